@@ -1,0 +1,13 @@
+// Test main for widget tests: one QApplication for the whole test program, on the offscreen
+// platform unless the environment chose another (the Xvfb tests choose xcb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
