@@ -1,0 +1,178 @@
+#include "app/settings_block.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+const std::array<std::string_view, kFieldNameCount> kDefaultFieldNames = {
+    "Matchcode",          "Nachname",       "Vorname",      "Geburtstag",  "Alter",    "Strasse",
+    "Postleitzahl / Ort", "Telefon1",       "Telefon2",     "BTX",         "Telefax",  "Beruf",
+    "Abteilung",          "Bankverbindung", "Bankleitzahl", "Kontonummer", "Sonstiges"};
+
+namespace {
+
+uint32_t loadLe32(std::span<const uint8_t> at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+void storeLe32(std::span<uint8_t> at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+  at[2] = static_cast<uint8_t>(value >> 16);
+  at[3] = static_cast<uint8_t>(value >> 24);
+}
+
+// An open file descriptor, closed when it goes out of scope.
+class File {
+ public:
+  File(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {}
+  ~File() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  off_t size() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  }
+  // Reads or writes until all bytes are moved or the file gives no more; returns the count.
+  std::size_t readAt(std::span<uint8_t> bytes, off_t offset) const {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+  std::size_t writeAt(std::span<const uint8_t> bytes, off_t offset) const {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+// Where the block starts: 714 bytes before the end, or the file's start when it is shorter.
+off_t blockOffset(off_t fileSize) {
+  return std::max<off_t>(0, fileSize - static_cast<off_t>(kSettingsBlockSize));
+}
+
+}  // namespace
+
+std::array<uint8_t, kSettingsBlockSize> encodeSettings(const SettingsBlock& block) {
+  std::array<uint8_t, kSettingsBlockSize> bytes{};
+  std::memcpy(bytes.data(), block.magic.data(), kSettingsMagicSize);
+  std::memcpy(bytes.data() + kSettingsReservedOffset, block.reserved.data(), kSettingsReservedSize);
+  storeLe32(std::span(bytes).subspan(kDisplayOptionsOffset, 4), block.displayOptions);
+  storeLe32(std::span(bytes).subspan(kClipboardFieldsOffset, 4), block.clipboardFields);
+  for (std::size_t i = 0; i < kFieldNameCount; ++i) {
+    std::memcpy(bytes.data() + kFieldNamesOffset + kFieldNameSize * i, block.fieldNames[i].data(),
+                kFieldNameSize);
+  }
+  return bytes;
+}
+
+SettingsBlock decodeSettings(std::span<const uint8_t, kSettingsBlockSize> bytes) {
+  SettingsBlock block;
+  std::memcpy(block.magic.data(), bytes.data(), kSettingsMagicSize);
+  std::memcpy(block.reserved.data(), bytes.data() + kSettingsReservedOffset, kSettingsReservedSize);
+  block.displayOptions = loadLe32(bytes.subspan(kDisplayOptionsOffset, 4));
+  block.clipboardFields = loadLe32(bytes.subspan(kClipboardFieldsOffset, 4));
+  for (std::size_t i = 0; i < kFieldNameCount; ++i) {
+    std::memcpy(block.fieldNames[i].data(), bytes.data() + kFieldNamesOffset + kFieldNameSize * i,
+                kFieldNameSize);
+  }
+  return block;
+}
+
+bool hasSettingsMagic(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kSettingsMagic.size() &&
+         std::equal(kSettingsMagic.begin(), kSettingsMagic.end(), bytes.begin(),
+                    [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
+}
+
+SettingsBlock defaultSettings() {
+  SettingsBlock block;
+  std::copy(kSettingsMagic.begin(), kSettingsMagic.end(), block.magic.begin());
+  block.displayOptions = kDefaultDisplayOptions;
+  block.clipboardFields = kDefaultClipboardFields;
+  for (std::size_t i = 0; i < kFieldNameCount; ++i) setFieldName(block, i, kDefaultFieldNames[i]);
+  return block;
+}
+
+std::string_view fieldName(const SettingsBlock& block, std::size_t entry) {
+  const FieldName& name = block.fieldNames[entry];
+  // The last byte is read as a terminator even when a stored entry lacks one.
+  return {name.data(), strnlen(name.data(), kFieldNameSize - 1)};
+}
+
+void setFieldName(SettingsBlock& block, std::size_t entry, std::string_view text) {
+  FieldName& name = block.fieldNames[entry];
+  name.fill('\0');
+  text = text.substr(0, kFieldNameSize - 1);
+  std::copy(text.begin(), text.end(), name.begin());
+}
+
+std::string settingsPathFor(std::string_view programFile) {
+  std::string_view name = programFile.substr(programFile.find_last_of('/') + 1);
+  // A leading dot belongs to the name ("/x/.venra" -> ".venra"), a later one starts the extension.
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  if (name.empty()) name = "venra";
+  return std::string(name) + ".settings";
+}
+
+int16_t readSettings(SettingsBlock& block, const std::string& path) {
+  File file(path, O_RDWR | O_CREAT);
+  if (!file.isOpen()) return 0;
+  off_t size = file.size();
+  if (size < 0) return 0;
+
+  if (size > 0) {
+    std::array<uint8_t, kSettingsBlockSize> bytes = encodeSettings(block);
+    std::size_t got = file.readAt(bytes, blockOffset(size));
+    block = decodeSettings(bytes);
+    if (got < kSettingsBlockSize) return 0;  // a short file: its bytes lie over the block's start
+    if (hasSettingsMagic(bytes)) return 1;
+  }
+
+  // No block yet: append the defaults.
+  block = defaultSettings();
+  std::array<uint8_t, kSettingsBlockSize> bytes = encodeSettings(block);
+  return file.writeAt(bytes, size) == kSettingsBlockSize ? 1 : 0;
+}
+
+bool writeSettings(const SettingsBlock& block, const std::string& path) {
+  File file(path, O_RDWR);
+  if (!file.isOpen()) return false;
+  off_t size = file.size();
+  if (size < 0) return false;
+  return file.writeAt(encodeSettings(block), blockOffset(size)) == kSettingsBlockSize;
+}
+
+ProgramSettings& programSettings() {
+  static ProgramSettings settings;
+  return settings;
+}
+
+int16_t readSettings() {
+  ProgramSettings& s = programSettings();
+  return readSettings(s.block, s.path);
+}
+
+bool writeSettings() {
+  ProgramSettings& s = programSettings();
+  return writeSettings(s.block, s.path);
+}
