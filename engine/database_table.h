@@ -1,0 +1,31 @@
+#pragma once
+// Helpers of the bt operations around the open-database table fsys.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/engine_state.h"
+
+namespace venra::engine {
+
+// The handle check every operation with a handle does first: the open database, or nullptr after
+// reporting "fd out of range (%d)" (handle - 1) or "bad fd given (%d)" (handle).
+Database* checkHandle(int16_t handle);
+
+// When k < keyCount: the key buffer gets 60 zero bytes, then the key's length bytes of the record
+// at its offset, then a zero byte; 1. When k >= keyCount (or k < 0): nothing, 0.
+int16_t takeKey(const Database& db, int16_t k, const void* record);
+
+// The data file's record size (the size of every record argument).
+int16_t recordSizeOf(const Database& db);
+// Slot of index k's file.
+inline int16_t indexSlotOf(const Database& db, int k) { return db.indexSlots[k]; }
+
+// "<base>.dt" and "<base>.nx<k>".
+std::string dataFileName(const char* baseName);
+std::string indexFileName(const char* baseName, int k);
+
+// Clears the current record: number 0, buffer all zero bytes.
+void clearCurrent(Database& db);
+
+}  // namespace venra::engine

@@ -1,0 +1,44 @@
+#pragma once
+// Sizes and limits of the engine's tables and file formats, each stated once.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace venra::engine {
+
+inline constexpr int kMaxDatabases = 15;  // entries of the open-database table
+inline constexpr int kMaxFiles = 30;      // file slots
+inline constexpr int kMaxIndices = 10;    // indices per database
+
+inline constexpr int kFileKindData = 6;
+inline constexpr int kFileKindIndex = 1;
+
+inline constexpr size_t kHeaderBytes = 158;  // FileHeader at the start of every file
+inline constexpr size_t kNameBytes = 65;     // file name field of the header and the slot
+// Longest base name: base + ".nx9" + terminator fits the name field.
+inline constexpr size_t kMaxBaseName = 60;
+
+inline constexpr int kMaxRecordSize = 32767;  // record sizes are signed 16-bit
+inline constexpr int kMaxKeyLength = 60;      // stored key, sequence number included
+inline constexpr int kSequenceBytes = 3;      // appended to keys of an index with duplicates
+inline constexpr int kMaxDuplicateUserKey = kMaxKeyLength - kSequenceBytes;  // 57
+inline constexpr size_t kKeyBufferBytes = kMaxKeyLength + 1;                // key and terminator
+
+inline constexpr int kHalfOrder = 7;                     // written into every header
+inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;      // 14
+inline constexpr int kCursorDepth = 10;                  // path entries of a cursor
+inline constexpr int kCacheBuffers = 5;                  // node cache buffers
+inline constexpr size_t kCacheBufferBytes = 930;         // holds the largest node
+inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;    // nodes keep record numbers in 24 bits
+
+inline constexpr size_t kErrorTextBytes = 80;  // 79 characters and the terminator
+
+// Bytes of one index node on disk: count, child 0, 14 entries of key + child + record, one spare.
+constexpr int nodeBytes(int keyLength) { return kMaxNodeKeys * (keyLength + 6) + 5; }
+// Bytes of one entry on disk: key, 24-bit right child, 24-bit record number.
+constexpr int nodeEntryBytes(int keyLength) { return keyLength + 6; }
+inline constexpr int kNodeEntriesOffset = 4;
+
+static_assert(nodeBytes(kMaxKeyLength) < static_cast<int>(kCacheBufferBytes));
+
+}  // namespace venra::engine

@@ -1,0 +1,103 @@
+#pragma once
+// The engine's whole state: one instance for the process, shared by all open databases
+// (one thread, no locks). Nothing else in the engine is global.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/bt.h"
+#include "engine/engine_limits.h"
+#include "engine/node_cache.h"
+#include "engine/node_format.h"
+
+namespace venra::engine {
+
+// Where the last search or step of an index file stands: the path from the root
+// (path[0]) to the node where it ended (path[depth - 1]) and the full stored key there.
+struct Cursor {
+  int16_t depth = 0;
+  int32_t path[kCursorDepth] = {};
+  uint8_t key[kKeyBufferBytes] = {};
+};
+
+// One open file. Counters are the truth while the file is open; the header on disk gets them
+// at lioFlush.
+struct FileSlot {
+  int16_t size = 0;          // data: record size; index: key length (sequence number included)
+  int16_t kind = 0;          // kFileKindData or kFileKindIndex
+  uint16_t recordBytes = 0;  // bytes of one record or node on disk
+  int fd = -1;               // -1: the slot is free
+  bool writtenSinceFlush = false;
+  int32_t inUse = 0;     // records in use (data: with the header record; index: nodes)
+  int32_t keys = 0;      // index: number of keys
+  int32_t freeHead = 0;  // record released last, 0 when none
+  int32_t root = 0;      // index: root node, 0 for an empty tree
+  Cursor cursor;
+  int16_t duplicates = 0;
+  uint32_t lastSequence = 0;
+  char name[kNameBytes] = {};  // the name the file was opened under
+  // Records the file holds on disk (its length past the header, in whole records); bounds
+  // every record number read from the file.
+  int32_t fileRecords = 0;
+
+  bool open() const { return fd >= 0; }
+  bool isIndex() const { return kind == kFileKindIndex; }
+};
+
+// One entry of the open-database table fsys; handle = entry number + 1.
+struct Database {
+  bool inUse = false;
+  char baseName[kNameBytes] = {};
+  int16_t indexSlots[kMaxIndices] = {};
+  int16_t dataSlot = 0;
+  int16_t keyNum = 0;    // current index
+  int16_t keyCount = 0;  // 1 ... 10
+  KeySpec keys[kMaxIndices] = {};
+  std::vector<uint8_t> current;  // the engine's copy of the current record (record size bytes)
+  int32_t currentNumber = 0;     // 0: no current record
+};
+
+// Engine-wide working values of the search and B-tree operations, valid during one call.
+// (Owned by the B-tree layer: add fields here as it needs them.)
+struct TreeScratch {
+  uint8_t searchKey[kKeyBufferBytes] = {};  // the key every search looks for
+  bool pending = false;     // insertion: a carried entry comes up; deletion: underflow below
+  bool insertMode = false;  // on while lioInsert descends: key compare gives out sequence numbers
+  int32_t insertRecord = 0;  // record number to insert
+  int32_t foundRecord = 0;   // record number found by the running insertion or deletion
+  CarriedEntry rootCarry;    // carried entry of the root level
+  int16_t indexOrder[kMaxIndices] = {};  // btAdd / btWrite: other indices ascending, keyNum last
+  uint8_t newKeys[kMaxIndices][kKeyBufferBytes] = {};  // btWrite: new key per index
+};
+
+struct EngineState {
+  Database fsys[kMaxDatabases];
+  FileSlot slots[kMaxFiles];
+  NodeCache cache;
+  std::vector<std::unique_ptr<uint8_t[]>> keyAreas;  // key area pool
+  uint8_t header[kHeaderBytes] = {};                  // header buffer shared by all slots
+  bool nodeAllocated = false;                         // raised by every lioAlloc
+
+  const char* operation = "";          // name of the public operation entered last
+  char errorText[kErrorTextBytes] = {};  // "operation: message", at most 79 characters
+  int16_t status = 0;                  // cursor status word: -2 start, -1 end, -3 moved
+  uint8_t keyBuffer[kKeyBufferBytes] = {};  // the key taken last by takeKey
+
+  TreeScratch tree;
+};
+
+// The one instance.
+EngineState& engine();
+
+// Records the public operation's name; emptyText also empties the error text.
+void enterOperation(const char* name, bool emptyText = true);
+// Formats the message (printf style), then sets the error text to "%s: %s" with the operation
+// name, cut at 79 characters.
+void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Closes every open file descriptor without writing anything and returns the whole state to its
+// start: the files stay as a killed process would leave them. For tests and the fuzz target.
+void dropEngineState();
+
+}  // namespace venra::engine
