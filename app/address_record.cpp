@@ -1,0 +1,52 @@
+#include "app/address_record.h"
+
+#include <cstring>
+
+namespace venra {
+namespace {
+
+// Copies text up to its terminator or the field's end, cut or blank-padded to width.
+void putPadded(char* out, const char* field, std::size_t fieldSize, std::size_t width) {
+  std::size_t length = strnlen(field, fieldSize);
+  if (length > width) length = width;
+  std::memcpy(out, field, length);
+  std::memset(out + length, ' ', width - length);
+}
+
+}  // namespace
+
+char* fieldBytes(AddressRecord& record, int n) {
+  return reinterpret_cast<char*>(&record) + kAddressFields[n].offset;
+}
+
+const char* fieldBytes(const AddressRecord& record, int n) {
+  return reinterpret_cast<const char*>(&record) + kAddressFields[n].offset;
+}
+
+std::string_view fieldText(const AddressRecord& record, int n) {
+  const char* bytes = fieldBytes(record, n);
+  return std::string_view(bytes, strnlen(bytes, kAddressFields[n].size));
+}
+
+uint16_t pictureFlagOf(const AddressRecord& record) {
+  return static_cast<uint16_t>(record.pictureFlag[0] | (record.pictureFlag[1] << 8));
+}
+
+void setPictureFlag(AddressRecord& record, uint16_t flag) {
+  record.pictureFlag[0] = static_cast<uint8_t>(flag);
+  record.pictureFlag[1] = static_cast<uint8_t>(flag >> 8);
+}
+
+int16_t createAddressDatabase() {
+  return btCreate(kDatabaseName, kAddressRecordSize, kAddressKeys, kAddressDuplicates);
+}
+
+void buildNameKey(AddressRecord& record) {
+  std::memset(record.nameKey, 0, sizeof record.nameKey);
+  putPadded(record.nameKey, record.Nachname, sizeof record.Nachname, kNameKeyPart);
+  putPadded(record.nameKey + kNameKeyPart, record.Vorname, sizeof record.Vorname, kNameKeyPart);
+}
+
+bool isCatalogueRecord(const AddressRecord& record) { return record.nameKey[0] == '?'; }
+
+}  // namespace venra
