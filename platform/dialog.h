@@ -1,0 +1,181 @@
+#pragma once
+// The dialog kit: windows made from Qt Designer templates, run by a dialog procedure that
+// receives messages and talks to its controls by numeric id.
+//
+// Templates: `:/templates/<name in lower case>.ui` (embed them with venra_add_templates, see
+// cmake/VenraTemplates.cmake). Every control and every menu action carries its id as the
+// dynamic int property `id`; objects without it are not addressable. Further optional
+// properties read from the template:
+//   `command` (int) on a QLabel: a click on the label sends that command (code kClicked);
+//   `sorted` (bool) on a QComboBox or QListWidget: items added are kept in sorted order;
+//   `manualCheck` (bool) on a check box or radio button: a click only sends the command, the
+//                procedure sets the check mark itself.
+// A QMenuBar anywhere in the template becomes the window's menu bar. A button and a menu
+// action with the same id send the same command; setEnabled/setChecked act on both.
+//
+// Texts cross the kit as Windows-1252 byte strings. Editable fields refuse characters that
+// have no Windows-1252 byte (with a visible hint), so what the procedure reads is exactly
+// what the user sees. Multi-line edits hand out line ends as "\r\n".
+//
+// Keyboard: Enter sends command 1 (or the id of the push button that has the focus), Escape
+// sends command 2; the procedure decides what they do. The close box sends kSysClose.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QWidget;
+class QPainter;
+
+namespace venra::platform {
+
+// Notification codes carried by kCommand messages (the values of the original platform).
+namespace notify {
+inline constexpr int kClicked = 0;          // button, check box, menu action, clickable label
+inline constexpr int kSelChange = 1;        // list box / combo box: the user chose another item
+inline constexpr int kDoubleClick = 2;      // list box: an item was double-clicked
+inline constexpr int kComboKillFocus = 4;   // combo box lost the input focus
+inline constexpr int kComboEditChange = 5;  // the user changed a combo box's edit text
+inline constexpr int kSetFocus = 0x0100;    // edit field got the input focus
+inline constexpr int kKillFocus = 0x0200;   // edit field lost the input focus
+inline constexpr int kChange = 0x0300;      // the user changed an edit field's text
+}  // namespace notify
+
+// Scroll codes carried by kScroll messages.
+namespace scroll {
+inline constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3;
+inline constexpr int kThumbPosition = 4, kThumbTrack = 5, kTop = 6, kBottom = 7;
+}  // namespace scroll
+
+enum class MessageKind {
+  kInit,       // once, after the controls exist and before the window is shown
+  kCommand,    // id = control or menu id, code = notification code
+  kSysClose,   // the user closed the window by its close box or window menu
+  kUser,       // a posted message: id = message number, wParam/lParam as posted
+  kMove,       // the window moved: x, y = new top-left corner in screen coordinates
+  kSize,       // the window's size changed: code = kSizeRestored/Minimized/Maximized, x, y = w, h
+  kMouseDown,  // left button pressed on the window itself (not on a control): x, y client
+  kMouseMove,  // x, y client coordinates (delivered only after trackMouse(true))
+  kMouseUp,    // left button released: x, y client coordinates
+  kScroll,     // id = scroll bar id, code = scroll code, x = position asked for
+  kInitMenu,   // a menu of the menu bar is about to open
+  kDestroy,    // the window is being destroyed (last message)
+};
+
+inline constexpr int kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2;
+
+struct Message {
+  MessageKind kind = MessageKind::kInit;
+  int id = 0;
+  int code = 0;
+  int x = 0;
+  int y = 0;
+  std::intptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+};
+
+class Dialog;
+
+// Returns the message's result: for kInit and kSysClose the value is not used by the kit.
+using DialogProc = std::function<int(Dialog&, const Message&)>;
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class DialogWindow;
+struct DialogState;
+
+class Dialog {
+ public:
+  // Runs a modal dialog: the owner (may be null) is disabled while it runs; returns the value
+  // given to end(), or -1 when the template cannot be loaded.
+  static int runModal(std::string_view templateName, Dialog* owner, DialogProc proc);
+
+  // Creates a modeless dialog (shown unless hidden by its template's `visible` false);
+  // null when the template cannot be loaded. It lives until destroy() or the handle goes.
+  static std::unique_ptr<Dialog> createModeless(std::string_view templateName, Dialog* owner,
+                                                DialogProc proc);
+
+  ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  // Ends a modal dialog with `result` once the current message returns.
+  void end(int result);
+  // Destroys the window (safe inside its own procedure; deletion is deferred). Afterwards
+  // every call on this handle does nothing and alive() is false.
+  void destroy();
+  bool alive() const;
+
+  // Text of an edit field, combo box, label, button or list box selection, as Windows-1252
+  // bytes, at most maxChars characters. Unknown id: "".
+  std::string getText(int id, int maxChars) const;
+  // Sets the text (bytes up to the first zero byte). For a combo box: its edit text.
+  void setText(int id, std::string_view bytes);
+  // Limits what the user can type into an edit field or combo box edit to maxChars characters.
+  void setTextLimit(int id, int maxChars);
+  void setCaption(std::string_view bytes);
+
+  bool isChecked(int id) const;
+  void setChecked(int id, bool checked);
+  bool isEnabled(int id) const;
+  void setEnabled(int id, bool enabled);
+  bool isVisible(int id) const;
+  void setVisible(int id, bool visible);
+  void setFocus(int id);
+  int focusId() const;  // id of the control with the input focus, 0 when none of this window
+  bool hasControl(int id) const;
+
+  // List box and combo box contents (indices from 0; -1 = none).
+  void listClear(int id);
+  // Adds an item (at its sorted place for `sorted` controls); returns its index or -1.
+  int listAdd(int id, std::string_view bytes, std::string_view iconName = {});
+  int listCount(int id) const;
+  int listCurrent(int id) const;
+  void listSetCurrent(int id, int index);
+  std::string listItemText(int id, int index) const;
+
+  // Shows a resource icon (resources.h) on a label or button; an empty name removes it.
+  void setIcon(int id, std::string_view iconName);
+
+  // Scroll bar range and position.
+  void scrollSetRange(int id, int minimum, int maximum);
+  void scrollSetPos(int id, int position);
+  int scrollPos(int id) const;
+
+  // Queued calls to this dialog's procedure, delivered after the current message returns.
+  void postCommand(int id, int code = notify::kClicked);
+  void postMessage(int number, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+
+  // The window itself.
+  void show();            // shows (and raises) the window
+  void showInactive();    // shows without taking the focus
+  void hide();
+  void minimize();
+  void restore();
+  bool isMinimized() const;
+  void raise();           // brings the window to the front and activates it
+  void setWindowEnabled(bool enabled);
+  Rect screenRect() const;          // frame-less client area in screen coordinates
+  Rect controlScreenRect(int id) const;
+  void setScreenRect(const Rect& rect);
+  void trackMouse(bool on);  // deliver kMouseMove while the mouse is over the window
+  // Painting below the controls, for windows that draw (the picture window).
+  void setPaintHook(std::function<void(QPainter&)> hook);
+  void repaint();
+
+  // Escape hatches for the picture painting code and for tests: the Qt widget of the window
+  // and of a control (null when unknown).
+  QWidget* widget() const;
+  QWidget* control(int id) const;
+
+ private:
+  Dialog();
+  friend class DialogWindow;
+  std::shared_ptr<DialogState> state_;
+};
+
+}  // namespace venra::platform

@@ -1,0 +1,59 @@
+#include "platform/open_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/cp1252.h"
+#include "platform/dialog.h"
+
+namespace venra::platform {
+namespace {
+
+ScriptedOpenFile* gScripted = nullptr;
+
+QString filterText(const FileFilter& filter) {
+  QString patterns = QString::fromStdString(filter.pattern);
+  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+  if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
+  return fromCp1252(filter.name) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+}  // namespace
+
+std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& request) {
+  if (gScripted != nullptr) {
+    gScripted->requests_.push_back(request);
+    return gScripted->responder_ ? gScripted->responder_(request) : std::nullopt;
+  }
+  QFileDialog dialog(owner != nullptr ? owner->widget() : nullptr, fromCp1252(request.title));
+  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  dialog.setDirectory(request.initialDir.empty() ? QDir::currentPath()
+                                                 : QFile::decodeName(request.initialDir.c_str()));
+  QStringList filters;
+  for (const FileFilter& f : request.filters) filters << filterText(f);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = request.filterIndex >= 0 && request.filterIndex < filters.size()
+                          ? request.filterIndex
+                          : 0;
+    dialog.selectNameFilter(filters.at(index));
+  }
+  if (!request.defaultSuffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return QFile::encodeName(chosen.first()).toStdString();
+}
+
+ScriptedOpenFile::ScriptedOpenFile(Responder responder)
+    : responder_(std::move(responder)), previous_(gScripted) {
+  gScripted = this;
+}
+
+ScriptedOpenFile::~ScriptedOpenFile() { gScripted = previous_; }
+
+}  // namespace venra::platform

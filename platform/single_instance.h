@@ -1,0 +1,38 @@
+#pragma once
+// One running copy per user and program name. The first copy holds a lock (a file lock
+// released by the kernel when the process ends, however it ends) and listens for requests to
+// raise its window; a later copy learns at once that another runs and may send that request.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace venra::platform {
+
+class SingleInstance {
+ public:
+  // Tries to become the first copy of `name`. `directory` holds the lock and the socket; empty
+  // means the per-user runtime directory ($XDG_RUNTIME_DIR, else /tmp/<name>-<uid>, mode 0700).
+  explicit SingleInstance(std::string_view name, std::string_view directory = {});
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // True when another copy runs (this one holds nothing then).
+  bool anotherRuns() const { return !first_; }
+  // In a second copy: asks the first to raise its window; true when the request was sent.
+  bool askFirstToRaise();
+  // In the first copy: called (in the event loop) when a later copy asks for the window.
+  void onRaiseRequest(std::function<void()> handler);
+
+ private:
+  struct Listener;
+  std::string lockPath_;
+  std::string socketPath_;
+  int lockFd_ = -1;
+  bool first_ = false;
+  std::unique_ptr<Listener> listener_;
+};
+
+}  // namespace venra::platform

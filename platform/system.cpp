@@ -1,0 +1,26 @@
+#include "platform/system.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+namespace venra::platform {
+
+std::string moduleFileName() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
+LocalDate localDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+SystemVersion systemVersion() { return {}; }
+
+}  // namespace venra::platform
