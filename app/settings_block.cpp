@@ -7,23 +7,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/byte_codec.h"
+
+namespace venra {
+
 const std::array<std::string_view, kFieldNameCount> kDefaultFieldNames = {
     "Matchcode",          "Nachname",       "Vorname",      "Geburtstag",  "Alter",    "Strasse",
     "Postleitzahl / Ort", "Telefon1",       "Telefon2",     "BTX",         "Telefax",  "Beruf",
     "Abteilung",          "Bankverbindung", "Bankleitzahl", "Kontonummer", "Sonstiges"};
 
 namespace {
-
-uint32_t loadLe32(std::span<const uint8_t> at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-
-void storeLe32(std::span<uint8_t> at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-  at[2] = static_cast<uint8_t>(value >> 16);
-  at[3] = static_cast<uint8_t>(value >> 24);
-}
 
 // An open file descriptor, closed when it goes out of scope.
 class File {
@@ -75,8 +68,8 @@ std::array<uint8_t, kSettingsBlockSize> encodeSettings(const SettingsBlock& bloc
   std::array<uint8_t, kSettingsBlockSize> bytes{};
   std::memcpy(bytes.data(), block.magic.data(), kSettingsMagicSize);
   std::memcpy(bytes.data() + kSettingsReservedOffset, block.reserved.data(), kSettingsReservedSize);
-  storeLe32(std::span(bytes).subspan(kDisplayOptionsOffset, 4), block.displayOptions);
-  storeLe32(std::span(bytes).subspan(kClipboardFieldsOffset, 4), block.clipboardFields);
+  engine::putLe32(bytes.data() + kDisplayOptionsOffset, block.displayOptions);
+  engine::putLe32(bytes.data() + kClipboardFieldsOffset, block.clipboardFields);
   for (std::size_t i = 0; i < kFieldNameCount; ++i) {
     std::memcpy(bytes.data() + kFieldNamesOffset + kFieldNameSize * i, block.fieldNames[i].data(),
                 kFieldNameSize);
@@ -88,8 +81,8 @@ SettingsBlock decodeSettings(std::span<const uint8_t, kSettingsBlockSize> bytes)
   SettingsBlock block;
   std::memcpy(block.magic.data(), bytes.data(), kSettingsMagicSize);
   std::memcpy(block.reserved.data(), bytes.data() + kSettingsReservedOffset, kSettingsReservedSize);
-  block.displayOptions = loadLe32(bytes.subspan(kDisplayOptionsOffset, 4));
-  block.clipboardFields = loadLe32(bytes.subspan(kClipboardFieldsOffset, 4));
+  block.displayOptions = engine::getLe32(bytes.data() + kDisplayOptionsOffset);
+  block.clipboardFields = engine::getLe32(bytes.data() + kClipboardFieldsOffset);
   for (std::size_t i = 0; i < kFieldNameCount; ++i) {
     std::memcpy(block.fieldNames[i].data(), bytes.data() + kFieldNamesOffset + kFieldNameSize * i,
                 kFieldNameSize);
@@ -176,3 +169,5 @@ bool writeSettings() {
   ProgramSettings& s = programSettings();
   return writeSettings(s.block, s.path);
 }
+
+}  // namespace venra

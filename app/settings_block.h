@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+namespace venra {
+
 inline constexpr std::size_t kSettingsBlockSize = 714;
 inline constexpr std::size_t kSettingsMagicSize = 21;
 inline constexpr std::size_t kSettingsReservedOffset = 21;
@@ -104,3 +106,5 @@ ProgramSettings& programSettings();
 // readSettings / writeSettings on programSettings().
 int16_t readSettings();
 bool writeSettings();
+
+}  // namespace venra

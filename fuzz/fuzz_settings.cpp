@@ -11,6 +11,8 @@
 
 #include "app/settings_block.h"
 
+using namespace venra;
+
 namespace {
 
 const std::string& scratchPath() {

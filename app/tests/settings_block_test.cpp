@@ -9,6 +9,7 @@
 
 #include "testsupport/temp_dir.h"
 
+namespace venra {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -175,3 +176,4 @@ TEST(SettingsPath, BareProgramNameWithOwnSuffix) {
 }
 
 }  // namespace
+}  // namespace venra
