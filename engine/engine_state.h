@@ -37,8 +37,8 @@ struct FileSlot {
   int16_t duplicates = 0;
   uint32_t lastSequence = 0;
   char name[kNameBytes] = {};  // the name the file was opened under
-  // Records the file holds on disk (its length past the header, in whole records); bounds
-  // every record number read from the file.
+  // Highest record number the file holds on disk or lioAlloc has given out; bounds every
+  // free-list link read from the file.
   int32_t fileRecords = 0;
 
   bool open() const { return fd >= 0; }
@@ -58,6 +58,18 @@ struct Database {
   int32_t currentNumber = 0;     // 0: no current record
 };
 
+// How often the B-tree reshaped itself since the start (for tests and the check tool).
+struct TreeCounters {
+  uint64_t splits = 0;           // a full node gave half its keys to a new node
+  uint64_t newRoots = 0;         // the tree grew by one level (or got its first node)
+  uint64_t borrowsFromRight = 0;  // an underfull node took keys from its right sibling
+  uint64_t borrowsFromLeft = 0;
+  uint64_t mergesWithRight = 0;  // an underfull node and its right sibling became one
+  uint64_t mergesWithLeft = 0;
+  uint64_t rootsReleased = 0;    // the tree lost a level (or its last node)
+  uint64_t predecessorSwaps = 0;  // an inner key was replaced by its predecessor
+};
+
 // Engine-wide working values of the search and B-tree operations, valid during one call.
 // (Owned by the B-tree layer: add fields here as it needs them.)
 struct TreeScratch {
@@ -69,6 +81,8 @@ struct TreeScratch {
   CarriedEntry rootCarry;    // carried entry of the root level
   int16_t indexOrder[kMaxIndices] = {};  // btAdd / btWrite: other indices ascending, keyNum last
   uint8_t newKeys[kMaxIndices][kKeyBufferBytes] = {};  // btWrite: new key per index
+  bool sequencesExhausted = false;  // lioInsert met an equal key with no sequence number left
+  TreeCounters counters;
 };
 
 struct EngineState {
@@ -83,6 +97,8 @@ struct EngineState {
   char errorText[kErrorTextBytes] = {};  // "operation: message", at most 79 characters
   int16_t status = 0;                  // cursor status word: -2 start, -1 end, -3 moved
   uint8_t keyBuffer[kKeyBufferBytes] = {};  // the key taken last by takeKey
+  // A record of the largest size, for use within one file-layer call (release, header record).
+  uint8_t recordScratch[kMaxRecordSize] = {};
 
   TreeScratch tree;
 };

@@ -20,6 +20,9 @@ int16_t lioOpen(const char* name);
 // lioFlush, then closes the file and frees the slot. 0; -1 (the slot stays open when the flush
 // failed).
 int16_t lioClose(int16_t slot);
+// Closes the slot's file without writing anything, drops its nodes from the cache and frees
+// the slot (after a failed close; the file keeps its modified mark).
+void lioDiscard(int16_t slot);
 // Index file: writes back and empties the whole node cache first. Then stores the slot's name,
 // free list head, counts, root and last sequence number in the file's header and clears its
 // modified mark. 0; -1.

@@ -1,0 +1,218 @@
+// Database lifecycle: create, open, close, sync, and the error text.
+#include <cstring>
+#include <new>
+
+#include "engine/bt.h"
+#include "engine/byte_codec.h"
+#include "engine/database_table.h"
+#include "engine/file_layer.h"
+
+namespace venra::engine {
+namespace {
+
+// Bytes of the header record for n indices: the count, then n (offset, length) pairs.
+int headerRecordBytes(int n) { return 2 + 4 * n; }
+
+// Refuses base names whose file names would not fit the header's name field.
+bool baseNameFits(const char* baseName) {
+  if (baseName == nullptr) {
+    reportError("no base name given");
+    return false;
+  }
+  if (strnlen(baseName, kMaxBaseName + 1) > kMaxBaseName) {
+    reportError("base name too long (at most %d characters)", static_cast<int>(kMaxBaseName));
+    return false;
+  }
+  return true;
+}
+
+int countKeys(const KeySpec* keys) {
+  int n = 0;
+  while (keys != nullptr && keys[n].offset >= 0 && n < INT16_MAX) ++n;
+  return n;
+}
+
+// Reads the header record into db's key table; false when it is missing or describes keys
+// that the record cannot hold.
+bool readSchema(Database& db, int16_t recordSize) {
+  uint8_t* record = engine().recordScratch;
+  FileSlot* data = openSlot(db.dataSlot);
+  if (data->inUse < 1 || lioRead(db.dataSlot, 1, record) != recordSize) return false;
+  int n = static_cast<int16_t>(getLe16(record));
+  if (n < 1 || n > kMaxIndices || headerRecordBytes(n) > recordSize) return false;
+  for (int k = 0; k < n; ++k) {
+    int16_t offset = static_cast<int16_t>(getLe16(record + 2 + 4 * k));
+    int16_t length = static_cast<int16_t>(getLe16(record + 4 + 4 * k));
+    if (offset < 0 || length < 1 || length > kMaxKeyLength || offset + length > recordSize) {
+      return false;
+    }
+    db.keys[k] = KeySpec{offset, length};
+  }
+  db.keyCount = static_cast<int16_t>(n);
+  return true;
+}
+
+// Whether the index file in slot holds keys of the length its key specification gives.
+bool indexMatches(int16_t slot, const KeySpec& spec) {
+  FileSlot* s = openSlot(slot);
+  int expected = spec.length + (s->duplicates != 0 ? kSequenceBytes : 0);
+  return s->isIndex() && s->size == expected;
+}
+
+// Closes the data file and the first indexFiles index files. A file whose close fails is let go
+// without writing, so that no slot or cached node outlives its database.
+void closeSlots(const Database& db, int indexFiles) {
+  if (lioClose(db.dataSlot) != 0) lioDiscard(db.dataSlot);
+  for (int k = 0; k < indexFiles; ++k) {
+    if (lioClose(db.indexSlots[k]) != 0) lioDiscard(db.indexSlots[k]);
+  }
+}
+
+}  // namespace
+}  // namespace venra::engine
+
+using namespace venra::engine;
+
+int16_t btCreate(const char* baseName, int16_t recordSize, const KeySpec* keys,
+                 int16_t duplicates) {
+  enterOperation("btCreate");
+  int n = countKeys(keys);
+  if (n < 1 || n > kMaxIndices) {
+    reportError("bad number of indices (%d)", n);
+    return -1;
+  }
+  if (recordSize < headerRecordBytes(n)) {
+    reportError("datasize too small. minSize==%d", headerRecordBytes(n));
+    return -1;
+  }
+  if (!baseNameFits(baseName)) return -1;
+  std::string dataName = dataFileName(baseName);
+  if (lioCreate(dataName.c_str(), recordSize, kFileKindData, 0) != 0) {
+    reportError("could not create %s (already exists?)", dataName.c_str());
+    return 0;
+  }
+  for (int k = 0; k < n; ++k) {
+    std::string indexName = indexFileName(baseName, k);
+    if (keys[k].length < 1 || keys[k].length > kMaxKeyLength) {
+      reportError("bad keysize for index %d of %d", k, keys[k].length);
+      return -1;
+    }
+    if (keys[k].offset + keys[k].length > recordSize) {
+      reportError("Key size is bad");
+      return -1;
+    }
+    if (lioCreate(indexName.c_str(), keys[k].length, kFileKindIndex, duplicates) != 0) {
+      reportError("could not create index %s", indexName.c_str());
+      return -1;
+    }
+  }
+  int16_t slot = lioOpen(dataName.c_str());
+  if (slot < 0) {
+    reportError("could not open data file for index data update");
+    return -1;
+  }
+  if (lioAlloc(slot) != 1) {
+    lioClose(slot);
+    reportError("could not allocate HEADER");
+    return -1;
+  }
+  uint8_t* record = engine().recordScratch;
+  std::memset(record, 0, recordSize);
+  putLe16(record, static_cast<uint16_t>(n));
+  for (int k = 0; k < n; ++k) {
+    putLe16(record + 2 + 4 * k, static_cast<uint16_t>(keys[k].offset));
+    putLe16(record + 4 + 4 * k, static_cast<uint16_t>(keys[k].length));
+  }
+  if (lioWrite(slot, 1, record) != recordSize) {
+    lioClose(slot);
+    reportError("Header write failed");
+    return -1;
+  }
+  lioClose(slot);
+  return 1;
+}
+
+int16_t btOpen(const char* baseName) {
+  enterOperation("btOpen");
+  EngineState& e = engine();
+  int entry = 0;
+  while (entry < kMaxDatabases && e.fsys[entry].inUse) ++entry;
+  if (entry == kMaxDatabases) {
+    reportError("fsys[] full!");
+    return 0;
+  }
+  if (!baseNameFits(baseName)) return -1;
+  Database& db = e.fsys[entry];
+  db = Database();
+
+  std::string dataName = dataFileName(baseName);
+  db.dataSlot = lioOpen(dataName.c_str());
+  if (db.dataSlot < 0) {
+    reportError("could not open data file (%s)", dataName.c_str());
+    db = Database();
+    return 0;
+  }
+  int16_t recordSize = recordSizeOf(db);
+  if (openSlot(db.dataSlot)->kind != kFileKindData || recordSize < headerRecordBytes(1)) {
+    closeSlots(db, 0);
+    db = Database();
+    reportError("could not read datasize");
+    return -1;
+  }
+  if (!readSchema(db, recordSize)) {
+    closeSlots(db, 0);
+    db = Database();
+    reportError("could not read header record (improper btCreate?" "?)");
+    return -1;
+  }
+  for (int k = 0; k < db.keyCount; ++k) {
+    std::string indexName = indexFileName(baseName, k);
+    int16_t slot = lioOpen(indexName.c_str());
+    bool matches = slot >= 0 && indexMatches(slot, db.keys[k]);
+    if (!matches) {
+      if (slot >= 0) lioClose(slot);
+      closeSlots(db, k);
+      db = Database();
+      reportError("could not open index file %s", indexName.c_str());
+      return -1;
+    }
+    db.indexSlots[k] = slot;
+  }
+  try {
+    db.current.assign(recordSize, 0);
+  } catch (const std::bad_alloc&) {
+    closeSlots(db, db.keyCount);
+    db = Database();
+    reportError("out of memory");
+    return -1;
+  }
+  std::memcpy(db.baseName, baseName, strnlen(baseName, kMaxBaseName));
+  db.keyNum = 0;
+  db.currentNumber = 0;
+  db.inUse = true;
+  return static_cast<int16_t>(entry + 1);
+}
+
+int16_t btClose(int16_t handle) {
+  enterOperation("btClose");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  closeSlots(*db, db->keyCount);
+  *db = Database();
+  return 1;
+}
+
+int16_t btSync(int16_t handle) {
+  enterOperation("btSync", false);
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  bool ok = lioFlush(db->dataSlot) == 0;
+  for (int k = 0; ok && k < db->keyCount; ++k) ok = lioFlush(db->indexSlots[k]) == 0;
+  if (!ok) {
+    reportError("flush failure");
+    return -1;
+  }
+  return 1;
+}
+
+const char* btErrorText() { return engine().errorText; }

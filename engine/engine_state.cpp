@@ -1,0 +1,41 @@
+#include "engine/engine_state.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace venra::engine {
+
+EngineState& engine() {
+  static EngineState state;
+  return state;
+}
+
+void enterOperation(const char* name, bool emptyText) {
+  EngineState& e = engine();
+  e.operation = name;
+  if (emptyText) e.errorText[0] = '\0';
+}
+
+void reportError(const char* format, ...) {
+  char message[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  EngineState& e = engine();
+  char full[sizeof message + 64];
+  std::snprintf(full, sizeof full, "%s: %s", e.operation, message);
+  std::snprintf(e.errorText, sizeof e.errorText, "%.79s", full);  // cut at 79 characters
+}
+
+void dropEngineState() {
+  EngineState& e = engine();
+  for (FileSlot& slot : e.slots) {
+    if (slot.open()) ::close(slot.fd);
+  }
+  e = EngineState();
+}
+
+}  // namespace venra::engine
