@@ -1,0 +1,24 @@
+#pragma once
+// What lives for the whole run of the address book besides the settings (settings_block.h):
+// the open database, the one record buffer, and the record list's table.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/address_record.h"
+
+namespace venra {
+
+// Room for 10 list entries of 725 bytes; the record list grows it when it opens.
+inline constexpr std::size_t kListEntrySize = 725;
+inline constexpr std::size_t kInitialListEntries = 10;
+
+struct ProgramState {
+  int16_t storeHandle = 0;         // the open address database; 0 when opening failed
+  AddressRecord recordBuffer{};    // the record of the main form, shared by every dialog
+  std::vector<uint8_t> listTable;  // zero-filled at start-up, freed by the exit command
+};
+
+ProgramState& program();
+
+}  // namespace venra
