@@ -11,6 +11,7 @@
 
 #include "app/address_record.h"
 #include "app/form_ids.h"
+#include "app/form_store_dialogs.h"
 #include "app/program_state.h"
 #include "app/settings_block.h"
 #include "platform/dialog.h"
@@ -44,7 +45,13 @@ struct MainForm {
   // Picture state until the picture part has its own: 1 while a pasted picture is shown.
   bool pastedPicture = false;
 
-  // The picture window, a child of the form placed over its picture area.
+  // The list, export and import dialogs the form opens (wired by the program), and a count of
+  // record displays, by which the form tells whether such a dialog showed a record of its own.
+  StoreDialogs storeDialogs;
+  unsigned recordsShown = 0;
+
+  // The picture window, owned by the form and placed over its picture area; null until
+  // start-up creates it (and in tests that do not).
   std::unique_ptr<platform::Dialog> pictureWindow;
 };
 
@@ -53,8 +60,9 @@ struct MainForm {
 // salutation lists and the labels. Null when the template cannot be loaded.
 std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame);
 
-// The form's dialog procedure.
-int ADRESSENDB(MainForm& form, const platform::Message& message);
+// The form's dialog procedure (dialog is the form's window; during the initialisation
+// form.dialog is not set yet).
+int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message& message);
 
 // Exit command (108, 275): stores the menu choices in the settings block and writes it,
 // releases what the form holds, destroys the form and ends the frame window.

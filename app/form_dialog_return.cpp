@@ -1,0 +1,67 @@
+#include "app/form_dialog_return.h"
+
+#include <cstring>
+
+#include "app/form_navigation.h"
+#include "app/form_text.h"
+#include "app/store.h"
+
+namespace venra {
+namespace {
+
+// Walks the records of the kept name key in index 0 until the kept record number is current.
+// Index 0 allows equal keys, so the exact read may land on an earlier record of the same name.
+void makeCurrent(MainForm& form, const ShownRecord& kept) {
+  AddressRecord probe = kept.stored;
+  btSelect(form.storeHandle, kNameKeyIndex);
+  if (storeRead(form.storeHandle, probe)) {
+    while (btRecNum(form.storeHandle, nullptr) != kept.number) {
+      storeNext(form.storeHandle, probe);
+      if (btStatus() == kStatusPastEnd ||
+          fixedText(probe.nameKey) != fixedText(kept.stored.nameKey))
+        break;
+    }
+  }
+  btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
+}
+
+void runStoreDialog(MainForm& form, const StoreDialog& dialog, const ShownRecord& kept) {
+  if (dialog) dialog(form);
+  restoreShownRecord(form, kept);
+}
+
+}  // namespace
+
+ShownRecord keepShownRecord(MainForm& form) {
+  ShownRecord kept;
+  kept.buffer = form.record;
+  kept.number = btRecNum(form.storeHandle, &kept.stored);
+  kept.recordsShown = form.recordsShown;
+  return kept;
+}
+
+void restoreShownRecord(MainForm& form, const ShownRecord& kept) {
+  if (form.recordsShown != kept.recordsShown) return;
+  if (kept.number > 0 && btRecNum(form.storeHandle, nullptr) != kept.number)
+    makeCurrent(form, kept);
+  form.record = kept.buffer;
+}
+
+void openList(MainForm& form) {
+  if (btCount(form.storeHandle) == 0) return;
+  const ShownRecord kept = keepShownRecord(form);
+  readForm(form);
+  letterKeyWhenEmpty(form);
+  storeFind(form.storeHandle, form.record);
+  runStoreDialog(form, form.storeDialogs.list, kept);
+}
+
+void openExport(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.exportDialog, keepShownRecord(form));
+}
+
+void openImport(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.importDialog, keepShownRecord(form));
+}
+
+}  // namespace venra

@@ -1,0 +1,32 @@
+#pragma once
+// List 247, export 500 and import 93, and the dialog return after them: the record buffer and
+// the store's current record are brought back to the record that the form shows, unless the
+// dialog showed a record of its own. So a following save stores the shown record with its own
+// note and picture flag, and a following delete removes it.
+
+#include <cstdint>
+
+#include "app/main_form.h"
+
+namespace venra {
+
+// The shown record as the form holds it: the record buffer and the store's current record.
+struct ShownRecord {
+  AddressRecord buffer{};
+  AddressRecord stored{};  // the engine's copy of its current record (its stored keys)
+  int32_t number = 0;      // its record number; 0 when none is current
+  unsigned recordsShown = 0;
+};
+
+ShownRecord keepShownRecord(MainForm& form);
+// Makes the kept record current again in the order of the current index and puts the kept
+// record buffer back. Does nothing when the form has shown another record since.
+void restoreShownRecord(MainForm& form, const ShownRecord& kept);
+
+// 247: positions the store where the list begins (as the search does) and opens the list.
+void openList(MainForm& form);
+// 500 and 93.
+void openExport(MainForm& form);
+void openImport(MainForm& form);
+
+}  // namespace venra
