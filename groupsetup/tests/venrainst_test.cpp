@@ -1,0 +1,130 @@
+// The program as a user starts it (standard error without a display), its single instance, and
+// its message boxes on the screen.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "groupsetup/platform_messages.h"
+#include "groupsetup/setup_run.h"
+#include "groupsetup/setup_texts.h"
+#include "groupsetup/tests/setup_test_support.h"
+#include "platform/cp1252.h"
+#include "platform/single_instance.h"
+
+extern char** environ;
+
+namespace venra::groupsetup {
+namespace {
+
+using test::MenuHome;
+
+struct Finished {
+  int status = -1;
+  std::string err;
+};
+
+// Starts venrainst with `args`, no display and the home's menu folders, and waits for it.
+Finished runProgram(const MenuHome& home, const std::vector<std::string>& args) {
+  const test::fs::path run = home.dir.path() / "run";
+  test::fs::create_directories(run);
+  const std::string errFile = (home.dir.path() / "stderr.txt").string();
+  std::vector<std::string> env = {
+      "HOME=" + (home.dir.path() / "home").string(), "XDG_DATA_HOME=" + home.data.string(),
+      "XDG_CONFIG_HOME=" + home.config.string(), "XDG_RUNTIME_DIR=" + run.string(),
+      "PATH=" + run.string(), "LC_ALL=C.UTF-8"};
+  std::vector<std::string> argv = {VENRAINST_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto pointers = [](std::vector<std::string>& v) {
+    std::vector<char*> p;
+    for (std::string& s : v) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+  };
+  std::vector<char*> envp = pointers(env), argp = pointers(argv);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  Finished done;
+  if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  done.err = test::readFile(errFile);
+  return done;
+}
+
+TEST(Venrainst, InATerminalTheGroupIsMadeAndTheMessageGoesToStandardError) {
+  MenuHome home;
+  const Finished done = runProgram(home, {"Meine", "Adressen"});
+  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.err, "Installation: " + platform::cp1252ToUtf8(kDoneText) + "\n");
+  const std::string dir = test::fs::path(VENRAINST_PATH).parent_path().string();
+  const std::string venra =
+      test::readFile(home.where.applications / "venra-meine-adressen-venra.desktop");
+  EXPECT_EQ(test::execArguments(test::valueOf(venra, "Exec")),
+            (std::vector<std::string>{dir + "/venra"}));
+  EXPECT_EQ(test::valueOf(venra, "Path"), dir);
+  EXPECT_EQ(test::valueOf(test::readFile(home.where.directories / "venra-meine-adressen.directory"),
+                          "Name"),
+            "Meine Adressen");
+  std::size_t menuFiles = 0;
+  for (const std::string& f : home.files()) menuFiles += f.starts_with("data/") || f.starts_with("config/");
+  EXPECT_EQ(menuFiles, 6u);
+}
+
+TEST(Venrainst, ASecondCopyDoesNothing) {
+  MenuHome home;
+  test::fs::create_directories(home.dir.path() / "run");
+  platform::SingleInstance first("venrainst", (home.dir.path() / "run").string());
+  ASSERT_FALSE(first.anotherRuns());
+  const Finished done = runProgram(home, {"Adressen"});
+  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.err, "");
+  EXPECT_FALSE(test::fs::exists(home.data));
+}
+
+// Real boxes: each refusal opens while the completion message is still up, as the
+// acknowledgements arrive inside its event loop.
+TEST(Venrainst, RefusalsAppearOverTheCompletionMessage) {
+  MenuHome home;
+  std::vector<std::string> seen;
+  std::vector<int> openBoxes;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    // Give a box a moment, so that the boxes coming over it are all up first.
+    if (!box->property("seen").isValid()) {
+      box->setProperty("seen", QDateTime::currentMSecsSinceEpoch());
+      return;
+    }
+    if (QDateTime::currentMSecsSinceEpoch() - box->property("seen").toLongLong() < 50) return;
+    seen.push_back(platform::toCp1252(box->text()).value_or("?"));
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) open += qobject_cast<QMessageBox*>(w) && w->isVisible();
+    openBoxes.push_back(open);
+    box->accept();
+  });
+  closer.start();
+  runGroupSetup({"Adressen", "/opt/a\x01" "b/venrainst", false, home.where},
+                platformMessageBoxes());
+  closer.stop();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen.back(), kDoneText);
+  for (std::size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i], kRefusedText);
+  EXPECT_EQ(openBoxes.front(), 5);  // all four refusals stacked on the completion message
+}
+
+}  // namespace
+}  // namespace venra::groupsetup
