@@ -1,0 +1,170 @@
+// Searching and moving: btRead, btFind, btStart, btEnd, btNext, btPrev, btSelect, btStatus, all
+// in the order of the current index.
+#include <cstring>
+
+#include "engine/bt.h"
+#include "engine/database_table.h"
+#include "engine/file_layer.h"
+#include "engine/index_ops.h"
+#include "engine/record_position.h"
+
+namespace venra::engine {
+namespace {
+
+constexpr int16_t kStatusStart = -2;
+constexpr int16_t kStatusEnd = -1;
+constexpr int16_t kStatusMoved = -3;
+
+// The last step of btStart, btEnd, btNext and btPrev: record n becomes current. A failed
+// index read is a failure (-1), not an empty result.
+int16_t readFoundRecord(Database& db, int32_t n, void* record) {
+  if (n > 0) {
+    if (!readDataRecord(db, n, record)) {
+      reportError("read failed on record #%ld\n", static_cast<long>(n));
+      return -1;
+    }
+    keepAsCurrent(db, record, n);
+    return 1;
+  }
+  reportError("Search operation failed");
+  return n < 0 ? -1 : 0;
+}
+
+int16_t currentIndexSlot(const Database& db) { return indexSlotOf(db, db.keyNum); }
+
+// btStart / btEnd.
+int16_t stepToOutermost(const char* operation, int16_t handle, void* record, bool last) {
+  enterOperation(operation);
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  uint8_t out[kKeyBufferBytes];
+  int32_t n = last ? lioLast(currentIndexSlot(*db), out) : lioFirst(currentIndexSlot(*db), out);
+  engine().status = last ? kStatusEnd : kStatusStart;
+  return readFoundRecord(*db, n, record);
+}
+
+// btNext / btPrev.
+int16_t stepOnce(const char* operation, int16_t handle, void* record, bool forward) {
+  enterOperation(operation);
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  if (db->currentNumber == 0) return btStart(handle, record);
+  uint8_t out[kKeyBufferBytes];
+  int32_t n = forward ? lioNext(currentIndexSlot(*db), out) : lioPrev(currentIndexSlot(*db), out);
+  bool stayed = n == db->currentNumber;
+  engine().status = stayed ? (forward ? kStatusEnd : kStatusStart) : kStatusMoved;
+  return readFoundRecord(*db, n, record);
+}
+
+}  // namespace
+
+void keepAsCurrent(Database& db, const void* record, int32_t n) {
+  if (record != db.current.data()) std::memcpy(db.current.data(), record, db.current.size());
+  db.currentNumber = n;
+}
+
+bool readDataRecord(const Database& db, int32_t n, void* buffer) {
+  return n > 0 && lioRead(db.dataSlot, n, buffer) == recordSizeOf(db);
+}
+
+int32_t locate(int16_t handle, int16_t k, const uint8_t* key, int32_t n) {
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  if (k < 0 || k >= db->keyCount) {
+    reportError("index number is out of range");
+    return 0;
+  }
+  int16_t slot = indexSlotOf(*db, k);
+  return n == 0 ? lioFind(slot, key) : lioFindRecord(slot, key, n);
+}
+
+int16_t makeCurrent(int16_t handle, int32_t n) {
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  if (n == 0) {
+    clearCurrent(*db);
+    return 0;
+  }
+  if (n != db->currentNumber) {
+    if (!readDataRecord(*db, n, db->current.data())) {
+      clearCurrent(*db);
+      reportError("Could not read record #%ld", static_cast<long>(n));
+      return 0;
+    }
+    db->currentNumber = n;
+  }
+  takeKey(*db, db->keyNum, db->current.data());
+  if (locate(handle, db->keyNum, engine().keyBuffer, n) != n) {
+    clearCurrent(*db);
+    reportError("Could not find key for data record");
+    return -1;
+  }
+  return 1;
+}
+
+}  // namespace venra::engine
+
+using namespace venra::engine;
+
+int16_t btRead(int16_t handle, void* record) {
+  enterOperation("btRead");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  int32_t remembered = db->currentNumber;
+  takeKey(*db, db->keyNum, record);
+  int32_t n = lioFind(indexSlotOf(*db, db->keyNum), engine().keyBuffer);
+  if (n == 0) {
+    char key[kKeyBufferBytes];
+    std::memcpy(key, engine().keyBuffer, sizeof key);
+    makeCurrent(handle, remembered);
+    reportError("key '%s' not found.", key);
+    return 0;
+  }
+  if (!readDataRecord(*db, n, record)) {
+    reportError("lioRead failed");
+    return -1;
+  }
+  keepAsCurrent(*db, record, n);
+  return 1;
+}
+
+int16_t btFind(int16_t handle, void* record) {
+  enterOperation("btFind");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  takeKey(*db, db->keyNum, record);
+  clearCurrent(*db);
+  uint8_t out[kKeyBufferBytes];
+  int32_t n = lioFindPartial(indexSlotOf(*db, db->keyNum), engine().keyBuffer, out);
+  if (n == 0) {
+    reportError("Search partial failed (?" "?)");
+    return 0;
+  }
+  if (!readDataRecord(*db, n, record)) {
+    reportError("lioRead failed");
+    return -1;
+  }
+  keepAsCurrent(*db, record, n);
+  return 1;
+}
+
+int16_t btStart(int16_t handle, void* record) {
+  return stepToOutermost("btStart", handle, record, false);
+}
+int16_t btEnd(int16_t handle, void* record) { return stepToOutermost("btEnd", handle, record, true); }
+int16_t btNext(int16_t handle, void* record) { return stepOnce("btNext", handle, record, true); }
+int16_t btPrev(int16_t handle, void* record) { return stepOnce("btPrev", handle, record, false); }
+
+int16_t btSelect(int16_t handle, int16_t keyNum) {
+  enterOperation("btSelect");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  if (keyNum < 0 || keyNum >= db->keyCount) {
+    reportError("key given is out of range (0 <= keyNum < %d", db->keyCount);
+    return 0;
+  }
+  db->keyNum = keyNum;
+  return makeCurrent(handle, db->currentNumber);
+}
+
+int16_t btStatus() { return engine().status; }

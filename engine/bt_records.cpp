@@ -1,0 +1,185 @@
+// Record operations that keep the data file and every index in step: btAdd, btWrite,
+// btDelete, and btRecNum and btCount.
+#include <cstring>
+
+#include "engine/bt.h"
+#include "engine/database_table.h"
+#include "engine/file_layer.h"
+#include "engine/index_ops.h"
+#include "engine/record_position.h"
+
+namespace venra::engine {
+namespace {
+
+// The index order of btAdd and btWrite: every other index ascending, the current one last, so
+// that the current index's cursor is left by the last index operation.
+const int16_t* buildIndexOrder(const Database& db) {
+  int16_t* order = engine().tree.indexOrder;
+  int at = 0;
+  for (int16_t h = 0; h < db.keyCount; ++h)
+    if (h != db.keyNum) order[at++] = h;
+  order[at] = db.keyNum;
+  return order;
+}
+
+// btAdd's undo when the insertion into index order[failed] went wrong: the entries made before
+// it and the data record go again, and the record that was current before is current again.
+void undoAdd(int16_t handle, Database& db, const int16_t* order, int failed, const void* record,
+             int32_t n, int32_t remembered) {
+  for (int j = 0; j < failed; ++j) {
+    int16_t h = order[j];
+    takeKey(db, h, record);
+    if (locate(handle, h, engine().keyBuffer, n) == n) lioDelete(indexSlotOf(db, h), nullptr);
+  }
+  lioFree(db.dataSlot, n);
+  makeCurrent(handle, remembered);
+}
+
+// Whether the new key of index h would meet another record's equal key in an index without
+// duplicates (which refuses it).
+bool clashes(const Database& db, int16_t h, const uint8_t* newKey) {
+  int16_t slot = indexSlotOf(db, h);
+  return lioDuplicates(slot) == 0 && lioFind(slot, newKey) != 0;
+}
+
+}  // namespace
+}  // namespace venra::engine
+
+using namespace venra::engine;
+
+int16_t btAdd(int16_t handle, const void* record) {
+  enterOperation("btAdd");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  int32_t remembered = db->currentNumber;
+  int32_t n = lioAlloc(db->dataSlot);
+  if (n <= 0) {
+    reportError("could not allocate data record");
+    return 0;
+  }
+  if (lioWrite(db->dataSlot, n, record) != recordSizeOf(*db)) {
+    lioFree(db->dataSlot, n);
+    reportError("data write failed");
+    return -1;
+  }
+  const int16_t* order = buildIndexOrder(*db);
+  for (int i = 0; i < db->keyCount; ++i) {
+    int16_t h = order[i];
+    takeKey(*db, h, record);
+    if (lioInsert(indexSlotOf(*db, h), engine().keyBuffer, n) != n) {
+      undoAdd(handle, *db, order, i, record, n, remembered);
+      reportError("could not insert key #%d", h);
+      return 0;
+    }
+  }
+  keepAsCurrent(*db, record, n);
+  return 1;
+}
+
+int16_t btWrite(int16_t handle, const void* record) {
+  enterOperation("btWrite");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  int32_t n = db->currentNumber;
+  if (n == 0) {
+    reportError("Current record is undefined");
+    return 0;
+  }
+  EngineState& e = engine();
+  const int16_t* order = buildIndexOrder(*db);
+  bool changed[kMaxIndices] = {};
+  for (int i = 0; i < db->keyCount; ++i) {
+    int16_t h = order[i];
+    takeKey(*db, h, record);
+    std::memcpy(e.tree.newKeys[h], e.keyBuffer, kKeyBufferBytes);
+    takeKey(*db, h, db->current.data());
+    changed[h] = std::strcmp(reinterpret_cast<const char*>(e.tree.newKeys[h]),
+                             reinterpret_cast<const char*>(e.keyBuffer)) != 0;
+    // A key that an index without duplicates would refuse stops the rewrite before any index
+    // changes, so that no index loses the record's entry.
+    if (changed[h] && clashes(*db, h, e.tree.newKeys[h])) {
+      reportError("system error inserting '%s'", reinterpret_cast<char*>(e.tree.newKeys[h]));
+      return -1;
+    }
+  }
+  for (int i = 0; i < db->keyCount; ++i) {
+    int16_t h = order[i];
+    if (!changed[h]) continue;
+    takeKey(*db, h, db->current.data());
+    if (locate(handle, h, e.keyBuffer, n) != n) {
+      reportError("old key returned wrong record number!");
+      return -1;
+    }
+    if (lioDelete(indexSlotOf(*db, h), nullptr) == -1) {
+      reportError("lioDelete failed");
+      return -1;
+    }
+  }
+  for (int i = 0; i < db->keyCount; ++i) {
+    int16_t h = order[i];
+    if (changed[h] && lioInsert(indexSlotOf(*db, h), e.tree.newKeys[h], n) != n) {
+      reportError("system error inserting '%s'", reinterpret_cast<char*>(e.tree.newKeys[h]));
+      return -1;
+    }
+  }
+  if (lioWrite(db->dataSlot, n, record) != recordSizeOf(*db)) {
+    reportError("data write failed");
+    return -1;
+  }
+  keepAsCurrent(*db, record, n);
+  return 1;
+}
+
+int16_t btDelete(int16_t handle) {
+  enterOperation("btDelete");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  int32_t n = db->currentNumber;
+  if (n == 0) {
+    reportError("Current record is undefined");
+    return 0;
+  }
+  for (int16_t i = 0; i < db->keyCount; ++i) {
+    takeKey(*db, i, db->current.data());
+    if (locate(handle, i, engine().keyBuffer, n) != n) {
+      reportError("Inconsistent keys. (failed on %d)", i);
+      return -1;
+    }
+  }
+  for (int16_t i = 0; i < db->keyCount; ++i) {
+    if (lioDelete(indexSlotOf(*db, i), nullptr) == -1) {
+      reportError("lioDelete failed");
+      return -1;
+    }
+  }
+  lioFree(db->dataSlot, n);
+  // The record after the deleted one in the current index becomes current.
+  btFind(handle, db->current.data());
+  return 1;
+}
+
+int32_t btRecNum(int16_t handle, void* record) {
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  if (db->currentNumber == 0) return 0;
+  if (record != nullptr) std::memcpy(record, db->current.data(), db->current.size());
+  return db->currentNumber;
+}
+
+int32_t btCount(int16_t handle) {
+  enterOperation("btSync", false);
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  int32_t c = lioCount(indexSlotOf(*db, 0));
+  for (int k = 1; k < db->keyCount; ++k) {
+    if (lioCount(indexSlotOf(*db, k)) != c) {
+      reportError("Indices out of sync");
+      return -1;
+    }
+  }
+  if (lioCount(db->dataSlot) != c + 1) {
+    reportError("Data file out of sync");
+    return -1;
+  }
+  return c;
+}

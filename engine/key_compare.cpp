@@ -1,0 +1,45 @@
+#include "engine/key_compare.h"
+
+#include "engine/byte_codec.h"
+
+namespace venra::engine {
+
+int textCompare(const uint8_t* a, const uint8_t* b, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return a[i] - b[i];
+    if (a[i] == 0) return 0;
+  }
+  return 0;
+}
+
+uint32_t sequenceNumber(const FileSlot& slot, const uint8_t* key) {
+  return getBe24(key + slot.size - kSequenceBytes);
+}
+
+void setSequenceNumber(const FileSlot& slot, uint8_t* key, uint32_t number) {
+  putBe24(key + slot.size - kSequenceBytes, number);
+}
+
+int keyCompare(const FileSlot& slot, const uint8_t* a, const uint8_t* b) {
+  int c = textCompare(a, b, userLength(slot));
+  if (c != 0 || slot.duplicates == 0) return c;
+  uint32_t sa = sequenceNumber(slot, a);
+  uint32_t sb = sequenceNumber(slot, b);
+  return sa < sb ? -1 : (sa > sb ? 1 : 0);
+}
+
+int insertCompare(FileSlot& slot, uint8_t* inserting, const uint8_t* stored) {
+  int c = textCompare(inserting, stored, userLength(slot));
+  if (c != 0 || slot.duplicates == 0) return c;
+  if (sequenceNumber(slot, inserting) == 0) {
+    if (slot.lastSequence >= kMaxSequenceNumber) {
+      engine().tree.sequencesExhausted = true;
+      return 1;
+    }
+    setSequenceNumber(slot, inserting, ++slot.lastSequence);
+    return 1;
+  }
+  return keyCompare(slot, inserting, stored);
+}
+
+}  // namespace venra::engine

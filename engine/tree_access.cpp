@@ -1,0 +1,69 @@
+#include "engine/tree_access.h"
+
+#include <cstring>
+
+#include "engine/file_layer.h"
+#include "engine/key_compare.h"
+
+namespace venra::engine {
+
+FileSlot* indexSlot(int16_t slot) {
+  FileSlot* s = openSlot(slot);
+  return s != nullptr && s->isIndex() ? s : nullptr;
+}
+
+int16_t readTreeNode(int16_t slot, int32_t number, Node& node) {
+  if (number <= 0) return -1;
+  if (readNode(slot, number, node) != 0) return -1;
+  return node.count >= 1 ? 0 : -1;
+}
+
+namespace {
+
+template <typename Compare>
+NodeSearch binarySearch(const Node& node, Compare compare) {
+  NodeSearch r;
+  int lo = 0;
+  int hi = node.count - 1;
+  do {
+    r.mid = (lo + hi) / 2;
+    r.c = compare(node.entries[r.mid].key);
+    if (r.c <= 0) hi = r.mid - 1;
+    if (r.c >= 0) lo = r.mid + 1;
+  } while (hi >= lo);
+  r.hi = hi;
+  return r;
+}
+
+}  // namespace
+
+NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key) {
+  return binarySearch(node, [&](const uint8_t* stored) { return keyCompare(slot, key, stored); });
+}
+
+NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key) {
+  return binarySearch(node, [&](const uint8_t* stored) { return insertCompare(slot, key, stored); });
+}
+
+void setCursorKey(FileSlot& slot, const uint8_t* key) {
+  std::memset(slot.cursor.key, 0, sizeof slot.cursor.key);
+  std::memcpy(slot.cursor.key, key, slot.size);
+}
+
+void clearCursor(FileSlot& slot) { slot.cursor = Cursor{}; }
+
+bool pushPath(FileSlot& slot, int32_t node) {
+  Cursor& c = slot.cursor;
+  if (c.depth < 0 || c.depth >= kCursorDepth) return false;
+  c.path[c.depth++] = node;
+  return true;
+}
+
+void giveUserPart(const FileSlot& slot, const uint8_t* key, uint8_t* out) {
+  if (out == nullptr) return;
+  int length = userLength(slot);
+  std::memcpy(out, key, length);
+  if (length < kMaxKeyLength) out[length] = 0;
+}
+
+}  // namespace venra::engine

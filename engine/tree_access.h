@@ -1,0 +1,48 @@
+#pragma once
+// Small pieces shared by the searches, steps, insertion and deletion of one index file.
+
+#include <cstdint>
+
+#include "engine/engine_state.h"
+#include "engine/key_area_pool.h"
+#include "engine/node_format.h"
+
+namespace venra::engine {
+
+// Releases the key area pool when the index operation that declares it ends.
+struct KeyAreaScope {
+  KeyAreaScope() = default;
+  KeyAreaScope(const KeyAreaScope&) = delete;
+  KeyAreaScope& operator=(const KeyAreaScope&) = delete;
+  ~KeyAreaScope() { releaseKeyAreas(); }
+};
+
+// The open index file in slot, or nullptr.
+FileSlot* indexSlot(int16_t slot);
+
+// Reads a node of the tree. Besides the failures of readNode, node number 0 and a node without
+// keys count as a damaged index: -1.
+int16_t readTreeNode(int16_t slot, int32_t number, Node& node);
+
+// Where the binary search in one node ended: c the last compare, key[mid] the last key compared,
+// entry hi the last key below the search key (-1: none).
+struct NodeSearch {
+  int mid = 0;
+  int hi = -1;
+  int c = 0;
+};
+NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key);
+// The same with the compare of lioInsert's descent, which may give key its sequence number.
+NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key);
+
+// The cursor's current key becomes key (key length bytes, the rest zero).
+void setCursorKey(FileSlot& slot, const uint8_t* key);
+// Clears the cursor's path and current key.
+void clearCursor(FileSlot& slot);
+// Appends a node to the cursor's path; false when the path is full (a tree that deep, or one
+// that leads back into itself, is damaged).
+bool pushPath(FileSlot& slot, int32_t node);
+// out (when given, at least 60 bytes) receives the user part of key and a terminator.
+void giveUserPart(const FileSlot& slot, const uint8_t* key, uint8_t* out);
+
+}  // namespace venra::engine
