@@ -19,14 +19,14 @@ struct AddressRecord {
   char Matchcode[40];
   char Nachname[40];
   char Vorname[40];
-  char Geburtstag[11];    // dd.mm.yyyy, or free text as typed
+  char Geburtstag[11];  // dd.mm.yyyy, or free text as typed
   char Strasse[40];
-  char Postleitzahl[9];   // at most 8 characters
+  char Postleitzahl[9];  // at most 8 characters
   char Ort[40];
   char freeFields[kFreeFieldCount][40];  // fields 7 ... 15, renamable
   char Anrede[40];
-  char nameKey[43];       // key of index 0: 20 + 20 characters, terminator, two zero bytes
-  char Notiz[400];        // at most 399 characters
+  char nameKey[43];        // key of index 0: 20 + 20 characters, terminator, two zero bytes
+  char Notiz[400];         // at most 399 characters
   uint8_t pictureFlag[2];  // 16-bit little-endian: 1 when stored with a pasted picture
 };
 
@@ -53,10 +53,22 @@ struct AddressField {
   int labelEntry;  // entry of the field-name table that names it; -1 for Anrede (fixed label)
 };
 inline constexpr std::array<AddressField, kAddressFieldCount> kAddressFields = {{
-    {0, 40, 199, 0},     {40, 40, 200, 1},    {80, 40, 201, 2},    {120, 11, 202, 3},
-    {131, 40, 204, 5},   {171, 9, 205, 6},    {180, 40, 206, 6},   {220, 40, 207, 7},
-    {260, 40, 208, 8},   {300, 40, 209, 9},   {340, 40, 210, 10},  {380, 40, 211, 11},
-    {420, 40, 212, 12},  {460, 40, 213, 13},  {500, 40, 214, 14},  {540, 40, 215, 15},
+    {0, 40, 199, 0},
+    {40, 40, 200, 1},
+    {80, 40, 201, 2},
+    {120, 11, 202, 3},
+    {131, 40, 204, 5},
+    {171, 9, 205, 6},
+    {180, 40, 206, 6},
+    {220, 40, 207, 7},
+    {260, 40, 208, 8},
+    {300, 40, 209, 9},
+    {340, 40, 210, 10},
+    {380, 40, 211, 11},
+    {420, 40, 212, 12},
+    {460, 40, 213, 13},
+    {500, 40, 214, 14},
+    {540, 40, 215, 15},
     {580, 40, 216, -1},
 }};
 inline constexpr int kAgeControlId = 203;  // the age beside the birthday, not stored

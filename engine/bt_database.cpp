@@ -162,7 +162,9 @@ int16_t btOpen(const char* baseName) {
   if (!readSchema(db, recordSize)) {
     closeSlots(db, 0);
     db = Database();
-    reportError("could not read header record (improper btCreate?" "?)");
+    reportError(
+        "could not read header record (improper btCreate?"
+        "?)");
     return -1;
   }
   for (int k = 0; k < db.keyCount; ++k) {

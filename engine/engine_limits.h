@@ -22,14 +22,14 @@ inline constexpr int kMaxRecordSize = 32767;  // record sizes are signed 16-bit
 inline constexpr int kMaxKeyLength = 60;      // stored key, sequence number included
 inline constexpr int kSequenceBytes = 3;      // appended to keys of an index with duplicates
 inline constexpr int kMaxDuplicateUserKey = kMaxKeyLength - kSequenceBytes;  // 57
-inline constexpr size_t kKeyBufferBytes = kMaxKeyLength + 1;                // key and terminator
+inline constexpr size_t kKeyBufferBytes = kMaxKeyLength + 1;                 // key and terminator
 
-inline constexpr int kHalfOrder = 7;                     // written into every header
-inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;      // 14
-inline constexpr int kCursorDepth = 10;                  // path entries of a cursor
-inline constexpr int kCacheBuffers = 5;                  // node cache buffers
-inline constexpr size_t kCacheBufferBytes = 930;         // holds the largest node
-inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;    // nodes keep record numbers in 24 bits
+inline constexpr int kHalfOrder = 7;                   // written into every header
+inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;    // 14
+inline constexpr int kCursorDepth = 10;                // path entries of a cursor
+inline constexpr int kCacheBuffers = 5;                // node cache buffers
+inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
+inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 
 inline constexpr size_t kErrorTextBytes = 80;  // 79 characters and the terminator
 

@@ -60,13 +60,13 @@ struct Database {
 
 // How often the B-tree reshaped itself since the start (for tests and the check tool).
 struct TreeCounters {
-  uint64_t splits = 0;           // a full node gave half its keys to a new node
-  uint64_t newRoots = 0;         // the tree grew by one level (or got its first node)
+  uint64_t splits = 0;            // a full node gave half its keys to a new node
+  uint64_t newRoots = 0;          // the tree grew by one level (or got its first node)
   uint64_t borrowsFromRight = 0;  // an underfull node took keys from its right sibling
   uint64_t borrowsFromLeft = 0;
   uint64_t mergesWithRight = 0;  // an underfull node and its right sibling became one
   uint64_t mergesWithLeft = 0;
-  uint64_t rootsReleased = 0;    // the tree lost a level (or its last node)
+  uint64_t rootsReleased = 0;     // the tree lost a level (or its last node)
   uint64_t predecessorSwaps = 0;  // an inner key was replaced by its predecessor
 };
 
@@ -74,8 +74,8 @@ struct TreeCounters {
 // (Owned by the B-tree layer: add fields here as it needs them.)
 struct TreeScratch {
   uint8_t searchKey[kKeyBufferBytes] = {};  // the key every search looks for
-  bool pending = false;     // insertion: a carried entry comes up; deletion: underflow below
-  bool insertMode = false;  // on while lioInsert descends: key compare gives out sequence numbers
+  bool pending = false;      // insertion: a carried entry comes up; deletion: underflow below
+  bool insertMode = false;   // on while lioInsert descends: key compare gives out sequence numbers
   int32_t insertRecord = 0;  // record number to insert
   int32_t foundRecord = 0;   // record number found by the running insertion or deletion
   CarriedEntry rootCarry;    // carried entry of the root level
@@ -90,12 +90,12 @@ struct EngineState {
   FileSlot slots[kMaxFiles];
   NodeCache cache;
   std::vector<std::unique_ptr<uint8_t[]>> keyAreas;  // key area pool
-  uint8_t header[kHeaderBytes] = {};                  // header buffer shared by all slots
-  bool nodeAllocated = false;                         // raised by every lioAlloc
+  uint8_t header[kHeaderBytes] = {};                 // header buffer shared by all slots
+  bool nodeAllocated = false;                        // raised by every lioAlloc
 
-  const char* operation = "";          // name of the public operation entered last
-  char errorText[kErrorTextBytes] = {};  // "operation: message", at most 79 characters
-  int16_t status = 0;                  // cursor status word: -2 start, -1 end, -3 moved
+  const char* operation = "";               // name of the public operation entered last
+  char errorText[kErrorTextBytes] = {};     // "operation: message", at most 79 characters
+  int16_t status = 0;                       // cursor status word: -2 start, -1 end, -3 moved
   uint8_t keyBuffer[kKeyBufferBytes] = {};  // the key taken last by takeKey
   // A record of the largest size, for use within one file-layer call (release, header record).
   uint8_t recordScratch[kMaxRecordSize] = {};

@@ -202,8 +202,8 @@ int32_t lioAlloc(int16_t slotNumber) {
     next = getLe32(record);
   }
   // A link that leaves the file (or names the header record) is damage, not a record to reuse.
-  bool linkSound = next <= static_cast<uint32_t>(slot->fileRecords) &&
-                   (slot->isIndex() || next != 1);
+  bool linkSound =
+      next <= static_cast<uint32_t>(slot->fileRecords) && (slot->isIndex() || next != 1);
   if (!linkSound) return -1;
   slot->freeHead = static_cast<int32_t>(next);
   ++slot->inUse;

@@ -90,8 +90,7 @@ TEST_F(BtDatabase, CreateRefusesBadSchemas) {
       {"d", 100, long1, 0, -1, "btCreate: bad keysize for index 1 of 61"},
       {"e", 100, zero, 0, -1, "btCreate: bad keysize for index 0 of 0"},
       {"f", 100, reach, 0, -1, "btCreate: Key size is bad"},
-      {tooLong.c_str(), 100, one, 0, -1,
-       "btCreate: base name too long (at most 60 characters)"},
+      {tooLong.c_str(), 100, one, 0, -1, "btCreate: base name too long (at most 60 characters)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(btCreate(c.base, c.size, c.keys, c.duplicates), c.result) << c.text;
@@ -241,7 +240,7 @@ TEST_F(BtDatabase, TakeKeyCopiesTheKeyAndATerminator) {
 TEST_F(BtDatabase, BaseNamesThatDoNotFitAreRefused) {
   std::string sixty(60, 'b');
   const KeySpec keys[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {0, 1}, {1, 1},
-                          {2, 1}, {3, 1}, {4, 1}, {5, 1}, {-1, 0}};
+                          {2, 1}, {3, 1}, {4, 1}, {5, 1},  {-1, 0}};
   ASSERT_EQ(btCreate(sixty.c_str(), 64, keys, 0), 1);
   EXPECT_TRUE(exists((sixty + ".nx9").c_str()));
   int16_t h = btOpen(sixty.c_str());
@@ -256,7 +255,7 @@ TEST_F(BtDatabase, BaseNamesThatDoNotFitAreRefused) {
 // A database with ten indices takes 11 file slots: two fit into 30, a third does not.
 TEST_F(BtDatabase, FileSlotsRunOutBeforeTheTable) {
   const KeySpec keys[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {0, 1}, {1, 1},
-                          {2, 1}, {3, 1}, {4, 1}, {5, 1}, {-1, 0}};
+                          {2, 1}, {3, 1}, {4, 1}, {5, 1},  {-1, 0}};
   ASSERT_EQ(btCreate("ten", 64, keys, 0), 1);
   EXPECT_EQ(btOpen("ten"), 1);
   EXPECT_EQ(btOpen("ten"), 2);
@@ -286,7 +285,9 @@ TEST_F(BtDatabase, OpenRefusesDamagedDatabases) {
     int16_t result;
     const char* text;
   };
-  const char* improper = "btOpen: could not read header record (improper btCreate?" "?)";
+  const char* improper =
+      "btOpen: could not read header record (improper btCreate?"
+      "?)";
   const Case cases[] = {
       {"no data file", [](Files& f) { f[0].clear(); }, 0,
        "btOpen: could not open data file (bad.dt)"},
@@ -294,7 +295,12 @@ TEST_F(BtDatabase, OpenRefusesDamagedDatabases) {
        "btOpen: could not open data file (bad.dt)"},
       {"index file as data file", [](Files& f) { f[0] = f[1]; }, -1,
        "btOpen: could not read datasize"},
-      {"no header record", [](Files& f) { f[0].resize(158); f[0][86] = 0; }, -1, improper},
+      {"no header record",
+       [](Files& f) {
+         f[0].resize(158);
+         f[0][86] = 0;
+       },
+       -1, improper},
       {"header record not counted", [](Files& f) { f[0][86] = 0; }, -1, improper},
       {"key count 0", [=](Files& f) { f[0][r] = 0; }, -1, improper},
       {"key count 11", [=](Files& f) { f[0][r] = 11; }, -1, improper},
@@ -310,8 +316,13 @@ TEST_F(BtDatabase, OpenRefusesDamagedDatabases) {
        "btOpen: could not open index file bad.nx1"},
       {"index of another key length", [=](Files& f) { f[0][r + 4] = 5; }, -1,
        "btOpen: could not open index file bad.nx0"},
-      {"index root past its end", [](Files& f) { f[2][78] = 1; f[2][86] = 1; f[2][82] = 1; }, -1,
-       "btOpen: could not open index file bad.nx1"},
+      {"index root past its end",
+       [](Files& f) {
+         f[2][78] = 1;
+         f[2][86] = 1;
+         f[2][82] = 1;
+       },
+       -1, "btOpen: could not open index file bad.nx1"},
       {"index marked modified", [](Files& f) { f[2][90] = 1; }, -1,
        "btOpen: could not open index file bad.nx1"},
   };

@@ -22,7 +22,8 @@ inline std::vector<uint8_t> fileBytes(const std::string& name) {
 
 inline void writeFileBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline uint32_t le32At(const std::vector<uint8_t>& bytes, size_t offset) {

@@ -104,7 +104,7 @@ TEST_F(FileLayer, ModifiedMarkGuardsAnUnflushedFile) {
   ASSERT_EQ(lioWrite(slot, 1, record.data()), 8);
 
   std::vector<uint8_t> bytes = fileBytes("d");
-  EXPECT_EQ(le16At(bytes, 90), 1);  // mark set on disk before the record
+  EXPECT_EQ(le16At(bytes, 90), 1);   // mark set on disk before the record
   EXPECT_EQ(le32At(bytes, 86), 0u);  // counts still those of the last flush
   EXPECT_EQ(bytes.size(), kHeaderBytes + 8);
   EXPECT_EQ(lioOpen("d"), -1);
@@ -185,7 +185,11 @@ TEST_F(FileLayer, OpenRefusesDamagedHeaders) {
       {"modified mark", false, [](auto& b) { b[90] = 1; }},
       {"record size 0", false, [](auto& b) { b[70] = b[76] = 0; }},
       {"record bytes differ", false, [](auto& b) { b[76] = 9; }},
-      {"absurd record size", false, [](auto& b) { b[70] = b[76] = 0; b[71] = b[77] = 0xFF; }},
+      {"absurd record size", false,
+       [](auto& b) {
+         b[70] = b[76] = 0;
+         b[71] = b[77] = 0xFF;
+       }},
       {"records past the end", false, [](auto& b) { b[86] = 4; }},
       {"free list past the end", false, [](auto& b) { b[72] = 4; }},
       {"free list at the header record", false, [](auto& b) { b[72] = 1; }},

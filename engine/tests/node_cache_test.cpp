@@ -68,8 +68,8 @@ TEST_F(NodeCacheTest, ChangedNodeReachesTheFileWhenEvicted) {
   ASSERT_NE(data, nullptr);
   std::memset(data, 0x33, kNode);
   for (int32_t n : {4, 5, 6, 7}) ASSERT_NE(cacheRead(slot_, n), nullptr);
-  EXPECT_EQ(onDisk(3), 3);                   // still only in the cache
-  ASSERT_NE(cacheRead(slot_, 8), nullptr);   // node 3 is the victim
+  EXPECT_EQ(onDisk(3), 3);                  // still only in the cache
+  ASSERT_NE(cacheRead(slot_, 8), nullptr);  // node 3 is the victim
   EXPECT_EQ(onDisk(3), 0x33);
   EXPECT_EQ(cacheRead(slot_, 3)[1], 0x33);
 }
@@ -139,8 +139,8 @@ TEST_F(NodeFormat, LeafWithTwoKeysHasTheDocumentedBytes) {
   ASSERT_EQ(bytes.size(), kHeaderBytes + 9 * kNode);
   std::vector<uint8_t> stored(bytes.begin() + kHeaderBytes + 8 * kNode, bytes.end());
   std::vector<uint8_t> expected(kNode, 0);
-  const uint8_t head[] = {0x02, 0, 0, 0, 0x41, 0x42, 0, 0, 0, 0, 0, 0, 0x02,
-                          0x43, 0x44, 0, 0, 0, 0, 0, 0, 0x03};
+  const uint8_t head[] = {0x02, 0,    0,    0,    0x41, 0x42, 0, 0, 0, 0, 0,
+                          0,    0x02, 0x43, 0x44, 0,    0,    0, 0, 0, 0, 0x03};
   std::memcpy(expected.data(), head, sizeof head);
   EXPECT_EQ(stored, expected);
 }

@@ -1,0 +1,77 @@
+// Opens a database written from the fuzz input, walks every index both ways, changes it a little
+// and closes it. Input: chunks of a 16-bit little-endian length and that many bytes, which become
+// fz.dt, fz.nx0, fz.nx1, ... in turn; files without a chunk do not exist.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/bt.h"
+#include "engine/engine_state.h"
+
+namespace {
+
+constexpr int kFiles = 11;  // the data file and ten index files
+constexpr int kSteps = 40;
+
+std::string fileName(int i) { return i == 0 ? "fz.dt" : "fz.nx" + std::to_string(i - 1); }
+
+void writeFiles(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    std::string name = fileName(i);
+    ::unlink(name.c_str());
+    if (at + 2 > size) continue;
+    size_t length = data[at] | (data[at + 1] << 8);
+    at += 2;
+    if (length > size - at) length = size - at;
+    if (FILE* f = std::fopen(name.c_str(), "wb")) {
+      std::fwrite(data + at, 1, length, f);
+      std::fclose(f);
+    }
+    at += length;
+  }
+}
+
+void walk(int16_t handle, std::vector<uint8_t>& record) {
+  for (int16_t k = 0; k < 10; ++k) {
+    if (btSelect(handle, k) < 0) return;
+    if (btStart(handle, record.data()) == 1) {
+      for (int i = 0; i < kSteps && btNext(handle, record.data()) == 1 && btStatus() != -1; ++i) {
+      }
+    }
+    if (btEnd(handle, record.data()) == 1) {
+      for (int i = 0; i < kSteps && btPrev(handle, record.data()) == 1 && btStatus() != -2; ++i) {
+      }
+    }
+    btFind(handle, record.data());
+    btRead(handle, record.data());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  venra::engine::dropEngineState();
+  writeFiles(data, size);
+  int16_t handle = btOpen("fz");
+  if (handle > 0) {
+    std::vector<uint8_t> record(32767, 0);
+    walk(handle, record);
+    btCount(handle);
+    btSelect(handle, 0);
+    if (btStart(handle, record.data()) == 1) {
+      btWrite(handle, record.data());
+      btDelete(handle);
+    }
+    std::fill(record.begin(), record.end(), 'a');
+    btAdd(handle, record.data());
+    btSync(handle);
+    walk(handle, record);
+    btClose(handle);
+  }
+  btErrorText();
+  return 0;
+}
