@@ -1,0 +1,214 @@
+#include "app/main_form.h"
+
+#include <QWidget>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "app/indicator_bitmaps.h"
+#include "app/info_dialog.h"
+#include "app/picture_window.h"
+#include "app/store.h"
+#include "platform/resources.h"
+
+namespace venra {
+
+namespace {
+
+// The display option bit of each menu item with a check mark, in the order the exit collects them.
+struct OptionItem {
+  int item;
+  uint32_t bit;
+};
+constexpr std::array<OptionItem, 6> kOptionItems = {{
+    {form::kPictureAlways, kShowPictureAlways},
+    {form::kPictureOnButton, kShowPictureOnButton},
+    {form::kPictureNever, kShowPictureNever},
+    {form::kIndexNachname, kShowIndex0},
+    {form::kIndexPostleitzahl, kShowIndex1},
+    {form::kIndexMatchcode, kShowIndex2},
+}};
+
+constexpr std::array<std::string_view, 5> kSalutations = {"Herrn", "Frau", "Firma", "An", "z.Hd."};
+
+// Input limits: 40 characters in every edit field but the birthday (11) and the postal code (9).
+constexpr int kTextInputLimit = 40;
+constexpr int kBirthdayInputLimit = 11;
+constexpr int kPostalCodeInputLimit = 9;
+constexpr int kBirthdayControl = 202;
+constexpr int kPostalCodeControl = 205;
+constexpr int kMatchcodeControl = 199;
+constexpr int kSalutationControl = 216;
+
+constexpr const char* kFormIcon = "dreieck";
+
+bool isEditField(int controlId) {
+  return controlId != kMatchcodeControl && controlId != kSalutationControl;
+}
+
+int inputLimit(int controlId) {
+  if (controlId == kBirthdayControl) return kBirthdayInputLimit;
+  if (controlId == kPostalCodeControl) return kPostalCodeInputLimit;
+  return kTextInputLimit;
+}
+
+// Menu check marks from displayOptionsInUse, and the engine's index for each index bit set.
+// The form then moves by the last index chosen.
+void applyDisplayOptions(MainForm& form, platform::Dialog& dialog) {
+  const uint32_t options = form.settings.displayOptionsInUse;
+  for (const OptionItem& option : kOptionItems) {
+    dialog.setChecked(option.item, (options & option.bit) != 0);
+  }
+  if (options & kShowPictureNever) dialog.setEnabled(form::kShowPicture, false);
+  form.currentIndex = -1;
+  for (int index = 0; index < 3; ++index) {
+    if (options & (kShowIndex0 << index)) {
+      btSelect(form.storeHandle, static_cast<int16_t>(index));
+      form.currentIndex = index;
+    }
+  }
+}
+
+// The matchcode list: every catalogue record's matchcode. The walk runs in name-key order, where
+// the catalogue records lie together under "?", whatever index the form moves by.
+void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
+  dialog.listClear(kMatchcodeControl);
+  AddressRecord& record = form.record;
+  record = AddressRecord{};
+  record.nameKey[0] = '?';
+  btSelect(form.storeHandle, kNameKeyIndex);
+  if (storeFind(form.storeHandle, record) == 1) {
+    while (isCatalogueRecord(record)) {
+      const char* matchcode = record.nameKey + 1;
+      dialog.listAdd(kMatchcodeControl,
+                     std::string_view(matchcode, strnlen(matchcode, sizeof record.nameKey - 1)));
+      if (btStatus() == kStatusPastEnd) break;
+      storeNext(form.storeHandle, record);
+      if (btStatus() == kStatusPastEnd) break;
+    }
+  }
+  if (form.currentIndex > 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
+  record = AddressRecord{};
+}
+
+void labelFields(platform::Dialog& dialog, const SettingsBlock& block, int first, int last) {
+  for (int entry = first; entry <= last && entry < static_cast<int>(kFieldNameCount); ++entry) {
+    dialog.setText(form::kFirstLabel + entry, fieldName(block, entry));
+  }
+}
+
+void keepPlaceWhenHidden(platform::Dialog& dialog, int id) {
+  if (QWidget* control = dialog.control(id)) {
+    QSizePolicy policy = control->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    control->setSizePolicy(policy);
+  }
+}
+
+void initialise(MainForm& form, platform::Dialog& dialog) {
+  readSettings();
+  form.settings.displayOptionsInUse = form.settings.block.displayOptions;
+  form.settings.clipboardFieldsInUse = form.settings.block.clipboardFields;
+  form.currentTab = form::kAllTab;
+  applyDisplayOptions(form, dialog);
+
+  for (const AddressField& field : kAddressFields) {
+    if (isEditField(field.controlId))
+      dialog.setTextLimit(field.controlId, inputLimit(field.controlId));
+  }
+  fillMatchcodeList(form, dialog);
+  for (std::string_view salutation : kSalutations) dialog.listAdd(kSalutationControl, salutation);
+  labelFields(dialog, form.settings.block, 0, form::kLastLabel - form::kFirstLabel);
+
+  dialog.setFocus(kMatchcodeControl);
+  if (QWidget* window = dialog.widget()) {
+    window->setWindowIcon(platform::iconResource(kFormIcon));
+    window->setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  }
+  // The picture controls keep their place while hidden, so the form keeps its shape.
+  keepPlaceWhenHidden(dialog, form::kVerticalScroll);
+  keepPlaceWhenHidden(dialog, form::kHorizontalScroll);
+  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) keepPlaceWhenHidden(dialog, id);
+  dialog.postMessage(form::kPaintMarkers);
+}
+
+}  // namespace
+
+std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame) {
+  auto form = std::make_unique<MainForm>();
+  form->frame = frame;
+  MainForm* self = form.get();
+  form->dialog = platform::Dialog::createModeless(
+      "ADRESSENDB", frame, [self](platform::Dialog& dialog, const platform::Message& message) {
+        return ADRESSENDB(*self, dialog, message);
+      });
+  if (!form->dialog) return nullptr;
+  return form;
+}
+
+int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+  switch (message.kind) {
+    case platform::MessageKind::kInit:
+      initialise(form, dialog);
+      return 1;
+    case platform::MessageKind::kCommand:
+      if (message.id == form::kExit || message.id == form::kClose) {
+        exitMainForm(form);
+      } else if (message.id == form::kInfo) {
+        runInfoDialog(&dialog);
+      } else {
+        formCommand(form, message.id, message.code);
+      }
+      return 0;
+    case platform::MessageKind::kSysClose:
+      dialog.postCommand(form::kClose);
+      return 1;
+    case platform::MessageKind::kMove:
+      placePictureWindow(form);
+      return 0;
+    case platform::MessageKind::kSize:
+      if (message.code == platform::kSizeMinimized) {
+        hidePictureWindow(form);
+      } else {
+        placePictureWindow(form);
+      }
+      return 0;
+    case platform::MessageKind::kUser:
+      if (message.id == form::kPaintMarkers) paintMarkers(form);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+uint32_t displayOptionsFromMenu(const MainForm& form) {
+  uint32_t options = 0;
+  for (const OptionItem& option : kOptionItems) {
+    if (form.dialog->isChecked(option.item)) options |= option.bit;
+  }
+  return options;
+}
+
+void setFieldLabels(MainForm& form, int first, int last) {
+  labelFields(*form.dialog, form.settings.block, first, last);
+}
+
+void exitMainForm(MainForm& form) {
+  // 1. The menu choices into the settings block, and the block into its file.
+  form.settings.displayOptionsInUse = displayOptionsFromMenu(form);
+  form.settings.block.displayOptions = form.settings.displayOptionsInUse;
+  writeSettings();
+
+  // 2. What the form holds.
+  form.pastedPicture = false;
+  program().listTable.clear();
+  program().listTable.shrink_to_fit();
+  releaseIndicatorBitmaps();
+
+  // 3. The form (and the picture window it owns), then the frame window, which ends the loop.
+  form.dialog->destroy();
+  if (form.frame != nullptr) form.frame->destroy();
+}
+
+}  // namespace venra

@@ -1,0 +1,40 @@
+#include "app/picture_window.h"
+
+#include "app/main_form.h"
+#include "platform/message_loop.h"
+
+namespace venra {
+
+int BILD(platform::Dialog& window, const platform::Message& message) {
+  switch (message.kind) {
+    case platform::MessageKind::kInit:
+      window.setWindowEnabled(false);  // no input outside a screen capture
+      return 1;
+    case platform::MessageKind::kDestroy:
+      platform::postQuitMessage(0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+std::unique_ptr<platform::Dialog> createPictureWindow(MainForm& form) {
+  return platform::Dialog::createModeless("BILD", form.dialog.get(), BILD);
+}
+
+void placePictureWindow(MainForm& form) {
+  if (!form.dialog || !form.pictureWindow) return;
+  platform::Rect horizontal = form.dialog->controlScreenRect(form::kHorizontalScroll);
+  platform::Rect vertical = form.dialog->controlScreenRect(form::kVerticalScroll);
+  platform::Rect area{horizontal.x, vertical.y, horizontal.width - horizontal.height,
+                      vertical.height};
+  form.pictureWindow->setScreenRect(area);
+  form.pictureWindow->repaint();
+  form.pictureWindow->showInactive();
+}
+
+void hidePictureWindow(MainForm& form) {
+  if (form.pictureWindow) form.pictureWindow->hide();
+}
+
+}  // namespace venra

@@ -1,0 +1,20 @@
+#pragma once
+// The address book's run: start-up in its fixed order, the message loop, and the shutdown that
+// closes the database and stores the settings. Needs a QApplication.
+
+#include <string>
+
+namespace venra {
+
+struct StartOptions {
+  // Where the single-instance lock lives; empty means the user's runtime directory.
+  std::string instanceDirectory;
+};
+
+inline constexpr const char* kInstanceName = "venra";
+inline constexpr const char* kCreateFailedText = "Adressendatei konnte nicht erstellt werden!";
+
+// Runs the program; returns its exit code (0 at once when another copy runs).
+int runVenra(const StartOptions& options = {});
+
+}  // namespace venra

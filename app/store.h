@@ -1,0 +1,53 @@
+#pragma once
+// The store layer between the address book and the record store engine: one engine call per
+// operation, a plain result (1 success, 0 failure; storeOpen gives the handle), and the German
+// message box for the failures the user is told about. No caller shows a database message of
+// its own. The record argument is the record buffer or one of the form's scratch buffers.
+
+#include <cstdint>
+
+#include "app/address_record.h"
+
+namespace venra {
+
+// The messages, exactly as the user sees them (Windows-1252 bytes).
+inline constexpr const char* kOpenFailedText =
+    "Datei konnte nicht ge\xf6"
+    "ffnet werden!";
+inline constexpr const char* kCloseFailedText = "Datei konnte nicht geschlossen werden!";
+inline constexpr const char* kAddFailedText = "Datensatz konnte nicht gespeichert werden!";
+inline constexpr const char* kRewriteFailedText =
+    "Der Datensatz konnte nicht ueberschrieben werden!";
+inline constexpr const char* kDeleteFailedText = "Datensatz konnte nicht geloescht werden";
+inline constexpr const char* kEndReachedText = "Dateiende!";
+inline constexpr const char* kStartReachedText = "Dateianfang!";
+inline constexpr const char* kFirstFailedText = "Dateianfang ?";
+inline constexpr const char* kLastFailedText = "Dateiende ?";
+
+// The engine's cursor status after a step that ran past the end or the start.
+inline constexpr int16_t kStatusPastEnd = -1;
+inline constexpr int16_t kStatusPastStart = -2;
+
+// btOpen: the handle; 0 on failure (with the message only when the engine gave -1).
+int16_t storeOpen(const char* baseName);
+// btClose.
+int16_t storeClose(int16_t handle);
+// btAdd, then btSync when the add did not give -1.
+int16_t storeAdd(int16_t handle, const AddressRecord& record);
+// btWrite over the current record, then btSync after success.
+int16_t storeRewrite(int16_t handle, const AddressRecord& record);
+// btDelete of the current record.
+int16_t storeDelete(int16_t handle);
+// btNext / btPrev. Past the end (start) the engine reads the last (first) record again and
+// these report success; callers that must stop test btStatus(). Only a failed step with the
+// status past the end (start) counts as failure, with its message.
+int16_t storeNext(int16_t handle, AddressRecord& record);
+int16_t storePrev(int16_t handle, AddressRecord& record);
+// btStart / btEnd; fail with their message also on an empty database.
+int16_t storeFirst(int16_t handle, AddressRecord& record);
+int16_t storeLast(int16_t handle, AddressRecord& record);
+// btRead (exact key) / btFind (first key not smaller); never a message.
+int16_t storeRead(int16_t handle, AddressRecord& record);
+int16_t storeFind(int16_t handle, AddressRecord& record);
+
+}  // namespace venra
