@@ -3,6 +3,7 @@
 // and a short hint appears at the field, so nothing reaches a record silently altered.
 // The dialog kit installs this on every editable control of a template.
 
+class QString;
 class QWidget;
 
 namespace venra::platform {
@@ -14,5 +15,8 @@ inline constexpr const char* kCp1252RefusedHint =
 // Installs the guard on a QLineEdit, an editable QComboBox or a QPlainTextEdit/QTextEdit;
 // other widgets are left alone.
 void guardCp1252Input(QWidget* field);
+
+// Sets the text of a guarded multi-line field from the program (not subject to the limit).
+void setGuardedText(QWidget* field, const QString& text);
 
 }  // namespace venra::platform

@@ -1,59 +1,526 @@
 #include "platform/dialog.h"
 
-// Placeholder: the kit's first sources follow.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "platform/cp1252.h"
+#include "platform/cp1252_input.h"
+#include "platform/dialog_window.h"
+#include "platform/resources.h"
+
 namespace venra::platform {
+namespace {
 
-struct DialogState {};
+// Multi-line fields show "\n"; the stored text ends its lines with "\r\n".
+QString fromStoredLines(std::string_view bytes) {
+  QString text = fromCp1252(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
 
-class DialogWindow {};
+std::string toStoredLines(QString text, int maxChars) {
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return toCp1252Lossy(text.left(maxChars));
+}
+
+std::string_view untilZero(std::string_view bytes) {
+  const auto zero = bytes.find('\0');
+  return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+QString textOf(const QObject* object) {
+  if (auto* w = qobject_cast<const QLineEdit*>(object)) return w->text();
+  if (auto* w = qobject_cast<const QComboBox*>(object)) return w->currentText();
+  if (auto* w = qobject_cast<const QLabel*>(object)) return w->text();
+  if (auto* w = qobject_cast<const QAbstractButton*>(object)) return w->text();
+  if (auto* w = qobject_cast<const QGroupBox*>(object)) return w->title();
+  if (auto* w = qobject_cast<const QAction*>(object)) return w->text();
+  if (auto* w = qobject_cast<const QListWidget*>(object)) {
+    const QListWidgetItem* item = w->currentItem();
+    return item != nullptr && item->isSelected() ? item->text() : QString();
+  }
+  if (auto* w = qobject_cast<const QWidget*>(object)) return w->windowTitle();
+  return {};
+}
+
+// Where an item goes in a sorted list: after every item that does not sort behind it.
+int sortedPosition(const QStringList& items, const QString& text) {
+  int position = 0;
+  while (position < items.size() && QString::compare(items.at(position), text, Qt::CaseInsensitive) <= 0) {
+    ++position;
+  }
+  return position;
+}
+
+QRect globalRect(const QWidget* w) {
+  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+}  // namespace
 
 Dialog::Dialog() : state_(std::make_shared<DialogState>()) {}
-Dialog::~Dialog() = default;
-int Dialog::runModal(std::string_view, Dialog*, DialogProc) { return -1; }
-std::unique_ptr<Dialog> Dialog::createModeless(std::string_view, Dialog*, DialogProc) { return nullptr; }
-void Dialog::end(int) {}
-void Dialog::destroy() {}
-bool Dialog::alive() const { return false; }
-std::string Dialog::getText(int, int) const { return {}; }
-void Dialog::setText(int, std::string_view) {}
-void Dialog::setTextLimit(int, int) {}
-void Dialog::setCaption(std::string_view) {}
-bool Dialog::isChecked(int) const { return false; }
-void Dialog::setChecked(int, bool) {}
-bool Dialog::isEnabled(int) const { return false; }
-void Dialog::setEnabled(int, bool) {}
-bool Dialog::isVisible(int) const { return false; }
-void Dialog::setVisible(int, bool) {}
-void Dialog::setFocus(int) {}
-int Dialog::focusId() const { return 0; }
-bool Dialog::hasControl(int) const { return false; }
-void Dialog::listClear(int) {}
-int Dialog::listAdd(int, std::string_view, std::string_view) { return -1; }
-int Dialog::listCount(int) const { return 0; }
-int Dialog::listCurrent(int) const { return -1; }
-void Dialog::listSetCurrent(int, int) {}
-std::string Dialog::listItemText(int, int) const { return {}; }
-void Dialog::setIcon(int, std::string_view) {}
-void Dialog::scrollSetRange(int, int, int) {}
-void Dialog::scrollSetPos(int, int) {}
-int Dialog::scrollPos(int) const { return 0; }
-void Dialog::postCommand(int, int) {}
-void Dialog::postMessage(int, std::intptr_t, std::intptr_t) {}
-void Dialog::show() {}
-void Dialog::showInactive() {}
-void Dialog::hide() {}
-void Dialog::minimize() {}
-void Dialog::restore() {}
-bool Dialog::isMinimized() const { return false; }
-void Dialog::raise() {}
-void Dialog::setWindowEnabled(bool) {}
-Rect Dialog::screenRect() const { return {}; }
-Rect Dialog::controlScreenRect(int) const { return {}; }
-void Dialog::setScreenRect(const Rect&) {}
-void Dialog::trackMouse(bool) {}
-void Dialog::setPaintHook(std::function<void(QPainter&)>) {}
-void Dialog::repaint() {}
-QWidget* Dialog::widget() const { return nullptr; }
-QWidget* Dialog::control(int) const { return nullptr; }
+
+Dialog::~Dialog() {
+  if (DialogWindow* w = state_->window) {
+    Message message;
+    message.kind = MessageKind::kDestroy;
+    w->deliver(message);
+    w->detach();
+    delete w;
+  }
+}
+
+std::unique_ptr<Dialog> DialogWindow::create(std::string_view templateName, Dialog* owner,
+                                             DialogProc proc) {
+  QGuiApplication::setQuitOnLastWindowClosed(false);  // the program ends by its own quit only
+  QWidget* form = loadTemplate(templateName, nullptr);
+  if (form == nullptr) return nullptr;
+  auto* window = new DialogWindow(owner != nullptr ? owner->widget() : nullptr, form, std::move(proc));
+  std::unique_ptr<Dialog> dialog(new Dialog());
+  dialog->state_->window = window;
+  window->attach(dialog.get());
+  return dialog;
+}
+
+int Dialog::runModal(std::string_view templateName, Dialog* owner, DialogProc proc) {
+  std::unique_ptr<Dialog> dialog = DialogWindow::create(templateName, owner, std::move(proc));
+  if (!dialog) return -1;
+  DialogWindow* window = dialog->state_->window;
+  QWidget* ownerWidget = owner != nullptr ? owner->widget() : nullptr;
+  window->setModal(true);
+  Message init;
+  init.kind = MessageKind::kInit;
+  window->deliver(init);
+  if (dialog->state_->ended) return dialog->state_->result;  // ended during its initialisation
+  const bool ownerWasEnabled = ownerWidget != nullptr && ownerWidget->isEnabled();
+  if (ownerWidget != nullptr) ownerWidget->setEnabled(false);
+  window->setEnabled(true);  // a child window would follow its disabled owner
+  const int shown = window->exec();
+  if (ownerWidget != nullptr && ownerWasEnabled) ownerWidget->setEnabled(true);
+  if (ownerWidget != nullptr) ownerWidget->activateWindow();
+  return dialog->state_->ended ? dialog->state_->result : shown;
+}
+
+std::unique_ptr<Dialog> Dialog::createModeless(std::string_view templateName, Dialog* owner,
+                                               DialogProc proc) {
+  std::unique_ptr<Dialog> dialog = DialogWindow::create(templateName, owner, std::move(proc));
+  if (!dialog) return nullptr;
+  DialogWindow* window = dialog->state_->window;
+  if (window->windowFlags().testFlag(Qt::Tool) == false) {
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  }
+  Message init;
+  init.kind = MessageKind::kInit;
+  window->deliver(init);
+  if (dialog->alive() && !window->form()->property("startHidden").toBool()) window->show();
+  return dialog;
+}
+
+void Dialog::end(int result) {
+  state_->ended = true;
+  state_->result = result;
+  if (DialogWindow* w = state_->window) {
+    if (w->isModal()) w->done(result);
+  }
+}
+
+void Dialog::destroy() {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  Message message;
+  message.kind = MessageKind::kDestroy;
+  w->deliver(message);
+  w->detach();
+  w->hide();
+  state_->window = nullptr;
+  w->deleteLater();
+}
+
+bool Dialog::alive() const { return state_->window != nullptr; }
+
+std::string Dialog::getText(int id, int maxChars) const {
+  DialogWindow* w = state_->window;
+  if (w == nullptr || maxChars <= 0) return {};
+  QObject* object = w->first(id);
+  if (object == nullptr) return {};
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) return toStoredLines(plain->toPlainText(), maxChars);
+  if (auto* rich = qobject_cast<QTextEdit*>(object)) return toStoredLines(rich->toPlainText(), maxChars);
+  return toCp1252Lossy(textOf(object).left(maxChars));
+}
+
+void Dialog::setText(int id, std::string_view bytes) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  bytes = untilZero(bytes);
+  for (QObject* object : w->objects(id)) {
+    if (qobject_cast<QPlainTextEdit*>(object) != nullptr || qobject_cast<QTextEdit*>(object) != nullptr) {
+      setGuardedText(static_cast<QWidget*>(object), fromStoredLines(bytes));
+      continue;
+    }
+    const QString text = fromCp1252(bytes);
+    QSignalBlocker block(object);
+    if (auto* x = qobject_cast<QLineEdit*>(object)) {
+      x->setText(text);
+      x->setCursorPosition(0);
+    } else if (auto* x = qobject_cast<QComboBox*>(object)) {
+      if (x->isEditable()) {
+        x->setEditText(text);
+      } else {
+        x->setCurrentIndex(x->findText(text, Qt::MatchExactly));
+      }
+    } else if (auto* x = qobject_cast<QLabel*>(object)) {
+      x->setText(text);
+    } else if (auto* x = qobject_cast<QAbstractButton*>(object)) {
+      x->setText(text);
+    } else if (auto* x = qobject_cast<QGroupBox*>(object)) {
+      x->setTitle(text);
+    } else if (auto* x = qobject_cast<QAction*>(object)) {
+      x->setText(text);
+    }
+  }
+}
+
+void Dialog::setTextLimit(int id, int maxChars) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  for (QObject* object : w->objects(id)) {
+    if (auto* x = qobject_cast<QLineEdit*>(object)) x->setMaxLength(maxChars);
+    if (auto* x = qobject_cast<QComboBox*>(object); x != nullptr && x->lineEdit() != nullptr) {
+      x->lineEdit()->setMaxLength(maxChars);
+    }
+    if (qobject_cast<QPlainTextEdit*>(object) != nullptr || qobject_cast<QTextEdit*>(object) != nullptr) {
+      object->setProperty("maxChars", maxChars);
+    }
+  }
+}
+
+void Dialog::setCaption(std::string_view bytes) {
+  if (DialogWindow* w = state_->window) w->setWindowTitle(fromCp1252(untilZero(bytes)));
+}
+
+void Dialog::setWindowIcon(std::string_view iconName) {
+  if (DialogWindow* w = state_->window) w->setWindowIcon(iconResource(iconName));
+}
+
+bool Dialog::isChecked(int id) const {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (auto* x = qobject_cast<QAbstractButton*>(object)) return x->isChecked();
+  if (auto* x = qobject_cast<QAction*>(object)) return x->isChecked();
+  return false;
+}
+
+void Dialog::setChecked(int id, bool checked) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  for (QObject* object : w->objects(id)) {
+    QSignalBlocker block(object);
+    if (auto* x = qobject_cast<QAbstractButton*>(object)) {
+      x->setCheckable(true);
+      x->setChecked(checked);
+    }
+    if (auto* x = qobject_cast<QAction*>(object)) {
+      x->setCheckable(true);
+      x->setChecked(checked);
+    }
+  }
+}
+
+bool Dialog::isEnabled(int id) const {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (auto* x = qobject_cast<QWidget*>(object)) return !x->testAttribute(Qt::WA_ForceDisabled) && x->isEnabledTo(w);
+  if (auto* x = qobject_cast<QAction*>(object)) return x->isEnabled();
+  return false;
+}
+
+void Dialog::setEnabled(int id, bool enabled) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  for (QObject* object : w->objects(id)) {
+    if (auto* x = qobject_cast<QWidget*>(object)) x->setEnabled(enabled);
+    if (auto* x = qobject_cast<QAction*>(object)) x->setEnabled(enabled);
+  }
+}
+
+bool Dialog::isVisible(int id) const {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (auto* x = qobject_cast<QWidget*>(object)) return x->isVisibleTo(w);
+  if (auto* x = qobject_cast<QAction*>(object)) return x->isVisible();
+  return false;
+}
+
+void Dialog::setVisible(int id, bool visible) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  for (QObject* object : w->objects(id)) {
+    if (auto* x = qobject_cast<QWidget*>(object)) x->setVisible(visible);
+    if (auto* x = qobject_cast<QAction*>(object)) x->setVisible(visible);
+  }
+}
+
+void Dialog::setFocus(int id) {
+  DialogWindow* w = state_->window;
+  if (auto* x = qobject_cast<QWidget*>(w != nullptr ? w->first(id) : nullptr)) x->setFocus(Qt::OtherFocusReason);
+}
+
+int Dialog::focusId() const {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return 0;
+  for (QWidget* x = w->focusWidget(); x != nullptr && x != w; x = x->parentWidget()) {
+    if (const int id = w->idOf(x)) return id;
+  }
+  return 0;
+}
+
+bool Dialog::hasControl(int id) const {
+  DialogWindow* w = state_->window;
+  return w != nullptr && !w->objects(id).empty();
+}
+
+void Dialog::listClear(int id) {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  QSignalBlocker block(object);
+  if (auto* x = qobject_cast<QComboBox*>(object)) x->clear();
+  if (auto* x = qobject_cast<QListWidget*>(object)) x->clear();
+}
+
+int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  const QString text = fromCp1252(untilZero(bytes));
+  const bool sorted = object != nullptr && object->property("sorted").toBool();
+  QSignalBlocker block(object);
+  if (auto* x = qobject_cast<QComboBox*>(object)) {
+    const QString editText = x->currentText();
+    QStringList items;
+    for (int i = 0; i < x->count(); ++i) items << x->itemText(i);
+    const int at = sorted ? sortedPosition(items, text) : x->count();
+    x->insertItem(at, iconResource(iconName), text);
+    if (x->isEditable()) x->setEditText(editText);  // adding an item leaves the edit text alone
+    return at;
+  }
+  if (auto* x = qobject_cast<QListWidget*>(object)) {
+    QStringList items;
+    for (int i = 0; i < x->count(); ++i) items << x->item(i)->text();
+    const int at = sorted ? sortedPosition(items, text) : x->count();
+    auto* item = new QListWidgetItem(text);
+    if (!iconName.empty()) {
+      item->setIcon(iconResource(iconName));
+    } else if (x->property("iconColumn").toBool()) {
+      QPixmap blank(x->iconSize());
+      blank.fill(Qt::transparent);
+      item->setIcon(QIcon(blank));  // keeps the icon's room, so all texts start at one x
+    }
+    x->insertItem(at, item);
+    return at;
+  }
+  return -1;
+}
+
+int Dialog::listCount(int id) const {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (auto* x = qobject_cast<QComboBox*>(object)) return x->count();
+  if (auto* x = qobject_cast<QListWidget*>(object)) return x->count();
+  return 0;
+}
+
+int Dialog::listCurrent(int id) const {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (auto* x = qobject_cast<QComboBox*>(object)) return x->currentIndex();
+  if (auto* x = qobject_cast<QListWidget*>(object)) {
+    const QListWidgetItem* item = x->currentItem();
+    return item != nullptr && item->isSelected() ? x->row(item) : -1;
+  }
+  return -1;
+}
+
+void Dialog::listSetCurrent(int id, int index) {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  QSignalBlocker block(object);
+  if (auto* x = qobject_cast<QComboBox*>(object)) x->setCurrentIndex(index);
+  if (auto* x = qobject_cast<QListWidget*>(object)) {
+    if (index < 0 || index >= x->count()) {
+      x->clearSelection();
+      x->setCurrentRow(-1);
+    } else {
+      x->setCurrentRow(index);
+    }
+  }
+}
+
+std::string Dialog::listItemText(int id, int index) const {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (auto* x = qobject_cast<QComboBox*>(object); x != nullptr && index >= 0 && index < x->count()) {
+    return toCp1252Lossy(x->itemText(index));
+  }
+  if (auto* x = qobject_cast<QListWidget*>(object); x != nullptr && index >= 0 && index < x->count()) {
+    return toCp1252Lossy(x->item(index)->text());
+  }
+  return {};
+}
+
+void Dialog::setIcon(int id, std::string_view iconName) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  for (QObject* object : w->objects(id)) {
+    if (auto* x = qobject_cast<QLabel*>(object)) {
+      if (iconName.empty()) {
+        x->setPixmap(QPixmap());
+      } else {
+        x->setPixmap(pixmapResource(iconName));
+      }
+    } else if (auto* x = qobject_cast<QAbstractButton*>(object)) {
+      const QPixmap natural = pixmapResource(iconName);
+      x->setIcon(iconResource(iconName));
+      if (!natural.isNull()) x->setIconSize(natural.deviceIndependentSize().toSize());
+    } else if (auto* x = qobject_cast<QAction*>(object)) {
+      x->setIcon(iconResource(iconName));
+    }
+  }
+}
+
+void Dialog::scrollSetRange(int id, int minimum, int maximum) {
+  DialogWindow* w = state_->window;
+  if (auto* x = qobject_cast<QScrollBar*>(w != nullptr ? w->first(id) : nullptr)) {
+    QSignalBlocker block(x);
+    x->setRange(minimum, maximum);
+  }
+}
+
+void Dialog::scrollSetPos(int id, int position) {
+  DialogWindow* w = state_->window;
+  if (auto* x = qobject_cast<QScrollBar*>(w != nullptr ? w->first(id) : nullptr)) {
+    QSignalBlocker block(x);
+    x->setValue(position);
+    x->setSliderPosition(x->value());
+  }
+}
+
+int Dialog::scrollPos(int id) const {
+  DialogWindow* w = state_->window;
+  auto* x = qobject_cast<QScrollBar*>(w != nullptr ? w->first(id) : nullptr);
+  return x != nullptr ? x->value() : 0;
+}
+
+void Dialog::postCommand(int id, int code) {
+  Message message;
+  message.kind = MessageKind::kCommand;
+  message.id = id;
+  message.code = code;
+  if (DialogWindow* w = state_->window) w->postToProc(message);
+}
+
+void Dialog::postMessage(int number, std::intptr_t wParam, std::intptr_t lParam) {
+  Message message;
+  message.kind = MessageKind::kUser;
+  message.id = number;
+  message.wParam = wParam;
+  message.lParam = lParam;
+  if (DialogWindow* w = state_->window) w->postToProc(message);
+}
+
+void Dialog::show() {
+  if (DialogWindow* w = state_->window) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void Dialog::showInactive() {
+  if (DialogWindow* w = state_->window) {
+    const bool before = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, before);
+  }
+}
+
+void Dialog::hide() {
+  if (DialogWindow* w = state_->window) w->hide();
+}
+
+void Dialog::minimize() {
+  if (DialogWindow* w = state_->window) w->showMinimized();
+}
+
+void Dialog::restore() {
+  if (DialogWindow* w = state_->window) w->showNormal();
+}
+
+bool Dialog::isMinimized() const {
+  DialogWindow* w = state_->window;
+  return w != nullptr && w->isMinimized();
+}
+
+void Dialog::raise() {
+  if (DialogWindow* w = state_->window) {
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void Dialog::setWindowEnabled(bool enabled) {
+  if (DialogWindow* w = state_->window) w->setEnabled(enabled);
+}
+
+Rect Dialog::screenRect() const {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return {};
+  const QRect r = globalRect(w->form());
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+Rect Dialog::controlScreenRect(int id) const {
+  DialogWindow* w = state_->window;
+  auto* x = qobject_cast<QWidget*>(w != nullptr ? w->first(id) : nullptr);
+  if (x == nullptr) return {};
+  const QRect r = globalRect(x);
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void Dialog::setScreenRect(const Rect& rect) {
+  if (DialogWindow* w = state_->window) w->setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+void Dialog::trackMouse(bool on) {
+  if (DialogWindow* w = state_->window) w->setTrackMouse(on);
+}
+
+void Dialog::setPaintHook(std::function<void(QPainter&)> hook) {
+  if (DialogWindow* w = state_->window) w->setPaintHook(std::move(hook));
+}
+
+void Dialog::repaint() {
+  if (DialogWindow* w = state_->window) w->update();
+}
+
+QWidget* Dialog::widget() const { return state_->window; }
+
+QWidget* Dialog::control(int id) const {
+  DialogWindow* w = state_->window;
+  return qobject_cast<QWidget*>(w != nullptr ? w->first(id) : nullptr);
+}
 
 }  // namespace venra::platform

@@ -118,6 +118,8 @@ class Dialog {
   // Limits what the user can type into an edit field or combo box edit to maxChars characters.
   void setTextLimit(int id, int maxChars);
   void setCaption(std::string_view bytes);
+  // The window's icon, from the bundled icons (resources.h).
+  void setWindowIcon(std::string_view iconName);
 
   bool isChecked(int id) const;
   void setChecked(int id, bool checked);

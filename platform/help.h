@@ -1,6 +1,7 @@
 #pragma once
-// Help: our viewer on the bundled help document (`:/help/venra.html`). A context number
-// opens the section anchored "kontext-<number>"; the index command opens the contents.
+// Help: our viewer on the bundled help document (`:/help/venra.html`, resources/help/). A
+// context number opens the section anchored "kontext-<number>"; the index command opens the
+// contents ("inhalt").
 
 #include <functional>
 #include <string>
@@ -15,11 +16,11 @@ inline constexpr int kHelpContext = 1, kHelpQuit = 2, kHelpIndex = 3;
 // Opens (or raises) the help viewer; kHelpQuit closes it. Nothing is returned.
 void winHelp(Dialog* owner, int command, int context);
 
-// The anchor the viewer shows for a call: "" for the index / the top.
+// The anchor the viewer shows for a call: "kontext-<n>" for a context, "inhalt" (the contents)
+// for the index.
 std::string helpAnchor(int command, int context);
 
-// The anchor the open viewer shows ("" at the top), or nothing when no viewer is open.
-// For tests of the real viewer.
+// For tests of the real viewer: whether it is open, and the anchor it shows.
 bool helpViewerOpen();
 std::string helpViewerAnchor();
 

@@ -12,7 +12,7 @@ namespace venra::platform {
 
 class SingleInstance {
  public:
-  // Tries to become the first copy of `name`. `directory` holds the lock and the socket; empty
+  // Tries to become the first copy of `name` (needs no QApplication yet). `directory` holds the lock and the socket; empty
   // means the per-user runtime directory ($XDG_RUNTIME_DIR, else /tmp/<name>-<uid>, mode 0700).
   explicit SingleInstance(std::string_view name, std::string_view directory = {});
   ~SingleInstance();
@@ -23,7 +23,8 @@ class SingleInstance {
   bool anotherRuns() const { return !first_; }
   // In a second copy: asks the first to raise its window; true when the request was sent.
   bool askFirstToRaise();
-  // In the first copy: called (in the event loop) when a later copy asks for the window.
+  // In the first copy (with a QApplication): starts listening; `handler` runs in the event
+  // loop when a later copy asks for the window.
   void onRaiseRequest(std::function<void()> handler);
 
  private:

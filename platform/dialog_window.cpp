@@ -1,0 +1,376 @@
+#include "platform/dialog_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QUiLoader>
+#include <QVBoxLayout>
+
+#include "platform/cp1252_input.h"
+#include "platform/resources.h"
+
+namespace venra::platform {
+namespace {
+
+const std::vector<QObject*> kNone;
+
+int scrollCode(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return scroll::kLineDown;
+    case QAbstractSlider::SliderSingleStepSub: return scroll::kLineUp;
+    case QAbstractSlider::SliderPageStepAdd: return scroll::kPageDown;
+    case QAbstractSlider::SliderPageStepSub: return scroll::kPageUp;
+    case QAbstractSlider::SliderToMinimum: return scroll::kTop;
+    case QAbstractSlider::SliderToMaximum: return scroll::kBottom;
+    case QAbstractSlider::SliderMove: return scroll::kThumbTrack;
+    default: return -1;
+  }
+}
+
+bool isEditField(const QObject* object) {
+  return qobject_cast<const QLineEdit*>(object) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(object) != nullptr ||
+         qobject_cast<const QTextEdit*>(object) != nullptr;
+}
+
+}  // namespace
+
+QWidget* loadTemplate(std::string_view templateName, QWidget* parent) {
+  const QString name = QString::fromUtf8(templateName.data(), static_cast<qsizetype>(templateName.size())).toLower();
+  QFile file(QString::fromLatin1(kTemplatePrefix) + name + QStringLiteral(".ui"));
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  QUiLoader loader;
+  QWidget* form = loader.load(&file, parent);
+  if (form == nullptr) return nullptr;
+  form->setWindowFlags(Qt::Widget);  // the template's root lives inside our window
+  return form;
+}
+
+DialogWindow::DialogWindow(QWidget* owner, QWidget* form, DialogProc proc)
+    : QDialog(owner), form_(form), proc_(std::move(proc)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowTitle(form_->windowTitle());
+  setWindowIcon(form_->windowIcon());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+  form_->setParent(this);
+  form_->installEventFilter(this);  // a QDialog root would take Enter and Escape for itself
+  layout->addWidget(form_);
+  if (form_->property("frameless").toBool()) {
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  registerControls();
+}
+
+DialogWindow::~DialogWindow() {
+  if (handle_ != nullptr) {
+    Message message;
+    message.kind = MessageKind::kDestroy;
+    deliver(message);
+  }
+}
+
+void DialogWindow::detach() {
+  handle_ = nullptr;
+  proc_ = nullptr;
+}
+
+int DialogWindow::deliver(const Message& message) {
+  if (handle_ == nullptr || !proc_) return 0;
+  if (message.kind == MessageKind::kInit) initialised_ = true;
+  if (!initialised_) return 0;  // moves and sizes while the window is being built
+  // The procedure may destroy this window's handle; keep the procedure alive for the call.
+  DialogProc proc = proc_;
+  return proc(*handle_, message);
+}
+
+void DialogWindow::deliverCommand(int id, int code) {
+  Message message;
+  message.kind = MessageKind::kCommand;
+  message.id = id;
+  message.code = code;
+  deliver(message);
+}
+
+void DialogWindow::postToProc(const Message& message) {
+  QMetaObject::invokeMethod(this, [this, message] { deliver(message); }, Qt::QueuedConnection);
+}
+
+const std::vector<QObject*>& DialogWindow::objects(int id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? kNone : it->second;
+}
+
+QObject* DialogWindow::first(int id) const {
+  const auto& list = objects(id);
+  // Prefer a widget over a menu action of the same id: it has text, focus and contents.
+  for (QObject* o : list) {
+    if (o->isWidgetType()) return o;
+  }
+  return list.empty() ? nullptr : list.front();
+}
+
+int DialogWindow::idOf(const QObject* object) const {
+  auto it = idOf_.find(object);
+  return it == idOf_.end() ? 0 : it->second;
+}
+
+void DialogWindow::registerControls() {
+  QList<QObject*> all = form_->findChildren<QObject*>();
+  all.prepend(form_);
+  for (QObject* object : all) {
+    if (!object->isWidgetType() && qobject_cast<QAction*>(object) == nullptr) continue;
+    if (auto* button = qobject_cast<QPushButton*>(object)) {
+      button->setAutoDefault(false);  // Enter is ours: it becomes command 1
+      button->setDefault(false);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(object)) combo->setInsertPolicy(QComboBox::NoInsert);
+    if (isEditField(object)) guardCp1252Input(static_cast<QWidget*>(object));
+    if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
+      guardCp1252Input(combo);
+    }
+    if (auto* menu = qobject_cast<QMenu*>(object)) {
+      connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        Message message;
+        message.kind = MessageKind::kInitMenu;
+        message.id = menu->property("id").toInt();
+        deliver(message);
+      });
+    }
+    if (auto* label = qobject_cast<QLabel*>(object); label != nullptr && label->property("command").isValid()) {
+      label->installEventFilter(this);  // a click on the label sends its command
+    }
+    bool ok = false;
+    const int id = object->property("id").toInt(&ok);
+    if (!ok || object == form_) continue;
+    byId_[id].push_back(object);
+    idOf_[object] = id;
+    wire(object, id);
+  }
+}
+
+void DialogWindow::wire(QObject* object, int id) {
+  if (auto* action = qobject_cast<QAction*>(object)) {
+    // Check marks of menu items are the procedure's to set, as with buttons marked manualCheck.
+    connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
+      if (action->isCheckable()) {
+        QSignalBlocker block(action);
+        action->setChecked(!checked);
+      }
+      deliverCommand(id, notify::kClicked);
+    });
+    return;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+    const bool manual = button->property("manualCheck").toBool();
+    if (manual) button->setAutoExclusive(false);
+    connect(button, &QAbstractButton::clicked, this, [this, button, id, manual](bool checked) {
+      if (manual && button->isCheckable()) {
+        QSignalBlocker block(button);
+        button->setChecked(!checked);
+      }
+      deliverCommand(id, notify::kClicked);
+    });
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+    connect(edit, &QLineEdit::textEdited, this, [this, id] { deliverCommand(id, notify::kChange); });
+    edit->installEventFilter(this);
+    return;
+  }
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(object)) {
+    edit->installEventFilter(this);
+    return;
+  }
+  if (auto* edit = qobject_cast<QTextEdit*>(object)) {
+    edit->installEventFilter(this);
+    return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(object)) {
+    connect(combo, &QComboBox::activated, this, [this, id] { deliverCommand(id, notify::kSelChange); });
+    if (QLineEdit* line = combo->lineEdit()) {
+      connect(line, &QLineEdit::textEdited, this,
+              [this, id] { deliverCommand(id, notify::kComboEditChange); });
+    }
+    combo->installEventFilter(this);
+    return;
+  }
+  if (auto* list = qobject_cast<QListWidget*>(object)) {
+    connect(list, &QListWidget::itemDoubleClicked, this,
+            [this, id] { deliverCommand(id, notify::kDoubleClick); });
+    connect(list, &QListWidget::currentRowChanged, this,
+            [this, id] { deliverCommand(id, notify::kSelChange); });
+    return;
+  }
+  if (auto* bar = qobject_cast<QScrollBar*>(object)) {
+    // Like the original scroll bars, the bar does not move by itself: the procedure is asked and
+    // sets the position it wants.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, id](int action) {
+      const int code = scrollCode(action);
+      if (code < 0) return;
+      Message message;
+      message.kind = MessageKind::kScroll;
+      message.id = id;
+      message.code = code;
+      message.x = bar->sliderPosition();
+      bar->setSliderPosition(bar->value());
+      deliver(message);
+    });
+    connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, id] {
+      Message message;
+      message.kind = MessageKind::kScroll;
+      message.id = id;
+      message.code = scroll::kThumbPosition;
+      message.x = bar->sliderPosition();
+      deliver(message);
+    });
+    return;
+  }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_ && event->type() == QEvent::KeyPress) {
+    if (handleDialogKey(static_cast<QKeyEvent*>(event))) return true;
+    return QDialog::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label != nullptr && label->property("command").isValid() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      deliverCommand(label->property("command").toInt(), notify::kClicked);
+      return true;
+    }
+  }
+  const int id = idOf(watched);
+  if (id != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    // A menu or a combo box list opening does not take the focus from the control.
+    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      const bool in = event->type() == QEvent::FocusIn;
+      if (qobject_cast<QComboBox*>(watched) != nullptr) {
+        if (!in) deliverCommand(id, notify::kComboKillFocus);
+      } else {
+        deliverCommand(id, in ? notify::kSetFocus : notify::kKillFocus);
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::handleDialogKey(QKeyEvent* event) {
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~(Qt::KeypadModifier)) == Qt::NoModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+    int command = 1;
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      if (const int id = idOf(button)) command = id;
+    }
+    deliverCommand(command, notify::kClicked);
+    return true;
+  }
+  if (key == Qt::Key_Escape && plain) {
+    deliverCommand(2, notify::kClicked);
+    return true;
+  }
+  return false;
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  if (handleDialogKey(event)) return;
+  QWidget::keyPressEvent(event);  // not QDialog's: it would accept or reject by itself
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (handle_ == nullptr) {
+    event->accept();
+    return;
+  }
+  Message message;
+  message.kind = MessageKind::kSysClose;
+  deliver(message);
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  Message message;
+  message.kind = MessageKind::kMove;
+  const QPoint corner = form_->mapToGlobal(QPoint(0, 0));
+  message.x = corner.x();
+  message.y = corner.y();
+  deliver(message);
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Message message;
+  message.kind = MessageKind::kSize;
+  message.code = isMaximized() ? kSizeMaximized : kSizeRestored;
+  message.x = form_->width();
+  message.y = form_->height();
+  deliver(message);
+}
+
+void DialogWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  Message message;
+  message.kind = MessageKind::kSize;
+  message.code = isMinimized() ? kSizeMinimized : isMaximized() ? kSizeMaximized : kSizeRestored;
+  message.x = form_->width();
+  message.y = form_->height();
+  deliver(message);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!paintHook_) return;
+  QPainter painter(this);
+  painter.translate(form_->geometry().topLeft());
+  paintHook_(painter);
+}
+
+Message DialogWindow::mouseMessage(MessageKind kind, QMouseEvent* event) const {
+  Message message;
+  message.kind = kind;
+  const QPoint at = form_->mapFrom(this, event->position().toPoint());
+  message.x = at.x();
+  message.y = at.y();
+  return message;
+}
+
+void DialogWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
+  deliver(mouseMessage(MessageKind::kMouseDown, event));
+}
+
+void DialogWindow::mouseMoveEvent(QMouseEvent* event) {
+  deliver(mouseMessage(MessageKind::kMouseMove, event));
+}
+
+void DialogWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QDialog::mouseReleaseEvent(event);
+  deliver(mouseMessage(MessageKind::kMouseUp, event));
+}
+
+void DialogWindow::setTrackMouse(bool on) {
+  setMouseTracking(on);
+  form_->setMouseTracking(on);
+}
+
+}  // namespace venra::platform

@@ -1,0 +1,81 @@
+#pragma once
+// Internal to the dialog kit: the Qt window behind a Dialog handle. It holds the form loaded
+// from the template, the controls by id, and turns Qt's events and signals into messages for
+// the dialog procedure.
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/dialog.h"
+
+class QAction;
+
+namespace venra::platform {
+
+struct DialogState {
+  QPointer<DialogWindow> window;
+  bool ended = false;  // end() was called
+  int result = 0;
+};
+
+class DialogWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  DialogWindow(QWidget* owner, QWidget* form, DialogProc proc);
+  // A window made from the template, with its handle; null when the template cannot be loaded.
+  static std::unique_ptr<Dialog> create(std::string_view templateName, Dialog* owner, DialogProc proc);
+  ~DialogWindow() override;
+
+  // The handle that procedure calls receive; cleared when the handle lets go of the window.
+  void attach(Dialog* handle) { handle_ = handle; }
+  void detach();
+
+  // Calls the procedure with `message` (nothing once detached).
+  int deliver(const Message& message);
+  void deliverCommand(int id, int code);
+  void postToProc(const Message& message);
+
+  QWidget* form() const { return form_; }
+  const std::vector<QObject*>& objects(int id) const;
+  QObject* first(int id) const;
+  int idOf(const QObject* object) const;  // 0 when the object has no id
+
+  void setPaintHook(std::function<void(QPainter&)> hook) { paintHook_ = std::move(hook); }
+  void setTrackMouse(bool on);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool handleDialogKey(QKeyEvent* event);  // Enter and Escape: commands 1 and 2
+  void registerControls();
+  void wire(QObject* object, int id);
+  Message mouseMessage(MessageKind kind, QMouseEvent* event) const;
+
+  QWidget* form_;
+  DialogProc proc_;
+  Dialog* handle_ = nullptr;
+  bool initialised_ = false;
+  std::map<int, std::vector<QObject*>> byId_;
+  std::map<const QObject*, int> idOf_;
+  std::function<void(QPainter&)> paintHook_;
+};
+
+// Loads `:/templates/<name>.ui`; null when the template is missing or broken.
+QWidget* loadTemplate(std::string_view templateName, QWidget* parent);
+
+}  // namespace venra::platform
