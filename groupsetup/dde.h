@@ -84,7 +84,6 @@ class DdeSystem {
   };
 
   std::map<WindowId, std::shared_ptr<WindowProc>> windows_;
-  WindowId nextWindow_ = 1;
   std::deque<Posted> queue_;
   std::map<Atom, AtomEntry> atoms_;
   std::map<MemoryHandle, std::vector<char>> blocks_;
