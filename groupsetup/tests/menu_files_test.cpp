@@ -29,7 +29,7 @@ test::RecordingBoxes runInto(const MenuHome& home, std::string_view commandLine,
 void expectAllValid(const MenuHome& home) {
   for (const std::string& file : home.files()) {
     if (file.ends_with(".menu")) continue;  // XML, not a desktop entry
-    const test::Validation v = test::validate(home.dir.path() / file);
+    const test::CommandResult v = test::validate(home.dir.path() / file);
     EXPECT_EQ(v.status, 0) << file << "\n" << v.output;
     EXPECT_EQ(v.output.find("error"), std::string::npos) << file << "\n" << v.output;
   }
@@ -84,6 +84,35 @@ TEST(MenuFiles, AdressenMakesASubmenuWithFourItems) {
   // A second run replaces the same files.
   runInto(home, "Adressen");
   EXPECT_EQ(home.files().size(), 6u);
+}
+
+// A desktop's menu, built by a menu implementation from a minimal system menu that merges the
+// user's files, shows the group as a submenu of its own holding the four items.
+TEST(MenuFiles, TheDesktopMenuFindsTheGroupAndItsItems) {
+  MenuHome home;
+  runInto(home, "Meine \"Adressen\"");
+  const test::fs::path system = home.dir.path() / "system";
+  test::fs::create_directories(system / "menus");
+  std::ofstream(system / "menus" / "applications.menu")
+      << "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+         "<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/>"
+         "<DefaultMergeDirs/><Menu><Name>Other</Name><OnlyUnallocated/>"
+         "<Include><All/></Include></Menu></Menu>\n";
+  const std::string command =
+      "env -i XDG_CONFIG_DIRS='" + system.string() + "' XDG_DATA_DIRS='" +
+      (home.dir.path() / "none").string() + "' XDG_CONFIG_HOME='" + home.config.string() +
+      "' XDG_DATA_HOME='" + home.data.string() + "' /usr/bin/python3 " GROUPSETUP_TEST_DIR
+      "/resolve_menu.py applications.menu";
+  const test::CommandResult menu = test::run(command);
+  ASSERT_EQ(menu.status, 0) << menu.output;
+  const std::string group = "Meine \"Adressen\"\tvenra-meine-adressen-";
+  EXPECT_EQ(menu.output,
+            group + "bestellung.desktop\tBestellung\txdg-open /opt/venra/form3.wri\n" + group +
+                "information-bandixo.desktop\tInformation Bandixo\txdg-open /opt/venra/form2.wri\n" +
+                group +
+                "information-kalvaro.desktop\tInformation Kalvaro\txdg-open /opt/venra/form1.wri\n" +
+                group + "venra.desktop\tVenra\t/opt/venra/venra\n");
 }
 
 TEST(MenuFiles, PlenorAndRootFolder) {

@@ -42,20 +42,24 @@ inline std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// desktop-file-validate's verdict: its exit code and what it printed.
-struct Validation {
+// A shell command's exit status and what it printed (standard error included).
+struct CommandResult {
   int status = -1;
   std::string output;
 };
-inline Validation validate(const fs::path& file) {
-  const std::string command = "desktop-file-validate '" + file.string() + "' 2>&1";
-  Validation result;
+inline CommandResult run(const std::string& shellCommand) {
+  const std::string command = shellCommand + " 2>&1";
+  CommandResult result;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
   result.status = ::pclose(pipe);
   return result;
+}
+// desktop-file-validate's verdict on one file.
+inline CommandResult validate(const fs::path& file) {
+  return run("desktop-file-validate '" + file.string() + "'");
 }
 
 // The value of `key` in a desktop file's text, escapes undone ("\s", "\n", "\t", "\r", "\\").
