@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "groupsetup/ascii.h"
+
 namespace venra::groupsetup {
 namespace {
 
 constexpr std::size_t kMaxAtomName = 255;
 constexpr Atom kFirstAtom = 0xC000;
-
-bool sameName(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // The lowest free number in [first, 0xFFFF], or 0 when all are taken.
 template <typename Map>
@@ -72,7 +68,7 @@ bool DdeSystem::dispatchOne() {
 Atom DdeSystem::addAtom(std::string_view name) {
   if (name.empty() || name.size() > kMaxAtomName) return 0;
   for (auto& [atom, entry] : atoms_) {
-    if (sameName(entry.name, name)) {
+    if (equalsIgnoringCase(entry.name, name)) {
       ++entry.count;
       return atom;
     }

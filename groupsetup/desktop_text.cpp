@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "groupsetup/ascii.h"
+
 namespace venra::groupsetup {
 namespace {
 
@@ -123,7 +125,7 @@ std::string slug(std::string_view text, std::size_t maxLength, std::string_view 
   std::string out;
   bool gap = false;
   for (char ch : text) {
-    const char c = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    const char c = asciiLower(ch);
     const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (!keep) {
       gap = true;

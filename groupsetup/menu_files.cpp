@@ -59,8 +59,10 @@ bool replaceFile(const fs::path& target, std::string_view text) {
   bool ok = ::fchmod(out.fd, 0644) == 0;
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t n = ::write(out.fd, text.data() + done, text.size() - done);
-    if (n < 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n < 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = ok && ::fsync(out.fd) == 0;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -107,10 +109,16 @@ std::string mergeFileText(std::string_view slug) {
          "<Menu>\n"
          "  <Name>Applications</Name>\n"
          "  <Menu>\n"
-         "    <Name>" + name + "</Name>\n"
-         "    <Directory>" + name + ".directory</Directory>\n"
+         "    <Name>" +
+         name +
+         "</Name>\n"
+         "    <Directory>" +
+         name +
+         ".directory</Directory>\n"
          "    <Include>\n"
-         "      <Category>" + category(slug) + "</Category>\n"
+         "      <Category>" +
+         category(slug) +
+         "</Category>\n"
          "    </Include>\n"
          "  </Menu>\n"
          "</Menu>\n";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "groupsetup/ascii.h"
+
 namespace venra::groupsetup {
 namespace {
 
@@ -23,10 +25,7 @@ std::size_t groupSplit(std::string_view args) {
 }  // namespace
 
 bool sameCommand(std::string_view name, std::string_view expected) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return name.size() == expected.size() &&
-         std::equal(name.begin(), name.end(), expected.begin(),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+  return equalsIgnoringCase(name, expected);
 }
 
 std::optional<ProgmanCommand> parseCommand(std::string_view text) {

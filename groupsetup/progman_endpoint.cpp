@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "groupsetup/ascii.h"
 #include "groupsetup/desktop_text.h"
 #include "groupsetup/progman_command.h"
 
@@ -23,23 +24,31 @@ ProgmanEndpoint::~ProgmanEndpoint() { dde_.destroyWindow(window_); }
 
 void ProgmanEndpoint::windowProc(const DdeMessage& message) {
   switch (message.message) {
-    case kWmDdeInitiate: onInitiate(message); break;
-    case kWmDdeExecute: onExecute(message); break;
-    case kWmDdeTerminate: onTerminate(message); break;
-    default: break;
+    case kWmDdeInitiate:
+      onInitiate(message);
+      break;
+    case kWmDdeExecute:
+      onExecute(message);
+      break;
+    case kWmDdeTerminate:
+      onTerminate(message);
+      break;
+    default:
+      break;
   }
 }
 
 // Application and topic must both be "PROGMAN" (a missing topic stands for any).
 void ProgmanEndpoint::onInitiate(const DdeMessage& message) {
-  const bool application = sameCommand(dde_.atomName(message.low, kMaxNameRead), kProgmanService);
+  const bool application =
+      equalsIgnoringCase(dde_.atomName(message.low, kMaxNameRead), kProgmanService);
   const bool topic = message.high == 0 ||
-                     sameCommand(dde_.atomName(message.high, kMaxNameRead), kProgmanService);
+                     equalsIgnoringCase(dde_.atomName(message.high, kMaxNameRead), kProgmanService);
   if (!application || !topic || !dde_.isWindow(message.sender)) return;
   partners_.insert(message.sender);
   // The answer carries atoms of its own, which the client deletes.
-  dde_.send(message.sender, {kWmDdeAck, window_, dde_.addAtom(kProgmanService),
-                             dde_.addAtom(kProgmanService)});
+  dde_.send(message.sender,
+            {kWmDdeAck, window_, dde_.addAtom(kProgmanService), dde_.addAtom(kProgmanService)});
 }
 
 void ProgmanEndpoint::onExecute(const DdeMessage& message) {
@@ -50,8 +59,8 @@ void ProgmanEndpoint::onExecute(const DdeMessage& message) {
     received_.emplace_back(block->begin(), end);
     accepted = carryOut(received_.back());
   }
-  dde_.post(message.sender, {kWmDdeAck, window_, accepted ? kDdeAccepted : std::uint16_t{0},
-                             message.high});
+  dde_.post(message.sender,
+            {kWmDdeAck, window_, accepted ? kDdeAccepted : std::uint16_t{0}, message.high});
 }
 
 void ProgmanEndpoint::onTerminate(const DdeMessage& message) {

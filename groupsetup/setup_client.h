@@ -13,13 +13,14 @@
 namespace venra::groupsetup {
 
 struct SetupMessage {
-  std::string_view text;     // Windows-1252
+  std::string_view text;  // Windows-1252
   std::string_view caption;
-  unsigned style = 0;        // message box style word
+  unsigned style = 0;  // message box style word
 };
 // Shows a message box. While it is open, `pump` delivers one waiting message of the
 // conversation per call (false when none waits), as a modal box's own message loop would.
-using ShowMessage = std::function<void(const SetupMessage& message, const std::function<bool()>& pump)>;
+using ShowMessage =
+    std::function<void(const SetupMessage& message, const std::function<bool()>& pump)>;
 
 class SetupClient {
  public:

@@ -63,7 +63,8 @@ std::string commandLineFrom(int argc, const char* const* argv) {
 
 std::string programDirectory(std::string_view moduleFileName) {
   const std::size_t slash = moduleFileName.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(moduleFileName.substr(0, slash));
+  return slash == std::string_view::npos ? std::string()
+                                         : std::string(moduleFileName.substr(0, slash));
 }
 
 bool plenorExists(std::string_view searchPath) {
@@ -85,7 +86,8 @@ std::vector<std::string> setupCommands(std::string_view commandLine, std::string
   const std::string dir(directory);
   std::vector<std::string> commands;
   commands.push_back(format(kCreateGroupFormat, group, withoutLastCharacter(group)));
-  commands.push_back(format(kAddItemFormat, dir + "/" + std::string(plenor ? kPlenorFile : kVenraFile),
+  commands.push_back(format(kAddItemFormat,
+                            dir + "/" + std::string(plenor ? kPlenorFile : kVenraFile),
                             plenor ? kPlenorItem : kVenraItem));
   for (const DocumentItem& item : kDocumentItems) {
     commands.push_back(format(kAddItemFormat, dir + "/" + std::string(item.file), item.name));

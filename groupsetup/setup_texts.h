@@ -14,7 +14,8 @@ inline constexpr std::string_view kNoMemoryText =
     "Zu wenig Speicherplatz um \nDDE-Shared Memory einzurichten";
 inline constexpr std::string_view kNoMemoryCaption = "Speicherfehler";
 inline constexpr std::string_view kDoneText =
-    "Die Installation von ist beendet. \xDC" "ber den Programmmanager k\xF6nnen Sie nun das "
+    "Die Installation von ist beendet. \xDC"
+    "ber den Programmmanager k\xF6nnen Sie nun das "
     "Programm starten. Viel Spass!.";
 inline constexpr std::string_view kDoneCaption = "Installation";
 

@@ -45,8 +45,8 @@ struct ScriptedServer {
   Strings kinds() const {
     Strings out;
     for (const DdeMessage& m : got) {
-      out.push_back(m.message == kWmDdeInitiate   ? "initiate"
-                    : m.message == kWmDdeExecute  ? "execute"
+      out.push_back(m.message == kWmDdeInitiate    ? "initiate"
+                    : m.message == kWmDdeExecute   ? "execute"
                     : m.message == kWmDdeTerminate ? "terminate"
                                                    : "other");
     }
@@ -88,8 +88,7 @@ TEST(Conversation, EachRefusedCommandShowsOneMessageAndTheRunGoesOn) {
   test::RecordingBoxes boxes;
   converse(dde, kCommands, boxes.show());
   EXPECT_EQ(server.commands, kCommands);
-  EXPECT_EQ(boxes.captions(),
-            (Strings{"Installation", "DDE-Status", "DDE-Status", "DDE-Status"}));
+  EXPECT_EQ(boxes.captions(), (Strings{"Installation", "DDE-Status", "DDE-Status", "DDE-Status"}));
   EXPECT_EQ(boxes.shown[1].text, "Fehler Bitte probieren Sie es nochmal ");
   EXPECT_EQ(boxes.shown[1].style, platform::kMbIconExclamation);
   EXPECT_EQ(dde.blockCount(), 0u);

@@ -9,8 +9,14 @@ namespace {
 
 TEST(DesktopText, TextIsUtf8OrWindows1252AndControlsAreRefused) {
   EXPECT_EQ(toDesktopText("Adressen"), "Adressen");
-  EXPECT_EQ(toDesktopText("Gr\xC3\xBC\xC3\x9F" "e"), "Gr\xC3\xBC\xC3\x9F" "e");
-  EXPECT_EQ(toDesktopText("Gr\xFC\xDF" "e \x80"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  EXPECT_EQ(toDesktopText("Gr\xC3\xBC\xC3\x9F"
+                          "e"),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
+  EXPECT_EQ(toDesktopText("Gr\xFC\xDF"
+                          "e \x80"),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC");
   EXPECT_EQ(toDesktopText("a\tb\nc\r"), "a\tb\nc\r");
   EXPECT_EQ(toDesktopText("\xF0\x9F\x93\x96"), "\xF0\x9F\x93\x96");
   EXPECT_EQ(toDesktopText("\xC0\xAF"), "\xC3\x80\xC2\xAF");  // an overlong '/' is two letters
@@ -28,8 +34,15 @@ TEST(DesktopText, ValuesAreEscaped) {
 
 TEST(DesktopText, ExecArgumentsReadBackAsOneArgument) {
   const std::string cases[] = {
-      "/opt/venra/venra",  "/opt/my venra/venra", "/a\"b'c", "/$HOME/`id`", "/a\\b",
-      "/100%/x %f",        "/x;rm -rf ~|&<>*?#()", "/line\nbreak\ttab",  "",
+      "/opt/venra/venra",
+      "/opt/my venra/venra",
+      "/a\"b'c",
+      "/$HOME/`id`",
+      "/a\\b",
+      "/100%/x %f",
+      "/x;rm -rf ~|&<>*?#()",
+      "/line\nbreak\ttab",
+      "",
   };
   for (const std::string& arg : cases) {
     const std::string written = escapeValue(quoteExecArgument(arg));
@@ -56,7 +69,9 @@ TEST(DesktopText, SlugsAreSafeFileNameParts) {
       {"..", 78, "group"},
       {"", 78, "group"},
       {"\"$HOME\";%x\n/\\", 78, "home-x"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", 78, "gr-e"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       78, "gr-e"},
       {"abc def", 5, "abc-d"},
       {"abcd efg", 5, "abcd"},
   };

@@ -76,7 +76,7 @@ TEST(MenuFiles, AdressenMakesASubmenuWithFourItems) {
   EXPECT_NE(menu.find("<Name>venra-adressen</Name>"), std::string::npos);
   EXPECT_NE(menu.find("<Directory>venra-adressen.directory</Directory>"), std::string::npos);
   EXPECT_NE(menu.find("<Category>X-Venra-adressen</Category>"), std::string::npos);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((home.where.applications / "venra-adressen-venra.desktop").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   expectAllValid(home);
@@ -99,20 +99,21 @@ TEST(MenuFiles, TheDesktopMenuFindsTheGroupAndItsItems) {
          "<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/>"
          "<DefaultMergeDirs/><Menu><Name>Other</Name><OnlyUnallocated/>"
          "<Include><All/></Include></Menu></Menu>\n";
-  const std::string command =
-      "env -i XDG_CONFIG_DIRS='" + system.string() + "' XDG_DATA_DIRS='" +
-      (home.dir.path() / "none").string() + "' XDG_CONFIG_HOME='" + home.config.string() +
-      "' XDG_DATA_HOME='" + home.data.string() + "' /usr/bin/python3 " GROUPSETUP_TEST_DIR
-      "/resolve_menu.py applications.menu";
+  const std::string command = "env -i XDG_CONFIG_DIRS='" + system.string() + "' XDG_DATA_DIRS='" +
+                              (home.dir.path() / "none").string() + "' XDG_CONFIG_HOME='" +
+                              home.config.string() + "' XDG_DATA_HOME='" + home.data.string() +
+                              "' /usr/bin/python3 " GROUPSETUP_TEST_DIR
+                              "/resolve_menu.py applications.menu";
   const test::CommandResult menu = test::run(command);
   ASSERT_EQ(menu.status, 0) << menu.output;
   const std::string group = "Meine \"Adressen\"\tvenra-meine-adressen-";
-  EXPECT_EQ(menu.output,
-            group + "bestellung.desktop\tBestellung\txdg-open /opt/venra/form3.wri\n" + group +
-                "information-bandixo.desktop\tInformation Bandixo\txdg-open /opt/venra/form2.wri\n" +
-                group +
-                "information-kalvaro.desktop\tInformation Kalvaro\txdg-open /opt/venra/form1.wri\n" +
-                group + "venra.desktop\tVenra\t/opt/venra/venra\n");
+  EXPECT_EQ(
+      menu.output,
+      group + "bestellung.desktop\tBestellung\txdg-open /opt/venra/form3.wri\n" + group +
+          "information-bandixo.desktop\tInformation Bandixo\txdg-open /opt/venra/form2.wri\n" +
+          group +
+          "information-kalvaro.desktop\tInformation Kalvaro\txdg-open /opt/venra/form1.wri\n" +
+          group + "venra.desktop\tVenra\t/opt/venra/venra\n");
 }
 
 TEST(MenuFiles, PlenorAndRootFolder) {
@@ -122,16 +123,18 @@ TEST(MenuFiles, PlenorAndRootFolder) {
       readFile(plenorHome.where.applications / "venra-adressen-plenor.desktop");
   EXPECT_EQ(test::valueOf(plenor, "Name"), "Plenor");
   EXPECT_EQ(test::valueOf(plenor, "Exec"), "/opt/venra/plenor");
-  EXPECT_FALSE(std::filesystem::exists(plenorHome.where.applications / "venra-adressen-venra.desktop"));
+  EXPECT_FALSE(
+      std::filesystem::exists(plenorHome.where.applications / "venra-adressen-venra.desktop"));
 
   MenuHome rootHome;
   runInto(rootHome, "Adressen", "/venrainst");
   const std::string venra = readFile(rootHome.where.applications / "venra-adressen-venra.desktop");
   EXPECT_EQ(test::valueOf(venra, "Exec"), "/venra");
   EXPECT_EQ(test::valueOf(venra, "Path"), "/");
-  EXPECT_EQ(test::valueOf(readFile(rootHome.where.applications / "venra-adressen-bestellung.desktop"),
-                          "Exec"),
-            "xdg-open /form3.wri");
+  EXPECT_EQ(
+      test::valueOf(readFile(rootHome.where.applications / "venra-adressen-bestellung.desktop"),
+                    "Exec"),
+      "xdg-open /form3.wri");
   expectAllValid(plenorHome);
   expectAllValid(rootHome);
 }
@@ -162,7 +165,11 @@ TEST(MenuFiles, HostileNamesAndFoldersStayData) {
       {"Zeile\nZwei\tTab", "/opt/new\nline", "zeile-zwei-tab"},
       {"../../../etc/x", "/opt/../venra", "etc-x"},
       {"  blanks  ", "/opt/back\\slash", "blanks"},
-      {"Adre\xDF" "e", "/opt/Gr\xFC\xDF" "e", "adre-e"},
+      {"Adre\xDF"
+       "e",
+       "/opt/Gr\xFC\xDF"
+       "e",
+       "adre-e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
@@ -177,7 +184,8 @@ TEST(MenuFiles, HostileNamesAndFoldersStayData) {
                                    "data/applications/" + prefix + "-venra.desktop",
                                    "data/desktop-directories/" + prefix + ".directory"}));
     const std::string name = *toDesktopText(c.group);
-    EXPECT_EQ(test::valueOf(readFile(home.where.directories / (prefix + ".directory")), "Name"), name);
+    EXPECT_EQ(test::valueOf(readFile(home.where.directories / (prefix + ".directory")), "Name"),
+              name);
     const std::string folder = *toDesktopText(c.folder);
     const std::string venra = readFile(home.where.applications / (prefix + "-venra.desktop"));
     EXPECT_EQ(test::execArguments(test::valueOf(venra, "Exec")),
@@ -194,7 +202,9 @@ TEST(MenuFiles, ItemsThatCannotBeWrittenAreRefused) {
   MenuHome home;
   // A control character in the folder, and a program path with '=': the group is made, each
   // item that cannot be written is refused on its own.
-  test::RecordingBoxes boxes = runInto(home, "Adressen", "/opt/a\x01" "b/venrainst");
+  test::RecordingBoxes boxes = runInto(home, "Adressen",
+                                       "/opt/a\x01"
+                                       "b/venrainst");
   EXPECT_EQ(boxes.shown.size(), 5u);
   EXPECT_EQ(home.files().size(), 2u);
 

@@ -47,17 +47,26 @@ TEST(SetupCommands, CuttingKeepsWholeCharacters) {
   const Case cases[] = {
       {"abc", 5, "abc"},
       {"abcdef", 3, "abc"},
-      {"a\xC3\xA4" "b", 2, "a"},          // "ä" would be split
-      {"a\xC3\xA4" "b", 3, "a\xC3\xA4"},
+      {"a\xC3\xA4"
+       "b",
+       2, "a"},  // "ä" would be split
+      {"a\xC3\xA4"
+       "b",
+       3, "a\xC3\xA4"},
       {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC"},
-      {"a\xE4" "b", 2, "a\xE4"},          // Windows-1252 bytes are single characters
+      {"a\xE4"
+       "b",
+       2, "a\xE4"},  // Windows-1252 bytes are single characters
       {std::string("ab\0cd", 5), 5, "ab"},
   };
   for (const Case& c : cases) EXPECT_EQ(cutText(c.text, c.room), c.cut) << c.text;
 
   EXPECT_EQ(withoutLastCharacter(""), "");
   EXPECT_EQ(withoutLastCharacter("Adressen"), "Adresse");
-  EXPECT_EQ(withoutLastCharacter("Stra\xC3\x9F" "e\xC3\x9F"), "Stra\xC3\x9F" "e");
+  EXPECT_EQ(withoutLastCharacter("Stra\xC3\x9F"
+                                 "e\xC3\x9F"),
+            "Stra\xC3\x9F"
+            "e");
   EXPECT_EQ(withoutLastCharacter("Adre\xDF"), "Adre");
   EXPECT_EQ(withoutLastCharacter("\x80\x80"), "\x80");
 }

@@ -92,9 +92,12 @@ inline std::vector<std::string> execArguments(const std::string& exec) {
     if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
       current += exec[++i];
     } else if (quoted) {
-      if (c == '\\' && i + 1 < exec.size()) current += exec[++i];
-      else if (c == '"') quoted = false;
-      else current += c;
+      if (c == '\\' && i + 1 < exec.size())
+        current += exec[++i];
+      else if (c == '"')
+        quoted = false;
+      else
+        current += c;
     } else if (c == ' ') {
       if (inArg) args.push_back(current);
       current.clear();

@@ -1,7 +1,7 @@
 // The program as a user starts it (standard error without a display), its single instance, and
 // its message boxes on the screen.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -34,10 +34,12 @@ Finished runProgram(const MenuHome& home, const std::vector<std::string>& args) 
   const test::fs::path run = home.dir.path() / "run";
   test::fs::create_directories(run);
   const std::string errFile = (home.dir.path() / "stderr.txt").string();
-  std::vector<std::string> env = {
-      "HOME=" + (home.dir.path() / "home").string(), "XDG_DATA_HOME=" + home.data.string(),
-      "XDG_CONFIG_HOME=" + home.config.string(), "XDG_RUNTIME_DIR=" + run.string(),
-      "PATH=" + run.string(), "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env = {"HOME=" + (home.dir.path() / "home").string(),
+                                  "XDG_DATA_HOME=" + home.data.string(),
+                                  "XDG_CONFIG_HOME=" + home.config.string(),
+                                  "XDG_RUNTIME_DIR=" + run.string(),
+                                  "PATH=" + run.string(),
+                                  "LC_ALL=C.UTF-8"};
   std::vector<std::string> argv = {VENRAINST_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   auto pointers = [](std::vector<std::string>& v) {
@@ -49,7 +51,8 @@ Finished runProgram(const MenuHome& home, const std::vector<std::string>& args) 
   std::vector<char*> envp = pointers(env), argp = pointers(argv);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   Finished done;
@@ -78,7 +81,8 @@ TEST(Venrainst, InATerminalTheGroupIsMadeAndTheMessageGoesToStandardError) {
                           "Name"),
             "Meine Adressen");
   std::size_t menuFiles = 0;
-  for (const std::string& f : home.files()) menuFiles += f.starts_with("data/") || f.starts_with("config/");
+  for (const std::string& f : home.files())
+    menuFiles += f.starts_with("data/") || f.starts_with("config/");
   EXPECT_EQ(menuFiles, 6u);
 }
 
@@ -112,12 +116,16 @@ TEST(Venrainst, RefusalsAppearOverTheCompletionMessage) {
     if (QDateTime::currentMSecsSinceEpoch() - box->property("seen").toLongLong() < 50) return;
     seen.push_back(platform::toCp1252(box->text()).value_or("?"));
     int open = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) open += qobject_cast<QMessageBox*>(w) && w->isVisible();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      open += qobject_cast<QMessageBox*>(w) && w->isVisible();
     openBoxes.push_back(open);
     box->accept();
   });
   closer.start();
-  runGroupSetup({"Adressen", "/opt/a\x01" "b/venrainst", false, home.where},
+  runGroupSetup({"Adressen",
+                 "/opt/a\x01"
+                 "b/venrainst",
+                 false, home.where},
                 platformMessageBoxes());
   closer.stop();
   ASSERT_EQ(seen.size(), 5u);
