@@ -16,6 +16,12 @@ bool keysByLetter(const MainForm& form) {
   return form.currentIndex == kNameKeyIndex || form.currentIndex == kMatchcodeIndex;
 }
 
+// First byte of the record buffer's key field of the current index (index 0 or 2).
+unsigned char keyByte(const MainForm& form) {
+  return static_cast<unsigned char>(form.currentIndex == kNameKeyIndex ? form.record.nameKey[0]
+                                                                        : form.record.Matchcode[0]);
+}
+
 }  // namespace
 
 void putLetterKey(MainForm& form, char letter) {
@@ -51,10 +57,15 @@ void lastOfGroup(MainForm& form) {
     storeLast(form.storeHandle, form.record);
   } else {
     readForm(form);
-    if (keysByLetter(form)) putLetterKey(form, tabLetter(form.currentTab + 1));
+    const char next = tabLetter(form.currentTab + 1);
+    if (keysByLetter(form)) putLetterKey(form, next);
     storeFind(form.storeHandle, form.record);
-    storePrev(form.storeHandle, form.record);
-    catalogueStep(form);
+    // With no key at or after the next letter the search gives the last record of the index,
+    // which then is the last of the group itself.
+    if (!(keysByLetter(form) && keyByte(form) < static_cast<unsigned char>(next))) {
+      storePrev(form.storeHandle, form.record);
+      catalogueStep(form);
+    }
   }
   showRecord(form);
 }

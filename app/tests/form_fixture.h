@@ -1,0 +1,145 @@
+#pragma once
+// The real main form on real database files in a fresh working directory, with scripted
+// message-box answers, driven by control id as a user would drive it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/address_record.h"
+#include "app/form_text.h"
+#include "app/main_form.h"
+#include "app/store.h"
+#include "engine/bt.h"
+#include "platform/message_box.h"
+#include "platform/message_loop.h"
+#include "testsupport/temp_dir.h"
+
+namespace venra::test {
+
+// The widget or menu action that carries the id in a window.
+inline QObject* objectById(QWidget* window, int id) {
+  if (window == nullptr) return nullptr;
+  for (QObject* object : window->findChildren<QObject*>()) {
+    const QVariant value = object->property("id");
+    if (value.isValid() && value.toInt() == id) return object;
+  }
+  return nullptr;
+}
+
+// Presses the button, or triggers the menu action, with the id.
+inline void press(QWidget* window, int id) {
+  QObject* object = objectById(window, id);
+  ASSERT_NE(object, nullptr) << "no control " << id;
+  if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+    button->click();
+  } else if (auto* action = qobject_cast<QAction*>(object)) {
+    action->trigger();
+  } else {
+    FAIL() << "control " << id << " is neither a button nor a menu action";
+  }
+}
+
+// Runs `step` on the modal dialog that opens next (once it is shown).
+inline void onNextModal(std::function<void(QWidget*)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [step, poll]() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+      step(modal);
+    } else {
+      QTimer::singleShot(5, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+struct Person {
+  std::string matchcode, nachname, vorname, postleitzahl, notiz;
+};
+
+inline AddressRecord recordOf(const Person& p) {
+  AddressRecord r{};
+  putFixedText(r.Matchcode, p.matchcode);
+  putFixedText(r.Nachname, p.nachname);
+  putFixedText(r.Vorname, p.vorname);
+  putFixedText(r.Postleitzahl, p.postleitzahl);
+  putFixedText(r.Notiz, p.notiz);
+  buildNameKey(r);
+  return r;
+}
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(createAddressDatabase(), 0);
+    program() = ProgramState{};
+    program().storeHandle = storeOpen(kDatabaseName);
+    ASSERT_GT(program().storeHandle, 0);
+    programSettings() = ProgramSettings{};
+    programSettings().path = "venra.settings";
+  }
+  void TearDown() override {
+    if (form_ && form_->dialog) form_->dialog->destroy();
+    platform::processPendingMessages();
+    form_.reset();
+    storeClose(program().storeHandle);
+  }
+
+  // Opens the form (after the test has stored what it starts with).
+  MainForm& open() {
+    form_ = createMainForm(nullptr);
+    EXPECT_NE(form_, nullptr);
+    platform::processPendingMessages();
+    return *form_;
+  }
+  MainForm& form() { return *form_; }
+  platform::Dialog& dialog() { return *form_->dialog; }
+  QWidget* window() { return form_->dialog->widget(); }
+
+  void store(const Person& p) {
+    const AddressRecord r = recordOf(p);
+    ASSERT_EQ(storeAdd(program().storeHandle, r), 1);
+  }
+  void storeCatalogue(const std::string& matchcode) {
+    AddressRecord r{};
+    putFixedText(r.nameKey, "?" + matchcode);
+    ASSERT_EQ(storeAdd(program().storeHandle, r), 1);
+  }
+
+  // Presses a button or menu item and lets posted commands arrive.
+  void click(int id) {
+    press(window(), id);
+    platform::processPendingMessages();
+  }
+  void type(int id, const std::string& bytes) { dialog().setText(id, bytes); }
+  std::string shown(int id) { return dialog().getText(id, 100); }
+
+  // Every record of the database in name-key order (catalogue records included).
+  std::vector<AddressRecord> storedRecords() {
+    std::vector<AddressRecord> all;
+    const int16_t h = program().storeHandle;
+    AddressRecord r{};
+    btSelect(h, kNameKeyIndex);
+    if (btStart(h, &r) == 1) {
+      all.push_back(r);
+      while (btNext(h, &r) == 1 && btStatus() != -1) all.push_back(r);
+    }
+    return all;
+  }
+  int32_t count() { return btCount(program().storeHandle); }
+
+  TempDir dir_;
+  // No box ever waits for a user: those a test does not script answer OK or No.
+  platform::ScriptedMessageBoxes unattended_;
+  std::unique_ptr<MainForm> form_;
+};
+
+}  // namespace venra::test
