@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "platform/cursor.h"
 #include "platform/message_box.h"
 
 namespace venra::groupsetup {
@@ -19,6 +20,7 @@ void showBox(const SetupMessage& message, const std::function<bool()>& pump) {
   // (a further box opened meanwhile carries it on in its own loop).
   QTimer timer;
   if (QCoreApplication::instance() != nullptr) {
+    platform::setCursor(platform::CursorShape::kArrow);
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
       while (pump()) {
@@ -33,8 +35,6 @@ void showBox(const SetupMessage& message, const std::function<bool()>& pump) {
 
 ShowMessage platformMessageBoxes() { return showBox; }
 
-bool haveDisplay() {
-  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
-}
+bool haveDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
 
 }  // namespace venra::groupsetup

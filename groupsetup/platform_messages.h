@@ -8,7 +8,8 @@ namespace venra::groupsetup {
 
 ShowMessage platformMessageBoxes();
 
-// Whether a window system is there to show boxes on.
+// Whether a window system is there to show boxes on (an X or Wayland display; an offscreen
+// platform would leave boxes that nobody can answer).
 bool haveDisplay();
 
 }  // namespace venra::groupsetup
