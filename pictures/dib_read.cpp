@@ -49,6 +49,13 @@ uint64_t bytesWanted(std::span<const uint8_t> prefix) {
   return std::max(kLargestTableEnd, offBits + fileSize);
 }
 
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 }  // namespace
 
 int16_t dibReadBytes(Dib& dib, std::span<const uint8_t> file) {
@@ -82,15 +89,16 @@ int16_t dibReadBytes(Dib& dib, std::span<const uint8_t> file) {
 int16_t dibRead(Dib& dib, const char* fileName) {
   dibRelease(dib);
   // Non-blocking, so that a FIFO of that name cannot hang the program; only regular files count.
-  int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  OpenFile file{open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  int fd = file.fd;
   if (fd < 0) return -1;
   struct stat st {};
-  std::vector<uint8_t> bytes;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  uint64_t fileSize = ok ? static_cast<uint64_t>(st.st_size) : 0;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  uint64_t fileSize = static_cast<uint64_t>(st.st_size);
   // Read the header first, then as far as the header says the file is of use.
+  std::vector<uint8_t> bytes;
   uint64_t wanted = std::min<uint64_t>(fileSize, bytesWanted({}));
-  while (ok && bytes.size() < wanted) {
+  while (bytes.size() < wanted) {
     std::size_t have = bytes.size();
     bytes.resize(static_cast<std::size_t>(wanted));
     ssize_t got = pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
@@ -101,7 +109,5 @@ int16_t dibRead(Dib& dib, const char* fileName) {
     bytes.resize(have + static_cast<std::size_t>(got));
     if (bytes.size() == wanted) wanted = std::min<uint64_t>(fileSize, bytesWanted(bytes));
   }
-  close(fd);
-  if (!ok) return -1;
   return dibReadBytes(dib, bytes);
 }

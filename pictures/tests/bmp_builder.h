@@ -3,6 +3,7 @@
 // odd value it is about.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -74,5 +75,12 @@ struct MemoryFile {
     };
   }
 };
+
+// The file dibWrite makes of a packed DIB; empty when there is none or writing fails.
+inline std::vector<uint8_t> fileOf(const std::optional<PackedDib>& packed) {
+  MemoryFile file;
+  if (!packed || dibWrite(file.writer(), *packed) != 1) return {};
+  return file.bytes;
+}
 
 }  // namespace bmptest

@@ -34,13 +34,7 @@ QImage pattern(QImage::Format format, int colors) {
   return image;
 }
 
-std::vector<uint8_t> fileOf(const QImage& image) {
-  std::optional<PackedDib> packed = dibFromBitmap(image);
-  EXPECT_TRUE(packed);
-  bmptest::MemoryFile file;
-  EXPECT_EQ(dibWrite(file.writer(), *packed), 1);
-  return file.bytes;
-}
+std::vector<uint8_t> fileOf(const QImage& image) { return bmptest::fileOf(dibFromBitmap(image)); }
 
 void expectSamePixels(const QImage& a, const QImage& b, const char* what) {
   ASSERT_EQ(a.size(), b.size()) << what;

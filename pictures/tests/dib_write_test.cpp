@@ -17,11 +17,7 @@ using venra::engine::getLe16;
 using venra::engine::getLe32;
 
 std::vector<uint8_t> written(const Raster& picture) {
-  std::optional<PackedDib> packed = dibFromRaster(picture);
-  EXPECT_TRUE(packed);
-  bmptest::MemoryFile file;
-  EXPECT_EQ(dibWrite(file.writer(), *packed), 1);
-  return file.bytes;
+  return bmptest::fileOf(dibFromRaster(picture));
 }
 
 // File header and info header of a written file: "BM", bfSize, 0, 0, bfOffBits, then 40,

@@ -35,10 +35,8 @@ Raster samplePicture(int32_t width, int32_t height, uint16_t bitCount) {
 }
 
 Dib readBack(const PackedDib& packed) {
-  bmptest::MemoryFile file;
-  EXPECT_EQ(dibWrite(file.writer(), packed), 1);
   Dib dib;
-  EXPECT_EQ(dibReadBytes(dib, file.bytes), 0);
+  EXPECT_EQ(dibReadBytes(dib, bmptest::fileOf(packed)), 0);
   return dib;
 }
 
