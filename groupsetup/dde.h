@@ -26,6 +26,9 @@ inline constexpr std::uint16_t kWmDdeAck = 0x03E4;
 inline constexpr std::uint16_t kWmDdeExecute = 0x03E8;
 inline constexpr std::uint16_t kDdeAccepted = 0x8000;  // status bit of an acknowledgement
 
+// The program manager's application and topic name.
+inline constexpr std::string_view kProgmanService = "PROGMAN";
+
 // wParam and the two words of lParam.
 struct DdeMessage {
   std::uint16_t message = 0;

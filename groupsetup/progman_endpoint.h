@@ -13,8 +13,6 @@
 
 namespace venra::groupsetup {
 
-inline constexpr std::string_view kProgmanService = "PROGMAN";
-
 class ProgmanEndpoint {
  public:
   // The menu folders must exist (prepareLocations).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "groupsetup/progman_endpoint.h"
 #include "groupsetup/setup_texts.h"
 #include "platform/message_box.h"
 
