@@ -3,9 +3,12 @@
 #include <new>
 
 #include "engine/bt.h"
+#include "engine/bt_durability.h"
 #include "engine/byte_codec.h"
 #include "engine/database_table.h"
+#include "engine/file_io.h"
 #include "engine/file_layer.h"
+#include "engine/journal.h"
 
 namespace venra::engine {
 namespace {
@@ -68,6 +71,41 @@ void closeSlots(const Database& db, int indexFiles) {
   }
 }
 
+// Puts the files back from a journal a killed process left; false (with the error text) when
+// that fails, so that nothing opens files in between states.
+bool recoverFiles(const char* baseName) {
+  if (journalRecover(baseName) != Recovery::Failed) return true;
+  reportError("could not recover from %s", journalFileName(baseName).c_str());
+  return false;
+}
+
+// Makes the files that the running call creates or opens belong to a journal; at the end of
+// the call the journal is committed (btCreate) or left to the database (btOpen).
+class JournalScope {
+ public:
+  JournalScope(Journal& journal, bool commitAtEnd) : journal_(journal), commit_(commitAtEnd) {
+    engine().activeJournal = &journal;
+  }
+  ~JournalScope() {
+    if (commit_) journalCommit(journal_);
+    engine().activeJournal = nullptr;
+  }
+  JournalScope(const JournalScope&) = delete;
+  JournalScope& operator=(const JournalScope&) = delete;
+
+ private:
+  Journal& journal_;
+  bool commit_;
+};
+
+// Undoes a btOpen that failed after its data file was opened.
+void abandonOpen(Database& db, int indexFiles) {
+  closeSlots(db, indexFiles);
+  journalCommit(db.journal);
+  journalAbandon(db.journal);
+  db = Database();
+}
+
 }  // namespace
 }  // namespace venra::engine
 
@@ -85,7 +123,11 @@ int16_t btCreate(const char* baseName, int16_t recordSize, const KeySpec* keys,
     reportError("datasize too small. minSize==%d", headerRecordBytes(n));
     return -1;
   }
-  if (!baseNameFits(baseName)) return -1;
+  if (!baseNameFits(baseName) || !recoverFiles(baseName)) return -1;
+  // A create that is cut short leaves a journal that takes its files away again.
+  Journal journal;
+  journalInit(journal, baseName);
+  JournalScope scope(journal, true);
   std::string dataName = dataFileName(baseName);
   if (lioCreate(dataName.c_str(), recordSize, kFileKindData, 0) != 0) {
     reportError("could not create %s (already exists?)", dataName.c_str());
@@ -142,8 +184,16 @@ int16_t btOpen(const char* baseName) {
     return 0;
   }
   if (!baseNameFits(baseName)) return -1;
+  // A journal of a database open here is the live one of that open, not a crash's leftover.
+  bool openHere = false;
+  for (const Database& other : e.fsys) {
+    openHere = openHere || (other.inUse && std::strcmp(other.baseName, baseName) == 0);
+  }
+  if (!openHere && !recoverFiles(baseName)) return -1;
   Database& db = e.fsys[entry];
   db = Database();
+  journalInit(db.journal, baseName);
+  JournalScope scope(db.journal, false);
 
   std::string dataName = dataFileName(baseName);
   db.dataSlot = lioOpen(dataName.c_str());
@@ -154,14 +204,12 @@ int16_t btOpen(const char* baseName) {
   }
   int16_t recordSize = recordSizeOf(db);
   if (openSlot(db.dataSlot)->kind != kFileKindData || recordSize < headerRecordBytes(1)) {
-    closeSlots(db, 0);
-    db = Database();
+    abandonOpen(db, 0);
     reportError("could not read datasize");
     return -1;
   }
   if (!readSchema(db, recordSize)) {
-    closeSlots(db, 0);
-    db = Database();
+    abandonOpen(db, 0);
     reportError(
         "could not read header record (improper btCreate?"
         "?)");
@@ -173,8 +221,7 @@ int16_t btOpen(const char* baseName) {
     bool matches = slot >= 0 && indexMatches(slot, db.keys[k]);
     if (!matches) {
       if (slot >= 0) lioClose(slot);
-      closeSlots(db, k);
-      db = Database();
+      abandonOpen(db, k);
       reportError("could not open index file %s", indexName.c_str());
       return -1;
     }
@@ -183,8 +230,7 @@ int16_t btOpen(const char* baseName) {
   try {
     db.current.assign(recordSize, 0);
   } catch (const std::bad_alloc&) {
-    closeSlots(db, db.keyCount);
-    db = Database();
+    abandonOpen(db, db.keyCount);
     reportError("out of memory");
     return -1;
   }
@@ -199,7 +245,11 @@ int16_t btClose(int16_t handle) {
   enterOperation("btClose");
   Database* db = checkHandle(handle);
   if (db == nullptr) return -1;
+  // When the commit fails, the journal stays on disk and the next open goes back to the last
+  // commit.
+  commitDatabase(*db);
   closeSlots(*db, db->keyCount);
+  journalAbandon(db->journal);
   *db = Database();
   return 1;
 }
@@ -208,9 +258,7 @@ int16_t btSync(int16_t handle) {
   enterOperation("btSync", false);
   Database* db = checkHandle(handle);
   if (db == nullptr) return -1;
-  bool ok = lioFlush(db->dataSlot) == 0;
-  for (int k = 0; ok && k < db->keyCount; ++k) ok = lioFlush(db->indexSlots[k]) == 0;
-  if (!ok) {
+  if (commitDatabase(*db) != 0) {
     reportError("flush failure");
     return -1;
   }
@@ -218,3 +266,21 @@ int16_t btSync(int16_t handle) {
 }
 
 const char* btErrorText() { return engine().errorText; }
+
+int16_t btDurability(int16_t handle, int16_t powerSafe) {
+  enterOperation("btDurability", false);
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  Journal& journal = db->journal;
+  bool wasPowerSafe = journal.powerSafe;
+  journal.powerSafe = powerSafe != 0;
+  // Switched on in the middle of an interval: make what the journal holds durable now.
+  if (journal.powerSafe && !wasPowerSafe && journal.fd >= 0) {
+    if (!syncFolderOf(journal.path) || !syncFile(journal.fd, journal.path)) {
+      reportError("flush failure");
+      return -1;
+    }
+    journal.synced = true;
+  }
+  return 1;
+}

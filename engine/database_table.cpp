@@ -18,6 +18,7 @@ Database* checkHandle(int16_t handle) {
     reportError("bad fd given (%d)", handle);
     return nullptr;
   }
+  engine().activeJournal = &db.journal;
   return &db;
 }
 
@@ -42,6 +43,18 @@ std::string indexFileName(const char* baseName, int k) {
 void clearCurrent(Database& db) {
   db.currentNumber = 0;
   std::fill(db.current.begin(), db.current.end(), 0);
+}
+
+}  // namespace venra::engine
+
+namespace venra::engine {
+
+int16_t commitDatabase(Database& db) {
+  if (lioFlush(db.dataSlot) != 0) return -1;
+  for (int k = 0; k < db.keyCount; ++k) {
+    if (lioFlush(db.indexSlots[k]) != 0) return -1;
+  }
+  return journalCommit(db.journal);
 }
 
 }  // namespace venra::engine

@@ -25,6 +25,11 @@ inline int16_t indexSlotOf(const Database& db, int k) { return db.indexSlots[k];
 std::string dataFileName(const char* baseName);
 std::string indexFileName(const char* baseName, int k);
 
+// The sync point: flushes the data file and then every index file (node cache, headers, marks
+// cleared), then commits the journal, after which the new state stands. 0; -1 at the first
+// failure (the journal then still guards the last committed state).
+int16_t commitDatabase(Database& db);
+
 // Clears the current record: number 0, buffer all zero bytes.
 void clearCurrent(Database& db);
 

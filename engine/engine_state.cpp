@@ -15,6 +15,7 @@ EngineState& engine() {
 void enterOperation(const char* name, bool emptyText) {
   EngineState& e = engine();
   e.operation = name;
+  e.activeJournal = nullptr;
   if (emptyText) e.errorText[0] = '\0';
 }
 
@@ -35,6 +36,7 @@ void dropEngineState() {
   for (FileSlot& slot : e.slots) {
     if (slot.open()) ::close(slot.fd);
   }
+  for (Database& db : e.fsys) journalAbandon(db.journal);
   e = EngineState();
 }
 

@@ -8,6 +8,8 @@
 
 #include "engine/bt.h"
 #include "engine/engine_limits.h"
+#include "engine/io_seam.h"
+#include "engine/journal.h"
 #include "engine/node_cache.h"
 #include "engine/node_format.h"
 
@@ -40,6 +42,7 @@ struct FileSlot {
   // Highest record number the file holds on disk or lioAlloc has given out; bounds every
   // free-list link read from the file.
   int32_t fileRecords = 0;
+  Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
 
   bool open() const { return fd >= 0; }
   bool isIndex() const { return kind == kFileKindIndex; }
@@ -56,6 +59,7 @@ struct Database {
   KeySpec keys[kMaxIndices] = {};
   std::vector<uint8_t> current;  // the engine's copy of the current record (record size bytes)
   int32_t currentNumber = 0;     // 0: no current record
+  Journal journal;               // rollback journal of the changes since the last sync
 };
 
 // How often the B-tree reshaped itself since the start (for tests and the check tool).
@@ -101,6 +105,10 @@ struct EngineState {
   uint8_t recordScratch[kMaxRecordSize] = {};
 
   TreeScratch tree;
+
+  // The journal that files created or opened by the running operation belong to, or none.
+  Journal* activeJournal = nullptr;
+  IoSeam seam;
 };
 
 // The one instance.

@@ -1,8 +1,11 @@
 #include "engine/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace venra::engine {
 
@@ -18,7 +21,16 @@ bool readExact(int fd, uint64_t offset, std::span<uint8_t> out) {
   return true;
 }
 
-bool writeExact(int fd, uint64_t offset, std::span<const uint8_t> bytes) {
+int64_t fileLength(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
+                    std::span<const uint8_t> bytes) {
+  int64_t length = fileLength(fd);
+  bool growth = length >= 0 && offset >= static_cast<uint64_t>(length);
+  if (!ioChange(IoKind::Write, name, offset, growth)) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t put =
@@ -31,7 +43,10 @@ bool writeExact(int fd, uint64_t offset, std::span<const uint8_t> bytes) {
 }
 
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
-  if (!writeExact(slot.fd, offset, bytes)) return false;
+  if (slot.journal != nullptr && !journalBeforeWrite(*slot.journal, slot, offset, bytes.size())) {
+    return false;
+  }
+  if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) return false;
   uint64_t end = offset + bytes.size();
   if (end > kHeaderBytes && slot.recordBytes > 0) {
     uint64_t records = (end - kHeaderBytes) / slot.recordBytes;
@@ -40,6 +55,42 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     }
   }
   return true;
+}
+
+int createFile(const std::string& name) {
+  if (!ioChange(IoKind::Create, name)) return -1;
+  return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool removeFile(const std::string& name) {
+  if (!ioChange(IoKind::Remove, name)) return false;
+  return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  if (!ioChange(IoKind::Rename, from)) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool truncateFile(int fd, const std::string& name, uint64_t length) {
+  if (!ioChange(IoKind::Truncate, name, length)) return false;
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+bool syncFile(int fd, const std::string& name) {
+  if (!ioSync(IoKind::Sync, name)) return false;
+  return ::fsync(fd) == 0;
+}
+
+bool syncFolderOf(const std::string& name) {
+  size_t slash = name.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  if (!ioSync(IoKind::DirSync, folder)) return false;
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace venra::engine

@@ -1,9 +1,11 @@
 #pragma once
-// Positioned reads and writes of whole byte ranges. Every byte the engine writes into one of its
-// open files goes through writeSlotBytes.
+// The engine's only contact with the file system: positioned reads and writes of whole byte
+// ranges, creating, removing, renaming, cutting and syncing files. Every change passes the I/O
+// seam; every byte written into an open file passes its journal first (writeSlotBytes).
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/engine_state.h"
 
@@ -11,11 +13,24 @@ namespace venra::engine {
 
 // Reads out.size() bytes at offset; false when fewer come.
 bool readExact(int fd, uint64_t offset, std::span<uint8_t> out);
-// Writes all bytes at offset of the slot's file and keeps the slot's file length up to date;
-// false when fewer are written.
+// Writes all bytes at offset of the slot's file after its journal kept what they overwrite, and
+// keeps the slot's file length up to date; false when fewer are written.
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);
-// Writes all bytes at offset of a file that is not in a slot (a file being created).
-bool writeExact(int fd, uint64_t offset, std::span<const uint8_t> bytes);
+// Writes all bytes at offset of a file that is not in a slot (a new file, the journal).
+bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
+                    std::span<const uint8_t> bytes);
+
+// Creates a new, empty file for reading and writing: its descriptor, or -1 when it exists or
+// cannot be made.
+int createFile(const std::string& name);
+bool removeFile(const std::string& name);  // true also when there was no such file
+bool renameFile(const std::string& from, const std::string& to);
+bool truncateFile(int fd, const std::string& name, uint64_t length);
+bool syncFile(int fd, const std::string& name);
+// Syncs the folder that holds the named file (so that its creation or removal is durable).
+bool syncFolderOf(const std::string& name);
+// Length of the open file, or -1.
+int64_t fileLength(int fd);
 
 // File offset of record n of a file with the given record bytes.
 inline uint64_t recordOffset(int32_t n, uint16_t recordBytes) {

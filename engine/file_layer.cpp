@@ -67,7 +67,10 @@ int16_t lioCreate(const char* name, int16_t size, int16_t kind, int16_t duplicat
   std::memset(header.data(), 0, kHeaderBytes);
   putHeaderName(header, name);
 
-  int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (::access(name, F_OK) == 0) return -1;
+  Journal* journal = engine().activeJournal;
+  if (journal != nullptr && !journalNoteAbsent(*journal, name)) return -1;
+  int fd = createFile(name);
   if (fd < 0) return -1;
   int stored = size;
   if (kind == kFileKindIndex && duplicates != 0) stored += kSequenceBytes;
@@ -78,7 +81,7 @@ int16_t lioCreate(const char* name, int16_t size, int16_t kind, int16_t duplicat
   putLe16(p + header_offset::kDuplicates, static_cast<uint16_t>(duplicates));
   putLe16(p + header_offset::kRecordBytes,
           static_cast<uint16_t>(kind == kFileKindIndex ? nodeBytes(stored) : stored));
-  bool written = writeExact(fd, 0, header);
+  bool written = writeFileBytes(fd, name, 0, header);
   bool closed = ::close(fd) == 0;
   return written && closed ? 0 : -1;
 }
@@ -126,6 +129,7 @@ int16_t lioOpen(const char* name) {
   slot.fileRecords =
       static_cast<int32_t>((static_cast<uint64_t>(info.st_size) - kHeaderBytes) / h.recordBytes);
   std::memcpy(slot.name, name, strnlen(name, kNameBytes - 1));
+  slot.journal = e.activeJournal;
   return free;
 }
 
@@ -135,6 +139,8 @@ int16_t lioFlush(int16_t slotNumber) {
   if (slot->isIndex() && cacheFlush() != 0) return -1;
   HeaderBytes header = headerBuffer();
   if (!readExact(slot->fd, 0, header)) return -1;
+  uint8_t onDisk[kHeaderBytes];
+  std::memcpy(onDisk, header.data(), kHeaderBytes);
   putHeaderName(header, slot->name);
   uint8_t* p = header.data();
   putLe32(p + header_offset::kFreeHead, static_cast<uint32_t>(slot->freeHead));
@@ -143,7 +149,10 @@ int16_t lioFlush(int16_t slotNumber) {
   putLe32(p + header_offset::kRoot, static_cast<uint32_t>(slot->root));
   putLe32(p + header_offset::kLastSequence, slot->lastSequence);
   putLe16(p + header_offset::kModified, 0);
-  if (!writeSlotBytes(*slot, 0, header)) return -1;
+  // A header that already holds all this is left alone: a flush of an unchanged file writes
+  // nothing.
+  bool same = std::memcmp(onDisk, header.data(), kHeaderBytes) == 0;
+  if (!same && !writeSlotBytes(*slot, 0, header)) return -1;
   slot->writtenSinceFlush = false;
   return 0;
 }

@@ -1,0 +1,28 @@
+#include "engine/io_seam.h"
+
+#include "engine/engine_state.h"
+
+namespace venra::engine {
+
+bool ioFrozen() {
+  const IoSeam& seam = engine().seam;
+  return seam.freezeAfter >= 0 && seam.changes >= seam.freezeAfter;
+}
+
+bool ioChange(IoKind kind, const std::string& file, uint64_t offset, bool growth) {
+  IoSeam& seam = engine().seam;
+  if (ioFrozen()) return false;
+  ++seam.changes;
+  if (seam.logging) seam.log.push_back(IoEvent{kind, file, offset, growth});
+  return true;
+}
+
+bool ioSync(IoKind kind, const std::string& file) {
+  IoSeam& seam = engine().seam;
+  if (ioFrozen()) return false;
+  ++seam.syncs;
+  if (seam.logging) seam.log.push_back(IoEvent{kind, file, 0, false});
+  return true;
+}
+
+}  // namespace venra::engine
