@@ -15,6 +15,9 @@
 namespace venra::engine {
 namespace {
 
+// Bytes of the header record for n indices: the count, then n (offset, length) pairs.
+int headerRecordBytes(int n) { return 2 + 4 * n; }
+
 // Record 1 of the data file: the key count and the key specifications, the rest zero.
 int16_t rewriteHeaderRecord(const Database& db) {
   std::vector<uint8_t> record(recordSizeOf(db), 0);
@@ -46,7 +49,8 @@ int16_t btAddInx(int16_t handle, int16_t offset, int16_t length, int16_t /*unuse
   enterOperation("btAddInx", false);
   Database* db = checkHandle(handle);
   if (db == nullptr) return -1;
-  if (db->keyCount == kMaxIndices) {
+  // The header record must hold one more key specification, too.
+  if (db->keyCount == kMaxIndices || headerRecordBytes(db->keyCount + 1) > recordSizeOf(*db)) {
     reportError("Maximum number of indices already defined");
     return 0;
   }

@@ -98,6 +98,7 @@ int16_t btWrite(int16_t handle, const void* record) {
     // A key that an index without duplicates would refuse stops the rewrite before any index
     // changes, so that no index loses the record's entry.
     if (changed[h] && clashes(*db, h, e.tree.newKeys[h])) {
+      makeCurrent(handle, n);  // the look-up moved the cursor away from the record
       reportError("system error inserting '%s'", reinterpret_cast<char*>(e.tree.newKeys[h]));
       return -1;
     }

@@ -86,7 +86,8 @@ TEST_F(IndexAdmin, RefusalsOfAdd) {
     EXPECT_EQ(btAddInx(h_, c.offset, c.length, 0), c.result);
     EXPECT_EQ(error(), c.text);
   }
-  for (int i = 3; i < 10; ++i) ASSERT_EQ(btAddInx(h_, 0, 2, 0), 1) << error();
+  // Nine key specifications fill 38 of the 40 bytes of the header record: no room for a tenth.
+  for (int i = 3; i < 9; ++i) ASSERT_EQ(btAddInx(h_, 0, 2, 0), 1) << error();
   EXPECT_EQ(btAddInx(h_, 0, 2, 0), 0);
   EXPECT_EQ(error(), "btAddInx: Maximum number of indices already defined");
   EXPECT_EQ(lioCheckIntegrity(h_), "");
@@ -99,6 +100,9 @@ TEST_F(IndexAdmin, KeyTooLongForDuplicatesIsRefusedByTheFile) {
   EXPECT_EQ(error(), "btAddInx: Could not create index 'wide.nx1'");
   EXPECT_FALSE(exists("wide.nx1"));
   EXPECT_EQ(btAddInx(h_, 0, 57, 0), 1);
+  for (int i = 2; i < 10; ++i) ASSERT_EQ(btAddInx(h_, 0, 2, 0), 1) << error();
+  EXPECT_EQ(btAddInx(h_, 0, 2, 0), 0);
+  EXPECT_EQ(error(), "btAddInx: Maximum number of indices already defined");
 }
 
 TEST_F(IndexAdmin, AddToAnEmptyDatabaseWritesTheHeaderRecord) {
