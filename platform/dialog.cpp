@@ -34,6 +34,27 @@ std::string toStoredLines(QString text, int maxChars) {
   return toCp1252Lossy(text.left(maxChars));
 }
 
+// An icon drawn over a label that shows text (which stays) or inside a frame: a child at the
+// top-left corner of its contents. An empty name removes it.
+void setOverlayIcon(QFrame* host, std::string_view iconName) {
+  auto* overlay = host->findChild<QLabel*>(kIconOverlayName, Qt::FindDirectChildrenOnly);
+  if (iconName.empty()) {
+    if (overlay != nullptr) overlay->hide();
+    return;
+  }
+  if (overlay == nullptr) {
+    overlay = new QLabel(host);
+    overlay->setObjectName(kIconOverlayName);
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  const QPixmap pixmap = pixmapResource(iconName);
+  overlay->setPixmap(pixmap);
+  overlay->resize(pixmap.deviceIndependentSize().toSize());
+  overlay->move(host->contentsRect().topLeft());
+  overlay->show();
+  overlay->raise();
+}
+
 std::string_view untilZero(std::string_view bytes) {
   const auto zero = bytes.find('\0');
   return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
@@ -382,12 +403,11 @@ void Dialog::setIcon(int id, std::string_view iconName) {
   DialogWindow* w = state_->window;
   if (w == nullptr) return;
   for (QObject* object : w->objects(id)) {
-    if (auto* x = qobject_cast<QLabel*>(object)) {
-      if (iconName.empty()) {
-        x->setPixmap(QPixmap());
-      } else {
-        x->setPixmap(pixmapResource(iconName));
-      }
+    if (auto* x = qobject_cast<QLabel*>(object); x != nullptr && x->text().isEmpty()) {
+      x->setPixmap(iconName.empty() ? QPixmap() : pixmapResource(iconName));
+      setOverlayIcon(x, {});
+    } else if (auto* x = qobject_cast<QFrame*>(object)) {
+      setOverlayIcon(x, iconName);
     } else if (auto* x = qobject_cast<QAbstractButton*>(object)) {
       const QPixmap natural = pixmapResource(iconName);
       x->setIcon(iconResource(iconName));

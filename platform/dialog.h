@@ -88,6 +88,8 @@ struct Rect {
 class DialogWindow;
 struct DialogState;
 
+inline constexpr const char* kIconOverlayName = "iconOverlay";
+
 class Dialog {
  public:
   // Runs a modal dialog: the owner (may be null) is disabled while it runs; returns the value
@@ -140,7 +142,9 @@ class Dialog {
   void listSetCurrent(int id, int index);
   std::string listItemText(int id, int index) const;
 
-  // Shows a resource icon (resources.h) on a label or button; an empty name removes it.
+  // Shows a resource icon (resources.h) on a label or button; an empty name removes it. On a
+  // label that shows text, and on a frame, the icon is drawn over the top-left corner of its
+  // contents (a child named kIconOverlayName) and the text stays.
   void setIcon(int id, std::string_view iconName);
 
   // Scroll bar range and position.

@@ -1,0 +1,230 @@
+// The services beside the dialogs: message boxes, help, open-file dialog, clipboard, cursors,
+// screen grabbing, screenshots and the system queries; real Qt where the seam is not the point.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clipboard.h"
+#include "platform/cursor.h"
+#include "platform/dialog.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+#include "platform/open_file.h"
+#include "platform/screen.h"
+#include "platform/screenshot.h"
+#include "platform/system.h"
+#include "testsupport/temp_dir.h"
+
+namespace venra::platform {
+namespace {
+
+// Runs `act` on the next modal window once it is open (from the nested loop it runs).
+template <typename Window>
+void whenOpen(std::function<void(Window*)> act) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start(10);
+}
+
+TEST(MessageBoxes, ScriptedBoxesRecordAndAnswer) {
+  ScriptedMessageBoxes boxes({kIdYes});
+  EXPECT_EQ(messageBox("Wollen Sie den Datensatz \xFC" "berschreiben ", kMbIconQuestion | kMbYesNo),
+            kIdYes);
+  EXPECT_EQ(messageBox("M\xF6" "chten Sie diesen Datensatz l\xF6schen?", 0x24), kIdNo);  // safe button
+  EXPECT_EQ(messageBox("Dateiende ?", 0x30), kIdOk);
+  ASSERT_EQ(boxes.calls().size(), 3u);
+  EXPECT_EQ(boxes.calls()[0].text, "Wollen Sie den Datensatz \xFC" "berschreiben ");
+  EXPECT_EQ(boxes.calls()[0].style, 0x24u);
+  EXPECT_EQ(boxes.texts().back(), "Dateiende ?");
+}
+
+TEST(MessageBoxes, ResponderSeesTheCaption) {
+  ScriptedMessageBoxes boxes([](const MessageBoxCall& call) { return call.caption == "DDE-Status" ? 1 : 2; });
+  EXPECT_EQ(messageBox("Fehler Bitte probieren Sie es nochmal ", 0x30, "DDE-Status"), 1);
+  EXPECT_EQ(boxes.calls().front().caption, "DDE-Status");
+}
+
+TEST(MessageBoxes, RealBoxesShowIconButtonsAndTextAndGiveTheButtonsId) {
+  QApplication::setApplicationDisplayName(QStringLiteral("Venra"));
+  struct Case {
+    unsigned style;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton press;
+    int result;
+  } cases[] = {
+      {0x30, QMessageBox::Warning, QMessageBox::Ok, kIdOk},
+      {0x10, QMessageBox::Critical, QMessageBox::Ok, kIdOk},
+      {0x40, QMessageBox::Information, QMessageBox::Ok, kIdOk},
+      {0x24, QMessageBox::Question, QMessageBox::Yes, kIdYes},
+      {0x24, QMessageBox::Question, QMessageBox::No, kIdNo},
+  };
+  for (const Case& c : cases) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text, title;
+    whenOpen<QMessageBox>([&, c](QMessageBox* box) {
+      icon = box->icon();
+      text = box->text();
+      title = box->windowTitle();
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(messageBox("Sie m\xFCssen einen Matchcode angeben!", c.style), c.result);
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(text, QString::fromUtf8("Sie müssen einen Matchcode angeben!"));
+    EXPECT_EQ(title, QStringLiteral("Venra"));
+  }
+}
+
+TEST(Help, ScriptedHelpRecordsTheCalls) {
+  ScriptedHelp help;
+  winHelp(nullptr, kHelpContext, 102);
+  winHelp(nullptr, kHelpIndex, 0);
+  ASSERT_EQ(help.calls().size(), 2u);
+  EXPECT_EQ(help.calls()[0].command, kHelpContext);
+  EXPECT_EQ(help.calls()[0].context, 102);
+  EXPECT_FALSE(helpViewerOpen());
+}
+
+TEST(Help, TheViewerOpensAtTheSectionOfTheContextNumber) {
+  for (int context : {100, 102, 103}) {
+    winHelp(nullptr, kHelpContext, context);
+    EXPECT_TRUE(helpViewerOpen());
+    EXPECT_EQ(helpViewerAnchor(), "kontext-" + std::to_string(context));
+  }
+  winHelp(nullptr, kHelpIndex, 0);
+  EXPECT_EQ(helpViewerAnchor(), "inhalt");
+  winHelp(nullptr, kHelpQuit, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(helpViewerOpen());
+}
+
+TEST(Help, TheDocumentHasEverySectionTheProgramAsksFor) {
+  QFile file(QStringLiteral(":/help/venra.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  for (const char* anchor : {"inhalt", "kontext-100", "kontext-102", "kontext-103"}) {
+    EXPECT_TRUE(html.contains(QStringLiteral("name=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
+  }
+}
+
+const OpenFileRequest kImportRequest{
+    "Importdatei \xF6" "ffnen",
+    {{"Import-Datei (*.txt)", "*.txt"}, {"ASCII-Datei (*.asc)", "*.asc"}, {"Alle Dateien (*.*)", "*.*"}},
+    0,
+    "txt",
+    {},
+    true};
+
+TEST(OpenFile, ScriptedDialogRecordsTheRequest) {
+  ScriptedOpenFile files([](const OpenFileRequest&) { return std::optional<std::string>("/tmp/a.txt"); });
+  EXPECT_EQ(openFileDialog(nullptr, kImportRequest), std::optional<std::string>("/tmp/a.txt"));
+  ASSERT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(files.requests()[0].title, "Importdatei \xF6" "ffnen");
+}
+
+TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "adressen.txt";
+  std::ofstream(file) << "Name;Ort\n";
+  QString title;
+  QStringList filters;
+  whenOpen<QFileDialog>([&](QFileDialog* d) {
+    title = d->windowTitle();
+    filters = d->nameFilters();
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(file.string()));  // what the user types
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  const auto chosen = openFileDialog(nullptr, kImportRequest);
+  EXPECT_EQ(title, QString::fromUtf8("Importdatei öffnen"));
+  EXPECT_EQ(filters.size(), 3);
+  EXPECT_EQ(filters.value(2), QStringLiteral("Alle Dateien (*.*) (*)"));
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(std::filesystem::path(*chosen), dir.path() / "adressen.txt");
+
+  whenOpen<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  EXPECT_FALSE(openFileDialog(nullptr, kImportRequest).has_value());
+}
+
+TEST(Clipboard, TextCrossesAsWindows1252AndImagesAsImages) {
+  ASSERT_TRUE(setClipboardText("MEIER\nM\xFCller\n\n"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("MEIER\nMüller\n\n"));
+  EXPECT_EQ(clipboardText(), std::optional<std::string>("MEIER\nM\xFCller\n\n"));
+
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(setClipboardImage(image));
+  EXPECT_TRUE(clipboardHasImage());
+  const QImage back = clipboardImage();
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back.size(), QSize(3, 2));
+  EXPECT_EQ(back.pixelColor(1, 1), QColor(Qt::red));
+  EXPECT_FALSE(setClipboardImage(QImage()));
+}
+
+TEST(Cursor, WaitCursorRestoresWhatWasSet) {
+  setCursor(CursorShape::kCross);
+  {
+    WaitCursor wait;
+    EXPECT_EQ(currentCursor(), CursorShape::kWait);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(currentCursor(), CursorShape::kCross);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+  setCursor(CursorShape::kArrow);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Screen, ScriptedGrabAnswersInsteadOfTheScreen) {
+  QImage fake(8, 6, QImage::Format_RGB32);
+  fake.fill(Qt::blue);
+  ScriptedScreenGrab grab([fake] { return fake; });
+  EXPECT_EQ(grabScreen().size(), QSize(8, 6));
+  EXPECT_EQ(grab.calls(), 1);
+}
+
+TEST(Screenshot, AWindowIsWrittenAsPngAndAMissingOneFailsClearly) {
+  test::TempDir dir;
+  auto dialog = Dialog::createModeless("KITTEST", nullptr, [](Dialog&, const Message&) { return 0; });
+  ASSERT_NE(dialog, nullptr);
+  const std::string path = (dir.path() / "kit.png").string();
+  EXPECT_EQ(saveWindowPng(*dialog, path), "");
+  QImage written(QString::fromStdString(path));
+  EXPECT_FALSE(written.isNull());
+  EXPECT_EQ(written.size(), dialog->widget()->size() * dialog->widget()->devicePixelRatio());
+
+  EXPECT_NE(saveWindowPng(nullptr, path), "");
+  QWidget empty;
+  EXPECT_NE(saveWindowPng(&empty, (dir.path() / "leer.png").string()), "");  // one flat colour
+  EXPECT_NE(saveWindowPng(*dialog, (dir.path() / "fehlt" / "x.png").string()), "");
+}
+
+TEST(System, ProgramFileVersionAndDate) {
+  const std::string self = moduleFileName();
+  EXPECT_EQ(std::filesystem::path(self).filename(), "platform_tests");
+  EXPECT_EQ(systemVersion().major, 3);
+  const LocalDate today = localDate();
+  EXPECT_GE(today.day, 1);
+  EXPECT_LE(today.day, 31);
+  EXPECT_GE(today.month, 1);
+  EXPECT_LE(today.month, 12);
+  EXPECT_GE(today.year, 2000);
+}
+
+}  // namespace
+}  // namespace venra::platform
