@@ -66,10 +66,11 @@ int16_t btAdd(int16_t handle, const void* record) {
   for (int i = 0; i < db->keyCount; ++i) {
     int16_t h = order[i];
     takeKey(*db, h, record);
-    if (lioInsert(indexSlotOf(*db, h), engine().keyBuffer, n) != n) {
+    int32_t r = lioInsert(indexSlotOf(*db, h), engine().keyBuffer, n);
+    if (r != n) {
       undoAdd(handle, *db, order, i, record, n, remembered);
       reportError("could not insert key #%d", h);
-      return 0;
+      return r < 0 ? -1 : 0;  // a failed index is not a refused key
     }
   }
   keepAsCurrent(*db, record, n);

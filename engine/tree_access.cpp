@@ -14,8 +14,12 @@ FileSlot* indexSlot(int16_t slot) {
 
 int16_t readTreeNode(int16_t slot, int32_t number, Node& node) {
   if (number <= 0) return -1;
-  if (readNode(slot, number, node) != 0) return -1;
-  return node.count >= 1 ? 0 : -1;
+  if (readNode(slot, number, node) != 0 || node.count < 1) return -1;
+  // A leaf has no children at all, an inner node a child on every side of every key.
+  const bool leaf = node.child0 == 0;
+  for (int i = 0; i < node.count; ++i)
+    if ((node.entries[i].child == 0) != leaf) return -1;
+  return 0;
 }
 
 namespace {

@@ -20,8 +20,8 @@ struct KeyAreaScope {
 // The open index file in slot, or nullptr.
 FileSlot* indexSlot(int16_t slot);
 
-// Reads a node of the tree. Besides the failures of readNode, node number 0 and a node without
-// keys count as a damaged index: -1.
+// Reads a node of the tree. Besides the failures of readNode, node number 0, a node without
+// keys and a node with children on some sides only count as a damaged index: -1.
 int16_t readTreeNode(int16_t slot, int32_t number, Node& node);
 
 // Where the binary search in one node ended: c the last compare, key[mid] the last key compared,
