@@ -30,6 +30,11 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
                     std::span<const uint8_t> bytes) {
   int64_t length = fileLength(fd);
   bool growth = length >= 0 && offset >= static_cast<uint64_t>(length);
+  if (ioTearsNext()) {
+    ssize_t ignored = ::pwrite(fd, bytes.data(), bytes.size() / 2, static_cast<off_t>(offset));
+    (void)ignored;
+    engine().seam.tornWrite = false;  // only the one write is torn
+  }
   if (!ioChange(IoKind::Write, name, offset, growth)) return false;
   size_t done = 0;
   while (done < bytes.size()) {

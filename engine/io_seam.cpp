@@ -9,6 +9,11 @@ bool ioFrozen() {
   return seam.freezeAfter >= 0 && seam.changes >= seam.freezeAfter;
 }
 
+bool ioTearsNext() {
+  const IoSeam& seam = engine().seam;
+  return seam.tornWrite && seam.freezeAfter >= 0 && seam.changes == seam.freezeAfter;
+}
+
 bool ioChange(IoKind kind, const std::string& file, uint64_t offset, bool growth) {
   IoSeam& seam = engine().seam;
   if (ioFrozen()) return false;

@@ -24,6 +24,7 @@ struct IoSeam {
   std::vector<IoEvent> log;
   int64_t changes = 0;       // changes made so far (creates, writes, truncates, removes, renames)
   int64_t freezeAfter = -1;  // when >= 0: the change after this many fails, and all later ones
+  bool tornWrite = false;    // the write that meets the freeze puts down half its bytes first
   int64_t syncs = 0;         // fsync calls made (files and folders)
 };
 
@@ -32,5 +33,7 @@ bool ioChange(IoKind kind, const std::string& file, uint64_t offset = 0, bool gr
 // Counts and logs a sync; false once the disk is frozen.
 bool ioSync(IoKind kind, const std::string& file);
 bool ioFrozen();
+// Whether the next change is the first one the freeze refuses and should be torn.
+bool ioTearsNext();
 
 }  // namespace venra::engine
