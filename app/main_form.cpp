@@ -121,11 +121,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
   labelFields(dialog, form.settings.block, 0, form::kLastLabel - form::kFirstLabel);
 
   dialog.setFocus(kMatchcodeControl);
-  if (QWidget* window = dialog.widget()) {
-    window->setWindowIcon(platform::iconResource(kFormIcon));
-    window->setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-  }
+  if (QWidget* window = dialog.widget()) window->setWindowIcon(platform::iconResource(kFormIcon));
   // The picture controls keep their place while hidden, so the form keeps its shape.
   keepPlaceWhenHidden(dialog, form::kVerticalScroll);
   keepPlaceWhenHidden(dialog, form::kHorizontalScroll);

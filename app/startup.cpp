@@ -76,6 +76,9 @@ int runVenra(const StartOptions& options) {
 
   // 15. The message loop, until the frame window has gone.
   int code = form ? platform::runMessageLoop() : 0;
+  // Both the frame window and the picture window post a quit when they go; let the second one
+  // pass here, where no loop runs, so it cannot end a later loop.
+  platform::processPendingMessages();
   shutDown();
   return code;
 }
