@@ -67,6 +67,11 @@ int createFile(const std::string& name) {
   return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
+int createOrEmptyFile(const std::string& name) {
+  if (!ioChange(IoKind::Create, name)) return -1;
+  return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
 bool removeFile(const std::string& name) {
   if (!ioChange(IoKind::Remove, name)) return false;
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;

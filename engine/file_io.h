@@ -23,6 +23,8 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
 // Creates a new, empty file for reading and writing: its descriptor, or -1 when it exists or
 // cannot be made.
 int createFile(const std::string& name);
+// Creates the file, or empties it when it exists: its descriptor, or -1.
+int createOrEmptyFile(const std::string& name);
 bool removeFile(const std::string& name);  // true also when there was no such file
 bool renameFile(const std::string& from, const std::string& to);
 bool truncateFile(int fd, const std::string& name, uint64_t length);

@@ -21,23 +21,31 @@ void putLe64(uint8_t* p, uint64_t value) {
   putLe32(p + 4, static_cast<uint32_t>(value >> 32));
 }
 
-// Frames and appends one entry; the journal file is created with its begin entry first.
+// Frames and appends one entry to the open journal.
 bool append(Journal& j, EntryType type, const std::string& name, uint64_t number,
             std::span<const uint8_t> bytes = {});
 
+bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length);
+
+// Starts the journal of an interval: the begin entry, then the headers of all the database's
+// files, which the first changes overwrite anyway (one sync then covers them all).
 bool openJournal(Journal& j) {
   if (j.fd >= 0) return true;
-  if (!removeFile(j.path)) return false;  // a leftover of a failed recovery never mixes in
-  j.fd = createFile(j.path);
+  j.fd = createOrEmptyFile(j.path);
   if (j.fd < 0) return false;
   j.end = 0;
   if (j.powerSafe && !syncFolderOf(j.path)) return false;
-  return append(j, kBegin, kJournalMagic, 0);
+  if (!append(j, kBegin, kJournalMagic, 0)) return false;
+  for (FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && !keepOriginal(j, slot, 0, kHeaderBytes)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool append(Journal& j, EntryType type, const std::string& name, uint64_t number,
             std::span<const uint8_t> bytes) {
-  if (type != kBegin && !openJournal(j)) return false;
   std::vector<uint8_t> entry(8 + 2 + name.size());
   entry[8] = type;
   entry[9] = static_cast<uint8_t>(name.size());
@@ -83,12 +91,17 @@ void journalInit(Journal& journal, const char* baseName) {
 
 bool journalNoteAbsent(Journal& j, const std::string& file) {
   if (j.originalLength.contains(file)) return true;
-  if (!append(j, kAbsent, file, 0)) return false;
+  if (!openJournal(j) || !append(j, kAbsent, file, 0)) return false;
   j.originalLength[file] = -1;
   return true;
 }
 
-bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+namespace {
+
+// Notes the file's original length and keeps the original bytes of the item at offset, once
+// per interval.
+bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  if (!openJournal(j)) return false;
   const std::string file = slot.name;
   auto known = j.originalLength.find(file);
   if (known == j.originalLength.end()) {
@@ -107,7 +120,20 @@ bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t leng
     }
     j.saved.insert({file, offset});
   }
-  if (j.powerSafe && !j.synced) {
+  return true;
+}
+
+}  // namespace
+
+bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  return keepOriginal(j, slot, offset, length);
+}
+
+bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  if (!keepOriginal(j, slot, offset, length)) return false;
+  auto known = j.originalLength.find(slot.name);
+  bool overwrite = known->second >= 0 && offset < static_cast<uint64_t>(known->second);
+  if (overwrite && j.powerSafe && !j.synced) {
     if (!syncFile(j.fd, j.path)) return false;
     j.synced = true;
   }

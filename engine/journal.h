@@ -48,6 +48,9 @@ bool journalNoteAbsent(Journal& journal, const std::string& file);
 // length and keeps the original bytes of the item (once per interval); in power-safe mode
 // makes the journal durable before existing bytes are overwritten. false on failure.
 bool journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
+// Keeps the original bytes of an item that is about to change in memory (a node given to the
+// cache for writing), so that its later write-back needs no journal write of its own.
+bool journalKeep(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
 // The commit point, after every file of the database was flushed: in power-safe mode syncs the
 // files attached to the journal, then removes the journal (and syncs the folder). 0; -1.
 int16_t journalCommit(Journal& journal);

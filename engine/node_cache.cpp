@@ -1,6 +1,7 @@
 #include "engine/node_cache.h"
 
 #include "engine/engine_state.h"
+#include "engine/file_io.h"
 #include "engine/file_layer.h"
 
 namespace venra::engine {
@@ -61,6 +62,11 @@ uint8_t* cacheRead(int16_t slot, int32_t node) {
 
 uint8_t* cacheWrite(int16_t slot, int32_t node) {
   if (!cacheable(slot, node)) return nullptr;
+  FileSlot& file = *openSlot(slot);
+  if (file.journal != nullptr &&
+      !journalKeep(*file.journal, file, recordOffset(node, file.recordBytes), file.recordBytes)) {
+    return nullptr;
+  }
   CacheBuffer* b = findBuffer(slot, node);
   if (b == nullptr) {
     b = &engine().cache.buffers[cacheVictim()];

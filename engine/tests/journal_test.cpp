@@ -1,0 +1,246 @@
+// The rollback journal: what recovery does with journals of every shape, the order of syncs in
+// power-safe mode, and the absence of syncs otherwise.
+#include "engine/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/bt_durability.h"
+#include "engine/io_seam.h"
+#include "engine/tests/crash_support.h"
+
+namespace venra::engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JournalTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    createCrashDatabase();
+    int16_t h = btOpen(kCrashBase);
+    for (int i = 0; i < 20; ++i) {
+      CrashRecord r = crashRecord(i);
+      ASSERT_EQ(btAdd(h, r.bytes), 1);
+    }
+    ASSERT_EQ(btClose(h), 1);
+    synced_ = takeSnapshot();
+    h = btOpen(kCrashBase);
+    syncedContent_ = contentOf(h);
+    btClose(h);
+  }
+
+  // Leaves the files as a process killed halfway through an unsynced add and rewrite leaves them.
+  void crashMidSave() {
+    int16_t h = btOpen(kCrashBase);
+    CrashRecord r = crashRecord(100);
+    ASSERT_EQ(btAdd(h, r.bytes), 1);
+    r = crashRecord(3);
+    ASSERT_EQ(btRead(h, r.bytes), 1);
+    r.bytes[12] = 'X';
+    ASSERT_EQ(btWrite(h, r.bytes), 1);
+    ASSERT_EQ(btSync(h), 1);  // a few commits, then changes that are never synced
+    r = crashRecord(101);
+    ASSERT_EQ(btAdd(h, r.bytes), 1);
+    dropEngineState();
+    ASSERT_TRUE(fs::exists("crash.jn"));
+    r = crashRecord(3);
+  }
+
+  Content openedContent() {
+    int16_t h = btOpen(kCrashBase);
+    EXPECT_GT(h, 0) << btErrorText();
+    if (h <= 0) return {};
+    EXPECT_EQ(lioCheckIntegrity(h), "");
+    Content c = contentOf(h);
+    btClose(h);
+    return c;
+  }
+
+  Snapshot synced_;
+  Content syncedContent_;
+};
+
+TEST_F(JournalTest, ACommittedDatabaseHasNoJournalAndAnIdleSyncWritesNothing) {
+  EXPECT_FALSE(fs::exists("crash.jn"));
+  int16_t h = btOpen(kCrashBase);
+  engine().seam.logging = true;
+  EXPECT_EQ(btSync(h), 1);
+  EXPECT_EQ(btClose(h), 1);
+  EXPECT_TRUE(engine().seam.log.empty());
+  EXPECT_EQ(takeSnapshot(), synced_);
+}
+
+TEST_F(JournalTest, RecoveryGoesBackToTheLastCommit) {
+  crashMidSave();
+  EXPECT_EQ(btOpen(kCrashBase), 1);  // would be refused for its marks without the journal
+  btClose(1);
+  EXPECT_FALSE(fs::exists("crash.jn"));
+  Content c = openedContent();
+  EXPECT_EQ(c.count, 21);
+  EXPECT_EQ(c.records.size(), 21u);
+}
+
+TEST_F(JournalTest, MarkedFilesWithoutAJournalAreStillRefused) {
+  crashMidSave();
+  fs::remove("crash.jn");
+  EXPECT_EQ(btOpen(kCrashBase), 0);
+  EXPECT_STREQ(btErrorText(), "btOpen: could not open data file (crash.dt)");
+}
+
+TEST_F(JournalTest, JournalsWithoutAValidEntryAreRemoved) {
+  const std::vector<std::vector<uint8_t>> journals = {
+      {},                                  // zero length
+      {1, 2, 3},                           // shorter than a frame
+      std::vector<uint8_t>(300, 0xA5),     // garbage
+      {30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // a frame whose payload runs past the end
+  };
+  for (const auto& bytes : journals) {
+    writeFileBytes("crash.jn", bytes);
+    EXPECT_EQ(openedContent(), syncedContent_);
+    EXPECT_FALSE(fs::exists("crash.jn"));
+    EXPECT_EQ(takeSnapshot(), synced_);
+  }
+}
+
+TEST_F(JournalTest, ATornTailIsIgnored) {
+  crashMidSave();
+  std::vector<uint8_t> journal = fileBytes("crash.jn");
+  std::vector<uint8_t> torn = {200, 0, 0, 0, 1, 2, 3, 4, 3, 9, 'c', 'r'};  // an unfinished entry
+  journal.insert(journal.end(), torn.begin(), torn.end());
+  writeFileBytes("crash.jn", journal);
+  Content c = openedContent();
+  EXPECT_EQ(c.count, 21);
+  // A damaged checksum ends the journal just the same.
+  restoreSnapshot(synced_);
+  crashMidSave();
+  journal = fileBytes("crash.jn");
+  journal.back() ^= 0xFF;
+  writeFileBytes("crash.jn", journal);
+  EXPECT_GT(btOpen(kCrashBase), -2);  // no crash; what opens is checked by the kill tests
+}
+
+TEST_F(JournalTest, AJournalOfOtherFilesIsSetAsideAndChangesNothing) {
+  crashMidSave();
+  std::vector<uint8_t> journal = fileBytes("crash.jn");
+  restoreSnapshot(synced_);
+  for (const std::string& name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+    fs::remove(name);
+  }
+  createCrashDatabase();  // an empty database: shorter files than the journal speaks of
+  Snapshot fresh = takeSnapshot();
+  writeFileBytes("crash.jn", journal);
+  int16_t h = btOpen(kCrashBase);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(btCount(h), 0);
+  btClose(h);
+  EXPECT_FALSE(fs::exists("crash.jn"));
+  EXPECT_EQ(fileBytes("crash.jn.unused"), journal);
+  Snapshot now = takeSnapshot();
+  EXPECT_EQ(now, fresh);
+}
+
+TEST_F(JournalTest, ACreateCutShortIsUndoneByTheNextCreate) {
+  for (const std::string& name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+    fs::remove(name);
+  }
+  int64_t n = 0;
+  for (;; ++n) {
+    dropEngineState();
+    engine().seam.freezeAfter = n;
+    const KeySpec keys[] = {{0, 8}, {8, 4}, {12, 4}, {-1, 0}};
+    btCreate(kCrashBase, kCrashRecordSize, keys, 1);
+    bool hit = ioFrozen();
+    dropEngineState();
+    // The program's start: create (0 when the files exist), then open.
+    int16_t created = btCreate(kCrashBase, kCrashRecordSize, keys, 1);
+    EXPECT_GE(created, 0) << "stopped at change " << n << ": " << btErrorText();
+    int16_t h = btOpen(kCrashBase);
+    EXPECT_EQ(h, 1) << "stopped at change " << n << ": " << btErrorText();
+    btClose(h);
+    for (const std::string& name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+      fs::remove(name);
+    }
+    if (!hit || HasFailure()) break;
+  }
+  EXPECT_GT(n, 5);
+}
+
+// Power-safe: the journal is durable before any byte it guards is overwritten, the files are
+// synced before the journal goes, and the folder after the journal comes and goes.
+TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_EQ(btDurability(h, 1), 1);
+  engine().seam.logging = true;
+  CrashRecord r = crashRecord(50);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  r = crashRecord(5);
+  ASSERT_EQ(btRead(h, r.bytes), 1);
+  r.bytes[8] = 'Z';
+  ASSERT_EQ(btWrite(h, r.bytes), 1);
+  ASSERT_EQ(btSync(h), 1);
+  const std::vector<IoEvent> log = engine().seam.log;
+  const std::string jn = "crash.jn";
+
+  bool journalDirty = false, created = false, folderSyncedAfterCreate = false;
+  std::set<std::string> written;
+  size_t removal = log.size();
+  for (size_t i = 0; i < log.size(); ++i) {
+    const IoEvent& e = log[i];
+    if (e.file == jn) {
+      if (e.kind == IoKind::Create) created = true;
+      if (e.kind == IoKind::Write) journalDirty = true;
+      if (e.kind == IoKind::Sync) journalDirty = false;
+      if (e.kind == IoKind::Remove) removal = i;
+      continue;
+    }
+    if (e.kind == IoKind::DirSync && created && removal == log.size()) {
+      folderSyncedAfterCreate = true;
+    }
+    if (e.kind == IoKind::Write && removal == log.size()) {
+      written.insert(e.file);
+      EXPECT_TRUE(e.growth || !journalDirty)
+          << "overwrite of " << e.file << " at " << e.offset
+          << " before the journal was synced (event " << i << ")";
+      EXPECT_TRUE(folderSyncedAfterCreate);
+    }
+  }
+  ASSERT_LT(removal, log.size());
+  EXPECT_GE(written.size(), 4u);
+  for (const std::string& file : written) {
+    bool synced = false;
+    for (size_t i = 0; i < removal; ++i) {
+      synced = synced || (log[i].kind == IoKind::Sync && log[i].file == file);
+    }
+    EXPECT_TRUE(synced) << file << " not synced before the journal was removed";
+  }
+  ASSERT_LT(removal + 1, log.size());
+  EXPECT_EQ(log[removal + 1].kind, IoKind::DirSync);
+  std::printf("power-safe add + rewrite + sync: %lld fsyncs\n",
+              static_cast<long long>(engine().seam.syncs));
+  btClose(h);
+}
+
+TEST_F(JournalTest, ProcessCrashModeNeverSyncs) {
+  int16_t h = btOpen(kCrashBase);
+  for (int i = 200; i < 260; ++i) {
+    CrashRecord r = crashRecord(i);
+    ASSERT_EQ(btAdd(h, r.bytes), 1);
+    ASSERT_EQ(btSync(h), 1);
+  }
+  EXPECT_EQ(btClose(h), 1);
+  EXPECT_EQ(engine().seam.syncs, 0);
+  EXPECT_FALSE(fs::exists("crash.jn"));
+}
+
+TEST(JournalChecksum, IsTheUsualCrc32) {
+  const std::string text = "123456789";
+  EXPECT_EQ(crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+            0xCBF43926u);
+}
+
+}  // namespace
+}  // namespace venra::engine::test
