@@ -1,0 +1,109 @@
+// Pictures of the program as it starts on a real X server: the Info dialog, the empty main form,
+// and the form with a record shown after one step. Each must draw; they land in screenshots/ of
+// the build tree for looking at.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <cstring>
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "app/settings_block.h"
+#include "app/startup.h"
+#include "app/store.h"
+#include "app/tests/window_driver.h"
+#include "dates/today.h"
+#include "engine/bt.h"
+#include "platform/message_box.h"
+#include "platform/message_loop.h"
+#include "platform/screenshot.h"
+#include "testsupport/temp_dir.h"
+
+namespace venra {
+namespace {
+
+using test::byId;
+using test::visibleWindow;
+
+std::string screenshotPath(const std::string& name) {
+  std::filesystem::create_directories(VENRA_SCREENSHOT_DIR);
+  return std::string(VENRA_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+void putText(char* field, std::size_t size, const char* text) {
+  std::memset(field, 0, size);
+  std::strncpy(field, text, size - 1);
+}
+
+// One stored address for the form to show.
+void storeSampleAddress() {
+  ASSERT_EQ(createAddressDatabase(), 1);
+  int16_t handle = storeOpen(kDatabaseName);
+  ASSERT_GT(handle, 0);
+  AddressRecord r{};
+  putText(r.Matchcode, sizeof r.Matchcode, "KUNDE");
+  putText(r.Anrede, sizeof r.Anrede, "Herrn");
+  putText(r.Nachname, sizeof r.Nachname, "M\xfcller");
+  putText(r.Vorname, sizeof r.Vorname, "J\xfcrgen");
+  putText(r.Geburtstag, sizeof r.Geburtstag, "01.02.1960");
+  putText(r.Strasse, sizeof r.Strasse,
+          "Hauptstra\xdf"
+          "e 12");
+  putText(r.Postleitzahl, sizeof r.Postleitzahl, "80331");
+  putText(r.Ort, sizeof r.Ort, "M\xfcnchen");
+  putText(r.freeFields[0], sizeof r.freeFields[0], "089 123456");
+  putText(r.freeFields[4], sizeof r.freeFields[4], "Schreiner");
+  buildNameKey(r);
+  ASSERT_EQ(storeAdd(handle, r), 1);
+  AddressRecord catalogue{};
+  putText(catalogue.nameKey, sizeof catalogue.nameKey, "?KUNDE");
+  ASSERT_EQ(storeAdd(handle, catalogue), 1);
+  ASSERT_EQ(btClose(handle), 1);
+}
+
+TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
+  test::TempDir dir;
+  programSettings() = ProgramSettings{};
+  program() = ProgramState{};
+  storeSampleAddress();
+  ScopedToday today({2026, 12, 20});
+  platform::ScriptedMessageBoxes boxes;
+
+  std::string infoShot = "not shown", emptyShot = "not shown", recordShot = "not shown";
+  QString shownName;
+  test::ScriptedSteps steps({
+      [&] {
+        QWidget* info = visibleWindow("INFO");
+        if (info == nullptr) return false;
+        platform::processPendingMessages();
+        infoShot = platform::saveWindowPng(info, screenshotPath("dialog-info"));
+        return test::clickButton(info, 1);
+      },
+      [&] {
+        QWidget* form = visibleWindow("ADRESSENDB");
+        if (form == nullptr) return false;
+        platform::processPendingMessages();
+        emptyShot = platform::saveWindowPng(form, screenshotPath("form-empty"));
+        return test::clickButton(form, 253);  // ">": the first record
+      },
+      [&] {
+        QWidget* form = visibleWindow("ADRESSENDB");
+        auto* nachname = byId<QLineEdit>(form, 200);
+        if (nachname == nullptr || nachname->text().isEmpty()) return false;
+        platform::processPendingMessages();
+        shownName = nachname->text();
+        recordShot = platform::saveWindowPng(form, screenshotPath("form-record"));
+        return test::triggerAction(form, 108);
+      },
+  });
+  EXPECT_EQ(runVenra({dir.path().string()}), 0);
+  EXPECT_FALSE(steps.timedOut()) << "steps done: " << steps.stepsDone();
+  EXPECT_EQ(infoShot, "");
+  EXPECT_EQ(emptyShot, "");
+  EXPECT_EQ(recordShot, "");
+  EXPECT_EQ(shownName, QString::fromUtf8("Müller"));
+  EXPECT_TRUE(boxes.calls().empty());
+}
+
+}  // namespace
+}  // namespace venra
