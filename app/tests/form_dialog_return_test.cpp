@@ -77,7 +77,9 @@ TEST_F(FormDialogReturnTest, SaveAfterEachDialogStoresTheShownRecordWithItsOwnNo
     EXPECT_EQ(noteOf("Adam"), "Notiz von Adam");
     EXPECT_EQ(noteOf("Zorn"), "Notiz von Zorn");
     for (const AddressRecord& r : storedRecords()) {
-      if (fixedText(r.Nachname) == "Adam") EXPECT_EQ(fixedText(r.Ort), ort);
+      if (fixedText(r.Nachname) == "Adam") {
+        EXPECT_EQ(fixedText(r.Ort), ort);
+      }
     }
     form().dialog->destroy();
     platform::processPendingMessages();
