@@ -9,7 +9,12 @@
 //   `command` (int) on a QLabel: a click on the label sends that command (code kClicked);
 //   `sorted` (bool) on a QComboBox or QListWidget: items added are kept in sorted order;
 //   `manualCheck` (bool) on a check box or radio button: a click only sends the command, the
-//                procedure sets the check mark itself.
+//                procedure sets the check mark itself (menu actions always behave so);
+//   `iconColumn` (bool) on a QListWidget: items added without an icon keep the icon's room
+//                (the list's iconSize), so all item texts start at one x;
+//   `frameless` (bool) on the template's root: a tool window without frame that shows without
+//                taking the focus (the picture window);
+//   `startHidden` (bool) on the template's root: createModeless does not show the window.
 // A QMenuBar anywhere in the template becomes the window's menu bar. A button and a menu
 // action with the same id send the same command; setEnabled/setChecked act on both.
 //
