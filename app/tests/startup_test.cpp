@@ -144,6 +144,47 @@ TEST_F(Startup, ExitStoresTheMenuChoicesAndTheCloseBoxEndsLikeTheExitCommand) {
   EXPECT_TRUE(boxes.calls().empty());
 }
 
+// The rectangle left of scroll bar 630 and above scroll bar 631, in screen coordinates.
+QRect pictureArea(QWidget* form) {
+  auto* horizontal = byId<QWidget>(form, 631);
+  auto* vertical = byId<QWidget>(form, 630);
+  QPoint h = horizontal->mapToGlobal(QPoint(0, 0));
+  QPoint v = vertical->mapToGlobal(QPoint(0, 0));
+  return QRect(h.x(), v.y(), horizontal->width() - horizontal->height(), vertical->height());
+}
+
+TEST_F(Startup, PictureWindowLiesOverThePictureAreaAndFollowsTheForm) {
+  QRect atStart, area, afterMove, areaAfterMove;
+  bool disabled = false;
+  test::ScriptedSteps steps({
+      closeInfo(),
+      [&] {
+        QWidget* form = visibleWindow("ADRESSENDB");
+        QWidget* picture = visibleWindow("BILD");
+        if (form == nullptr || picture == nullptr) return false;
+        atStart = picture->geometry();
+        area = pictureArea(form);
+        disabled = !picture->isEnabled();
+        form->move(form->pos() + QPoint(40, 25));
+        return true;
+      },
+      [&] {
+        QWidget* form = visibleWindow("ADRESSENDB");
+        QWidget* picture = visibleWindow("BILD");
+        if (picture == nullptr || picture->geometry() == atStart) return false;
+        afterMove = picture->geometry();
+        areaAfterMove = pictureArea(form);
+        return test::triggerAction(form, 108);
+      },
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(steps.timedOut()) << "steps done: " << steps.stepsDone();
+  EXPECT_FALSE(area.isEmpty());
+  EXPECT_EQ(atStart, area);
+  EXPECT_EQ(afterMove, areaAfterMove);
+  EXPECT_TRUE(disabled);
+}
+
 TEST_F(Startup, SecondCopyEndsAtOnceAndShowsNothing) {
   platform::SingleInstance running(kInstanceName, dir.path().string());
   ASSERT_FALSE(running.anotherRuns());
