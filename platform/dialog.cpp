@@ -1,5 +1,7 @@
 #include "platform/dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -165,6 +167,9 @@ void Dialog::destroy() {
   w->deliver(message);
   w->detach();
   w->hide();
+  for (QWidget* owned : w->findChildren<QWidget*>()) {
+    if (owned->isWindow()) owned->hide();  // owned windows go with it, and vanish at once
+  }
   state_->window = nullptr;
   w->deleteLater();
 }
@@ -185,7 +190,13 @@ void Dialog::setText(int id, std::string_view bytes) {
   DialogWindow* w = state_->window;
   if (w == nullptr) return;
   bytes = untilZero(bytes);
-  for (QObject* object : w->objects(id)) {
+  // A label may share its id with a menu item (label 108 and "&Beenden"): the text is the
+  // control's, and a menu item's text changes only when no control carries the id.
+  const std::vector<QObject*>& objects = w->objects(id);
+  const bool forControl = std::any_of(objects.begin(), objects.end(),
+                                      [](QObject* o) { return o->isWidgetType(); });
+  for (QObject* object : objects) {
+    if (forControl && qobject_cast<QAction*>(object) != nullptr) continue;
     if (qobject_cast<QPlainTextEdit*>(object) != nullptr || qobject_cast<QTextEdit*>(object) != nullptr) {
       setGuardedText(static_cast<QWidget*>(object), fromStoredLines(bytes));
       continue;
@@ -328,11 +339,14 @@ int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
   QSignalBlocker block(object);
   if (auto* x = qobject_cast<QComboBox*>(object)) {
     const QString editText = x->currentText();
+    const bool noneChosen = x->currentIndex() < 0;
     QStringList items;
     for (int i = 0; i < x->count(); ++i) items << x->itemText(i);
     const int at = sorted ? sortedPosition(items, text) : x->count();
     x->insertItem(at, iconResource(iconName), text);
-    if (x->isEditable()) x->setEditText(editText);  // adding an item leaves the edit text alone
+    // Adding an item chooses nothing and leaves the edit text alone.
+    if (noneChosen) x->setCurrentIndex(-1);
+    if (x->isEditable()) x->setEditText(editText);
     return at;
   }
   if (auto* x = qobject_cast<QListWidget*>(object)) {

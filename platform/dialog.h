@@ -12,6 +12,7 @@
 //                procedure sets the check mark itself (menu actions always behave so);
 //   `iconColumn` (bool) on a QListWidget: items added without an icon keep the icon's room
 //                (the list's iconSize), so all item texts start at one x;
+//   `keepPlace` (bool) on any control: the layout keeps its room while it is hidden;
 //   `frameless` (bool) on the template's root: a tool window without frame that shows without
 //                taking the focus (the picture window);
 //   `startHidden` (bool) on the template's root: createModeless does not show the window.

@@ -141,6 +141,12 @@ void DialogWindow::registerControls() {
       button->setDefault(false);
     }
     if (auto* combo = qobject_cast<QComboBox*>(object)) combo->setInsertPolicy(QComboBox::NoInsert);
+    if (object->isWidgetType() && object->property("keepPlace").toBool()) {
+      auto* widget = static_cast<QWidget*>(object);
+      QSizePolicy policy = widget->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      widget->setSizePolicy(policy);
+    }
     if (isEditField(object)) guardCp1252Input(static_cast<QWidget*>(object));
     if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
       guardCp1252Input(combo);

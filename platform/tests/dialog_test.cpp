@@ -234,6 +234,12 @@ TEST_F(DialogKit, SortedComboKeepsItsEditTextAndOrder) {
 
   dialog->listClear(199);
   EXPECT_EQ(dialog->listCount(199), 0);
+
+  for (const char* r : {"gleich", "kleiner", "gr\xF6\xDF" "er"}) dialog->listAdd(399, r);  // drop-down list
+  EXPECT_EQ(dialog->listCurrent(399), -1);  // filling chooses nothing
+  EXPECT_EQ(dialog->getText(399, 20), "");
+  dialog->listSetCurrent(399, 2);
+  EXPECT_EQ(dialog->getText(399, 20), "gr\xF6\xDF" "er");
 }
 
 TEST_F(DialogKit, ListBoxSelectionAndDoubleClick) {
@@ -287,8 +293,11 @@ TEST_F(DialogKit, ScrollBarAsksTheProcedureAndMovesOnlyWhenTold) {
 }
 
 TEST_F(DialogKit, EnableShowAndIconsByIdAndUnknownIdsAreHarmless) {
+  const QRect before = dialog->control(631)->geometry();
   dialog->setVisible(631, false);
   EXPECT_FALSE(dialog->isVisible(631));
+  EXPECT_EQ(dialog->control(631)->sizePolicy().retainSizeWhenHidden(), true);  // keepPlace
+  EXPECT_EQ(dialog->control(631)->geometry(), before);
   dialog->setVisible(631, true);
   EXPECT_TRUE(dialog->isVisible(631));
   dialog->setEnabled(200, false);
@@ -390,7 +399,9 @@ TEST(DialogLifetime, AnOwnedWindowGoesWithItsOwner) {
   auto child = Dialog::createModeless("KITPAINT", owner.get(), recorder(childSeen));
   ASSERT_NE(child, nullptr);
   EXPECT_TRUE(child->widget()->isWindow());
+  EXPECT_TRUE(child->widget()->isVisible());
   owner->destroy();
+  EXPECT_FALSE(child->widget()->isVisible());  // at once, before the windows are deleted
   processPendingMessages();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(child->alive());
