@@ -25,40 +25,44 @@
 
 namespace venra::test {
 
-// The widget or menu action that carries the id in a window.
-inline QObject* objectById(QWidget* window, int id) {
+// The first object of type T that carries the id (labels may share an id with a menu item).
+template <typename T>
+T* firstById(QWidget* window, int id) {
   if (window == nullptr) return nullptr;
-  for (QObject* object : window->findChildren<QObject*>()) {
+  for (T* object : window->findChildren<T*>()) {
     const QVariant value = object->property("id");
     if (value.isValid() && value.toInt() == id) return object;
   }
   return nullptr;
 }
 
+// The widget or menu action that carries the id in a window.
+inline QObject* objectById(QWidget* window, int id) {
+  return firstById<QObject>(window, id);
+}
+
 // Presses the button, or triggers the menu action, with the id.
 inline void press(QWidget* window, int id) {
-  QObject* object = objectById(window, id);
-  ASSERT_NE(object, nullptr) << "no control " << id;
-  if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+  if (auto* button = firstById<QAbstractButton>(window, id)) {
     button->click();
-  } else if (auto* action = qobject_cast<QAction*>(object)) {
+  } else if (auto* action = firstById<QAction>(window, id)) {
     action->trigger();
   } else {
-    FAIL() << "control " << id << " is neither a button nor a menu action";
+    FAIL() << "no button or menu action " << id;
+  }
+}
+
+inline void runOnModal(std::function<void(QWidget*)> step) {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+    step(modal);
+  } else {
+    QTimer::singleShot(5, [step] { runOnModal(step); });
   }
 }
 
 // Runs `step` on the modal dialog that opens next (once it is shown).
 inline void onNextModal(std::function<void(QWidget*)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [step, poll]() {
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
-      step(modal);
-    } else {
-      QTimer::singleShot(5, *poll);
-    }
-  };
-  QTimer::singleShot(0, *poll);
+  QTimer::singleShot(0, [step] { runOnModal(step); });
 }
 
 struct Person {
