@@ -10,6 +10,7 @@
 
 #include "app/form_display.h"
 #include "app/tests/form_fixture.h"
+#include "platform/help.h"
 
 namespace venra::test {
 namespace {
@@ -115,6 +116,14 @@ TEST_F(FormKeyboardTest, PictureDisplayChoiceKeepsOneCheckMarkAndNeverDisablesTh
     EXPECT_EQ(dialog().isEnabled(form::kShowPicture), step.buttonEnabled) << step.choice;
   }
   EXPECT_EQ(displayOptionsFromMenu(form()), kShowIndex0 | kShowPictureAlways);
+}
+
+TEST_F(FormKeyboardTest, HelpButtonOpensTheHelpIndex) {
+  platform::ScriptedHelp help;
+  open();
+  click(form::kHelp);
+  ASSERT_EQ(help.calls().size(), 1u);
+  EXPECT_EQ(help.calls()[0].command, platform::kHelpIndex);
 }
 
 }  // namespace

@@ -184,5 +184,19 @@ TEST_F(FormSaveTest, DeleteAfterSaveRemovesTheStoresCurrentRecord) {
   EXPECT_TRUE(isCatalogueRecord(storedRecords()[0]));
 }
 
+TEST_F(FormSaveTest, FailedDeleteKeepsTheForm) {
+  store({"A", "Adam", "Eva", "", ""});
+  open();
+  click(form::kFirstOfGroup);
+  ASSERT_EQ(shown(kNachname), "Adam");
+  storeClose(program().storeHandle);  // every engine call now fails
+  ScriptedMessageBoxes boxes({kIdYes});
+  click(form::kDelete);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kDeleteQuestion, kDeleteFailedText}));
+  EXPECT_EQ(shown(kNachname), "Adam");
+  program().storeHandle = storeOpen(kDatabaseName);
+  EXPECT_EQ(count(), 1);
+}
+
 }  // namespace
 }  // namespace venra::test
