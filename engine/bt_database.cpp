@@ -251,6 +251,7 @@ int16_t btClose(int16_t handle) {
   closeSlots(*db, db->keyCount);
   journalAbandon(db->journal);
   *db = Database();
+  engine().activeJournal = nullptr;
   return 1;
 }
 

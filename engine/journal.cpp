@@ -31,6 +31,7 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length);
 // files, which the first changes overwrite anyway (one sync then covers them all).
 bool openJournal(Journal& j) {
   if (j.fd >= 0) return true;
+  if (j.path.empty()) return false;
   j.fd = createOrEmptyFile(j.path);
   if (j.fd < 0) return false;
   j.end = 0;
@@ -90,7 +91,7 @@ void journalInit(Journal& journal, const char* baseName) {
 }
 
 bool journalNoteAbsent(Journal& j, const std::string& file) {
-  if (j.originalLength.contains(file)) return true;
+  if (j.path.empty() || j.originalLength.contains(file)) return true;  // no journal kept
   if (!openJournal(j) || !append(j, kAbsent, file, 0)) return false;
   j.originalLength[file] = -1;
   return true;
@@ -101,6 +102,7 @@ namespace {
 // Notes the file's original length and keeps the original bytes of the item at offset, once
 // per interval.
 bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  if (j.path.empty()) return true;  // no journal kept
   if (!openJournal(j)) return false;
   const std::string file = slot.name;
   auto known = j.originalLength.find(file);

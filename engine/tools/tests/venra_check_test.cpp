@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/tests/crash_support.h"
+#include "engine/tools/database_dump.h"
+#include "engine/tools/database_repair.h"
+
+namespace venra::engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VenraCheck : public EngineTest {
+ protected:
+  void SetUp() override {
+    createCrashDatabase();
+    int16_t h = btOpen(kCrashBase);
+    for (int i = 0; i < 60; ++i) {
+      CrashRecord r = crashRecord(i);
+      ASSERT_EQ(btAdd(h, r.bytes), 1);
+    }
+    for (int i : {5, 17, 40}) {  // released records in the middle of the file
+      CrashRecord r = crashRecord(i);
+      ASSERT_EQ(btRead(h, r.bytes), 1);
+      ASSERT_EQ(btDelete(h), 1);
+    }
+    content_ = contentOf(h);
+    ASSERT_EQ(btClose(h), 1);
+  }
+
+  int run(const std::string& arguments) {
+    std::string command = std::string(VENRA_CHECK_PROGRAM) + " " + arguments + " > out.txt 2>&1";
+    int status = std::system(command.c_str());
+    std::vector<uint8_t> out = fileBytes("out.txt");
+    output_.assign(out.begin(), out.end());
+    return WEXITSTATUS(status);
+  }
+
+  Content content_;
+  std::string output_;
+};
+
+TEST_F(VenraCheck, ASoundDatabasePassesWithStatusZero) {
+  EXPECT_EQ(run("crash"), 0);
+  EXPECT_EQ(output_, "crash: no problems, 57 records\n");
+  EXPECT_EQ(run(""), 2);
+  EXPECT_EQ(run("--what crash"), 2);
+}
+
+TEST_F(VenraCheck, ProblemsGiveStatusOne) {
+  std::vector<uint8_t> index = fileBytes("crash.nx1");
+  index[82] ^= 1;  // the key count no longer fits the tree
+  writeFileBytes("crash.nx1", index);
+  EXPECT_EQ(run("crash"), 1);
+  EXPECT_FALSE(output_.empty());
+  fs::remove("crash.nx2");
+  EXPECT_EQ(run("crash"), 1);
+  EXPECT_EQ(output_, "btOpen: could not open index file crash.nx2\n");
+}
+
+TEST_F(VenraCheck, DumpShowsHeadersSchemaTreesAndFreeLists) {
+  EXPECT_EQ(run("--dump crash"), 0);
+  for (const char* expected :
+       {"crash.dt: ", "header record: 3 indices", "index 1: offset 8, length 4",
+        "free list: 42 19 7", "crash.nx0: ", "'k000000 #0' -> record 2", "'g00 #0' -> record"}) {
+    EXPECT_NE(output_.find(expected), std::string::npos) << expected << "\n" << output_;
+  }
+  // A damaged file is shown, not trusted.
+  std::vector<uint8_t> index = fileBytes("crash.nx0");
+  index[78] = 0xEE;  // root far past the end
+  writeFileBytes("crash.nx0", index);
+  std::string dump = dumpDatabase("crash");
+  EXPECT_NE(dump.find("past the end"), std::string::npos) << dump;
+}
+
+TEST_F(VenraCheck, RepairRebuildsDamagedIndicesFromTheRecords) {
+  using Damage = std::function<void()>;
+  struct Case {
+    const char* what;
+    Damage damage;
+  };
+  const Case cases[] = {
+      {"index files deleted",
+       [] {
+         fs::remove("crash.nx0");
+         fs::remove("crash.nx2");
+       }},
+      {"index truncated", [] { fs::resize_file("crash.nx1", 700); }},
+      {"index scrambled",
+       [] {
+         std::vector<uint8_t> bytes = fileBytes("crash.nx2");
+         for (size_t i = 158; i < bytes.size(); i += 7) bytes[i] ^= 0x5A;
+         writeFileBytes("crash.nx2", bytes);
+       }},
+      {"header scrambled",
+       [] {
+         std::vector<uint8_t> bytes = fileBytes("crash.nx0");
+         for (size_t i = 66; i < 158; ++i) bytes[i] = 0xFF;
+         writeFileBytes("crash.nx0", bytes);
+       }},
+      {"marks left without a journal",
+       [] {
+         for (const char* name : {"crash.dt", "crash.nx0", "crash.nx1"}) {
+           std::vector<uint8_t> bytes = fileBytes(name);
+           bytes[90] = 1;
+           writeFileBytes(name, bytes);
+         }
+       }},
+      {"data free list broken",
+       [] {
+         std::vector<uint8_t> bytes = fileBytes("crash.dt");
+         bytes[72] = 0x33;  // head names a live record
+         writeFileBytes("crash.dt", bytes);
+       }},
+  };
+  const Snapshot sound = takeSnapshot();
+  for (const Case& c : cases) {
+    restoreSnapshot(sound);
+    dropEngineState();
+    c.damage();
+    RepairResult result = repairDatabase(kCrashBase);
+    EXPECT_TRUE(result.done) << c.what << "\n" << result.report;
+    dropEngineState();
+    int16_t h = btOpen(kCrashBase);
+    ASSERT_GT(h, 0) << c.what << ": " << btErrorText();
+    EXPECT_EQ(lioCheckIntegrity(h), "") << c.what;
+    EXPECT_EQ(contentOf(h), content_) << c.what;
+    // The rebuilt free list gives released records out again before the file grows.
+    CrashRecord r = crashRecord(1000);
+    EXPECT_EQ(btAdd(h, r.bytes), 1);
+    EXPECT_LE(btRecNum(h, nullptr), 60) << c.what;
+    btClose(h);
+  }
+  restoreSnapshot(sound);
+  fs::remove("crash.nx1");
+  EXPECT_EQ(run("--repair crash"), 0);
+  EXPECT_NE(output_.find("crash.nx1: rebuilt with 57 keys"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("crash: no problems, 57 records"), std::string::npos) << output_;
+}
+
+TEST_F(VenraCheck, RepairRefusesADataFileItCannotRead) {
+  std::vector<uint8_t> bytes = fileBytes("crash.dt");
+  bytes[70] = bytes[76] = 0;
+  bytes[71] = bytes[77] = 0;
+  writeFileBytes("crash.dt", bytes);
+  RepairResult result = repairDatabase(kCrashBase);
+  EXPECT_FALSE(result.done);
+  EXPECT_NE(result.report.find("nothing can be repaired"), std::string::npos) << result.report;
+  EXPECT_EQ(fileBytes("crash.dt"), bytes);
+}
+
+}  // namespace
+}  // namespace venra::engine::test
