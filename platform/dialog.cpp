@@ -472,6 +472,10 @@ void Dialog::postMessage(int number, std::intptr_t wParam, std::intptr_t lParam)
   if (DialogWindow* w = state_->window) w->postToProc(message);
 }
 
+void Dialog::post(const Message& message) {
+  if (DialogWindow* w = state_->window) w->postToProc(message);
+}
+
 void Dialog::show() {
   if (DialogWindow* w = state_->window) {
     w->show();

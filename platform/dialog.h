@@ -161,6 +161,8 @@ class Dialog {
   // Queued calls to this dialog's procedure, delivered after the current message returns.
   void postCommand(int id, int code = notify::kClicked);
   void postMessage(int number, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+  // Any message, queued the same way (e.g. a kMouseDown that starts a capture).
+  void post(const Message& message);
 
   // The window itself.
   void show();            // shows (and raises) the window

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -282,9 +283,11 @@ bool DialogWindow::handleDialogKey(QKeyEvent* event) {
   const int key = event->key();
   const bool plain = (event->modifiers() & ~(Qt::KeypadModifier)) == Qt::NoModifier;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+    // Enter presses the focused push button, else the default command 1.
     int command = 1;
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-      if (const int id = idOf(button)) command = id;
+    QWidget* focus = focusWidget();
+    if (qobject_cast<QPushButton*>(focus) != nullptr || qobject_cast<QToolButton*>(focus) != nullptr) {
+      if (const int id = idOf(focus)) command = id;
     }
     deliverCommand(command, notify::kClicked);
     return true;

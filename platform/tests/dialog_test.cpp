@@ -150,7 +150,10 @@ TEST_F(DialogKit, EnterAndEscapeBecomeCommandsOneAndTwo) {
   QTest::keyClick(dialog->control(200), Qt::Key_Escape);
   dialog->setFocus(250);
   QTest::keyClick(dialog->control(250), Qt::Key_Return);  // the focused push button
-  EXPECT_EQ(commandsOf(seen), (std::vector<int>{1, 2, 250}));
+  dialog->setFocus(199);
+  QTest::keyClick(dialog->control(199), Qt::Key_Return);  // also from a combo box's edit
+  QTest::keyClick(dialog->control(199), Qt::Key_Escape);
+  EXPECT_EQ(commandsOf(seen), (std::vector<int>{1, 2, 250, 1, 2}));
   EXPECT_TRUE(dialog->widget()->isVisible());  // neither key closes the window by itself
 }
 
@@ -266,11 +269,15 @@ TEST_F(DialogKit, ClickOnALabelWithACommandSendsIt) {
 }
 
 TEST_F(DialogKit, PostedCommandsAndMessagesArriveAfterTheCurrentOne) {
+  Message press;
+  press.kind = MessageKind::kMouseDown;
+  dialog->post(press);
   dialog->postCommand(254);
   dialog->postMessage(699, 7, 8);
   EXPECT_TRUE(commandsOf(seen).empty());
   processPendingMessages();
-  ASSERT_GE(seen.size(), 2u);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[seen.size() - 3].kind, MessageKind::kMouseDown);
   const Message& user = seen.back();
   EXPECT_EQ(user.kind, MessageKind::kUser);
   EXPECT_EQ(user.id, 699);
