@@ -13,9 +13,9 @@ namespace venra {
 
 // One line of the copy text and the check box that chooses it, in line order (top to bottom).
 struct CopyChoice {
-  int box;         // check box of the copy-selection dialog
-  uint32_t bits;   // bits of clipboardFields the box sets; the first one chooses the line
-  int field;       // field of the line (the postal-code line also carries Ort, field 6)
+  int box;        // check box of the copy-selection dialog
+  uint32_t bits;  // bits of clipboardFields the box sets; the first one chooses the line
+  int field;      // field of the line (the postal-code line also carries Ort, field 6)
 };
 inline constexpr int kPlzOrtField = 5;
 inline constexpr std::array<CopyChoice, 16> kCopyChoices = {{

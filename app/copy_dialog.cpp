@@ -1,6 +1,7 @@
 #include "app/copy_dialog.h"
 
 #include "app/clipboard_copy.h"
+#include "app/modal_dialog.h"
 
 namespace venra {
 namespace {
@@ -43,11 +44,7 @@ int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
 }
 
 bool runCopySelectionDialog(platform::Dialog* owner, ProgramSettings& settings) {
-  return platform::Dialog::runModal(
-             "KOPIEREN", owner,
-             [&settings](platform::Dialog& d, const platform::Message& m) {
-               return SELEKTIEREN(d, m, settings);
-             }) == 1;
+  return runModalOn("KOPIEREN", owner, SELEKTIEREN, settings) == 1;
 }
 
 }  // namespace venra

@@ -74,7 +74,8 @@ void takeBirthday(MainForm& form) {
 
 void paintMarkers(MainForm& form) {
   for (int i = 0; i < static_cast<int>(kIndexChoices.size()); ++i)
-    form.dialog->setIcon(kIndexChoices[i].label, i == form.currentIndex ? kIndexChoices[i].marker : "");
+    form.dialog->setIcon(kIndexChoices[i].label,
+                         i == form.currentIndex ? kIndexChoices[i].marker : "");
   form.dialog->setChecked(form.currentTab, true);
   if (!form.pastedPicture) hidePictureControls(form);
 }

@@ -19,7 +19,7 @@ bool keysByLetter(const MainForm& form) {
 // First byte of the record buffer's key field of the current index (index 0 or 2).
 unsigned char keyByte(const MainForm& form) {
   return static_cast<unsigned char>(form.currentIndex == kNameKeyIndex ? form.record.nameKey[0]
-                                                                        : form.record.Matchcode[0]);
+                                                                       : form.record.Matchcode[0]);
 }
 
 }  // namespace

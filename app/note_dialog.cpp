@@ -1,6 +1,7 @@
 #include "app/note_dialog.h"
 
 #include "app/form_text.h"
+#include "app/modal_dialog.h"
 #include "platform/help.h"
 
 namespace venra {
@@ -42,9 +43,7 @@ int NOTIZ(platform::Dialog& dialog, const platform::Message& message, AddressRec
 }
 
 void runNoteDialog(platform::Dialog* owner, AddressRecord& record) {
-  platform::Dialog::runModal("NOTIZ", owner, [&record](platform::Dialog& d, const platform::Message& m) {
-    return NOTIZ(d, m, record);
-  });
+  runModalOn("NOTIZ", owner, NOTIZ, record);
 }
 
 }  // namespace venra

@@ -1,5 +1,7 @@
 #include "app/rename_dialog.h"
 
+#include "app/modal_dialog.h"
+
 namespace venra {
 namespace {
 constexpr int kCancel = 2, kSave = 250, kClose = 275;
@@ -37,11 +39,7 @@ int UMBENENNEN(platform::Dialog& dialog, const platform::Message& message,
 }
 
 bool runRenameDialog(platform::Dialog* owner, ProgramSettings& settings) {
-  return platform::Dialog::runModal(
-             "UMBENENNEN", owner,
-             [&settings](platform::Dialog& d, const platform::Message& m) {
-               return UMBENENNEN(d, m, settings);
-             }) == 1;
+  return runModalOn("UMBENENNEN", owner, UMBENENNEN, settings) == 1;
 }
 
 }  // namespace venra

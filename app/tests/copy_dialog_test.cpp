@@ -1,11 +1,12 @@
 // The copy-selection dialog: its boxes show the stored choice; OK stores the new one, which the
 // copy command then follows.
+#include "app/copy_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 
 #include "app/clipboard_copy.h"
-#include "app/copy_dialog.h"
 #include "app/tests/form_fixture.h"
 #include "platform/clipboard.h"
 
@@ -33,8 +34,8 @@ TEST_F(CopyDialogTest, OkStoresTheChoiceAndTheCopyFollowsIt) {
 
   EXPECT_EQ(checked, (std::vector<int>{99, 100, 101, 102}));
   EXPECT_EQ(freeFieldOne, "Telefon1");
-  const uint32_t chosen = kCopyNachname | kCopyVorname | kCopyGeburtstag | kCopyFreeField1 |
-                          kCopyFreeField1Twin;
+  const uint32_t chosen =
+      kCopyNachname | kCopyVorname | kCopyGeburtstag | kCopyFreeField1 | kCopyFreeField1Twin;
   EXPECT_EQ(form().settings.clipboardFieldsInUse, chosen);
   SettingsBlock onDisk{};
   ASSERT_EQ(readSettings(onDisk, "venra.settings"), 1);

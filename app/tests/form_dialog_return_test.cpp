@@ -1,8 +1,9 @@
 // After the list, the export or the import, the shown record is the one a save stores and a
 // delete removes, with its own note. The dialogs here move the store as the real ones do.
+#include "app/form_dialog_return.h"
+
 #include <gtest/gtest.h>
 
-#include "app/form_dialog_return.h"
 #include "app/form_save.h"
 #include "app/tests/form_fixture.h"
 

@@ -37,9 +37,7 @@ T* firstById(QWidget* window, int id) {
 }
 
 // The widget or menu action that carries the id in a window.
-inline QObject* objectById(QWidget* window, int id) {
-  return firstById<QObject>(window, id);
-}
+inline QObject* objectById(QWidget* window, int id) { return firstById<QObject>(window, id); }
 
 // Presses the button, or triggers the menu action, with the id.
 inline void press(QWidget* window, int id) {

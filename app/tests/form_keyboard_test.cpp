@@ -59,8 +59,8 @@ TEST_F(FormKeyboardTest, TabWalksTheFieldsInFormOrder) {
   dialog().setFocus(199);
   platform::processPendingMessages();
   ASSERT_EQ(dialog().focusId(), 199);
-  const int order[] = {216, 200, 201, 202, 204, 205, 206, 207, 208, 209,
-                       210, 211, 212, 213, 214, 215};
+  const int order[] = {216, 200, 201, 202, 204, 205, 206, 207,
+                       208, 209, 210, 211, 212, 213, 214, 215};
   for (int id : order) {
     sendKey(Qt::Key_Tab);
     EXPECT_EQ(dialog().focusId(), id);

@@ -1,11 +1,12 @@
 // Navigation, search, letter tabs and the index choice on the real form and database files.
+#include "app/form_navigation.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMouseEvent>
 
 #include "app/form_display.h"
-#include "app/form_navigation.h"
 #include "app/tests/form_fixture.h"
 #include "dates/today.h"
 
@@ -42,15 +43,13 @@ struct GroupCase {
 
 TEST_F(FormNavigationTest, GroupStepsFollowTheTabUnderEachIndex) {
   const GroupCase cases[] = {
-      {0, 'M', "Mann", "Meier"},
-      {0, 'A', "Adam", "Adam"},
+      {0, 'M', "Mann", "Meier"}, {0, 'A', "Adam", "Adam"},
       {0, 'Z', "Zorn", "Zorn"},   // no name after Z: the last record is the last of the group
       {0, 'B', "Mann", "Adam"},   // an empty group: the next name, and the last name before C
       {0, '[', "Adam", "Zorn"},   // all letters: "I<" starts at A, ">I" is the last record
       {2, 'K', "Adam", "Meier"},  // matchcode KUNDE, twice
-      {2, 'Z', "Zorn", "Zorn"},
-      {2, '[', "Nagel", "Zorn"},
-      {1, 'M', "Zorn", "Mann"},   // postal codes: from "0" to the last, whatever the tab
+      {2, 'Z', "Zorn", "Zorn"},  {2, '[', "Nagel", "Zorn"},
+      {1, 'M', "Zorn", "Mann"},  // postal codes: from "0" to the last, whatever the tab
   };
   open();
   for (const GroupCase& c : cases) {

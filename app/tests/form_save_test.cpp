@@ -1,7 +1,8 @@
 // Save, new and delete on the real form and real database files.
+#include "app/form_save.h"
+
 #include <gtest/gtest.h>
 
-#include "app/form_save.h"
 #include "app/tests/form_fixture.h"
 
 namespace venra::test {
@@ -157,8 +158,13 @@ TEST_F(FormSaveTest, DeleteRemovesTheShownRecordAndItsPicture) {
   click(form::kFirstOfGroup);
   click(form::kNext);
   ASSERT_EQ(shown(kNachname), "Berg");
-  const std::string picture = "BMP" + std::to_string(btRecNum(program().storeHandle, nullptr)) + ".bmp";
-  { std::FILE* f = std::fopen(picture.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  const std::string picture =
+      "BMP" + std::to_string(btRecNum(program().storeHandle, nullptr)) + ".bmp";
+  {
+    std::FILE* f = std::fopen(picture.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
 
   click(form::kDelete);  // No: nothing happens
   EXPECT_EQ(count(), 2);

@@ -1,11 +1,12 @@
 // The note dialog on the real form: OK takes the text, the close box and the close button
 // do not; the note reaches the database with the next save.
+#include "app/note_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include "app/note_dialog.h"
 #include "app/tests/form_fixture.h"
 #include "platform/help.h"
 

@@ -1,12 +1,13 @@
 // The renaming dialog on the real form: only the free fields can be renamed; a new name
 // relabels the form and is kept in the settings file.
+#include "app/rename_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <fstream>
 #include <iterator>
 
-#include "app/rename_dialog.h"
 #include "app/tests/form_fixture.h"
 
 namespace venra::test {
