@@ -113,6 +113,9 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
     reportError("Cannot delete the only index!");
     return 0;
   }
+  // Removing and renaming files is not journaled: the states before and after the renumbering
+  // are committed, so that a crash can only fall into the renumbering itself.
+  commitDatabase(*db);
   lioClose(indexSlotOf(*db, keyNum));
   std::remove(indexFileName(db->baseName, keyNum).c_str());
   --db->keyCount;
@@ -126,6 +129,7 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
   }
   db->keys[db->keyCount] = KeySpec{};
   if (rewriteHeaderRecord(*db) != 1) return -1;
+  commitDatabase(*db);
   if (db->keyNum >= db->keyCount) {
     db->keyNum = 0;
     clearCurrent(*db);
