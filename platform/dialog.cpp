@@ -213,6 +213,7 @@ void Dialog::setText(int id, std::string_view bytes) {
         x->setCurrentIndex(x->findText(text, Qt::MatchExactly));
       }
     } else if (auto* x = qobject_cast<QLabel*>(object)) {
+      x->setTextFormat(Qt::PlainText);  // record text is never markup
       x->setText(text);
     } else if (auto* x = qobject_cast<QAbstractButton*>(object)) {
       x->setText(text);

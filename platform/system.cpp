@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <string_view>
 
 namespace venra::platform {
 
@@ -11,6 +12,9 @@ std::string moduleFileName() {
   const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
   if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
   path.resize(static_cast<std::size_t>(n));
+  // A program file replaced while it runs (a rebuild) is reported with this mark.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
   return path;
 }
 

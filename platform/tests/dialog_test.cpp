@@ -105,6 +105,9 @@ TEST_F(DialogKit, TextCrossesAsWindows1252Bytes) {
   }
   dialog->setText(100, "Stra\xDF" "e");
   EXPECT_EQ(dialog->getText(100, 29), "Stra\xDF" "e");
+  dialog->setText(100, "<b>Firma</b> & Co");  // shown as typed, not as markup
+  EXPECT_EQ(qobject_cast<QLabel*>(dialog->control(100))->textFormat(), Qt::PlainText);
+  EXPECT_EQ(dialog->getText(100, 29), "<b>Firma</b> & Co");
   EXPECT_EQ(dialog->getText(4711, 10), "");  // unknown id
 }
 
