@@ -49,7 +49,8 @@ bool isDefinedCp1252(std::uint8_t byte) {
 QString fromCp1252(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (char c : bytes) text.append(QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<std::uint8_t>(c)))));
+  for (char c : bytes)
+    text.append(QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<std::uint8_t>(c)))));
   return text;
 }
 

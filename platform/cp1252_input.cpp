@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QToolTip>
-#include <QSignalBlocker>
 #include <QValidator>
 #include <algorithm>
 
@@ -38,14 +38,17 @@ class Cp1252Validator : public QValidator {
 // goes past the field's limit, is taken back.
 class GuardBase : public QObject {
  public:
-  explicit GuardBase(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("cp1252Guard")); }
+  explicit GuardBase(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("cp1252Guard"));
+  }
   bool syncing = false;
 };
 
 template <typename Edit>
 class MultiLineGuard : public GuardBase {
  public:
-  explicit MultiLineGuard(Edit* edit) : GuardBase(edit), edit_(edit), accepted_(edit->toPlainText()) {
+  explicit MultiLineGuard(Edit* edit)
+      : GuardBase(edit), edit_(edit), accepted_(edit->toPlainText()) {
     connect(edit, &Edit::textChanged, this, &MultiLineGuard::check);
   }
 
@@ -59,7 +62,8 @@ class MultiLineGuard : public GuardBase {
       accepted_ = text;
       return;
     }
-    const int position = std::max(0, edit_->textCursor().position() - int(text.size() - accepted_.size()));
+    const int position =
+        std::max(0, edit_->textCursor().position() - int(text.size() - accepted_.size()));
     {
       QSignalBlocker block(edit_);
       edit_->setPlainText(accepted_);
@@ -85,7 +89,8 @@ class MultiLineGuard : public GuardBase {
 }  // namespace
 
 void setGuardedText(QWidget* field, const QString& text) {
-  auto* guard = field->findChild<GuardBase*>(QStringLiteral("cp1252Guard"), Qt::FindDirectChildrenOnly);
+  auto* guard =
+      field->findChild<GuardBase*>(QStringLiteral("cp1252Guard"), Qt::FindDirectChildrenOnly);
   if (guard != nullptr) guard->syncing = true;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) plain->setPlainText(text);
   if (auto* rich = qobject_cast<QTextEdit*>(field)) rich->setPlainText(text);

@@ -9,8 +9,7 @@ class QWidget;
 namespace venra::platform {
 
 // The hint shown when a typed or pasted character is refused.
-inline constexpr const char* kCp1252RefusedHint =
-    "Dieses Zeichen kann nicht gespeichert werden.";
+inline constexpr const char* kCp1252RefusedHint = "Dieses Zeichen kann nicht gespeichert werden.";
 
 // Installs the guard on a QLineEdit, an editable QComboBox or a QPlainTextEdit/QTextEdit;
 // other widgets are left alone.

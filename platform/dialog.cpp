@@ -1,7 +1,5 @@
 #include "platform/dialog.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/cp1252.h"
 #include "platform/cp1252_input.h"
@@ -80,15 +79,14 @@ QString textOf(const QObject* object) {
 // Where an item goes in a sorted list: after every item that does not sort behind it.
 int sortedPosition(const QStringList& items, const QString& text) {
   int position = 0;
-  while (position < items.size() && QString::compare(items.at(position), text, Qt::CaseInsensitive) <= 0) {
+  while (position < items.size() &&
+         QString::compare(items.at(position), text, Qt::CaseInsensitive) <= 0) {
     ++position;
   }
   return position;
 }
 
-QRect globalRect(const QWidget* w) {
-  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 }  // namespace
 
@@ -109,7 +107,8 @@ std::unique_ptr<Dialog> DialogWindow::create(std::string_view templateName, Dial
   QGuiApplication::setQuitOnLastWindowClosed(false);  // the program ends by its own quit only
   QWidget* form = loadTemplate(templateName, nullptr);
   if (form == nullptr) return nullptr;
-  auto* window = new DialogWindow(owner != nullptr ? owner->widget() : nullptr, form, std::move(proc));
+  auto* window =
+      new DialogWindow(owner != nullptr ? owner->widget() : nullptr, form, std::move(proc));
   std::unique_ptr<Dialog> dialog(new Dialog());
   dialog->state_->window = window;
   window->attach(dialog.get());
@@ -181,8 +180,10 @@ std::string Dialog::getText(int id, int maxChars) const {
   if (w == nullptr || maxChars <= 0) return {};
   QObject* object = w->first(id);
   if (object == nullptr) return {};
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) return toStoredLines(plain->toPlainText(), maxChars);
-  if (auto* rich = qobject_cast<QTextEdit*>(object)) return toStoredLines(rich->toPlainText(), maxChars);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+    return toStoredLines(plain->toPlainText(), maxChars);
+  if (auto* rich = qobject_cast<QTextEdit*>(object))
+    return toStoredLines(rich->toPlainText(), maxChars);
   return toCp1252Lossy(textOf(object).left(maxChars));
 }
 
@@ -193,11 +194,12 @@ void Dialog::setText(int id, std::string_view bytes) {
   // A label may share its id with a menu item (label 108 and "&Beenden"): the text is the
   // control's, and a menu item's text changes only when no control carries the id.
   const std::vector<QObject*>& objects = w->objects(id);
-  const bool forControl = std::any_of(objects.begin(), objects.end(),
-                                      [](QObject* o) { return o->isWidgetType(); });
+  const bool forControl =
+      std::any_of(objects.begin(), objects.end(), [](QObject* o) { return o->isWidgetType(); });
   for (QObject* object : objects) {
     if (forControl && qobject_cast<QAction*>(object) != nullptr) continue;
-    if (qobject_cast<QPlainTextEdit*>(object) != nullptr || qobject_cast<QTextEdit*>(object) != nullptr) {
+    if (qobject_cast<QPlainTextEdit*>(object) != nullptr ||
+        qobject_cast<QTextEdit*>(object) != nullptr) {
       setGuardedText(static_cast<QWidget*>(object), fromStoredLines(bytes));
       continue;
     }
@@ -233,7 +235,8 @@ void Dialog::setTextLimit(int id, int maxChars) {
     if (auto* x = qobject_cast<QComboBox*>(object); x != nullptr && x->lineEdit() != nullptr) {
       x->lineEdit()->setMaxLength(maxChars);
     }
-    if (qobject_cast<QPlainTextEdit*>(object) != nullptr || qobject_cast<QTextEdit*>(object) != nullptr) {
+    if (qobject_cast<QPlainTextEdit*>(object) != nullptr ||
+        qobject_cast<QTextEdit*>(object) != nullptr) {
       object->setProperty("maxChars", maxChars);
     }
   }
@@ -274,7 +277,8 @@ void Dialog::setChecked(int id, bool checked) {
 bool Dialog::isEnabled(int id) const {
   DialogWindow* w = state_->window;
   QObject* object = w != nullptr ? w->first(id) : nullptr;
-  if (auto* x = qobject_cast<QWidget*>(object)) return !x->testAttribute(Qt::WA_ForceDisabled) && x->isEnabledTo(w);
+  if (auto* x = qobject_cast<QWidget*>(object))
+    return !x->testAttribute(Qt::WA_ForceDisabled) && x->isEnabledTo(w);
   if (auto* x = qobject_cast<QAction*>(object)) return x->isEnabled();
   return false;
 }
@@ -307,7 +311,8 @@ void Dialog::setVisible(int id, bool visible) {
 
 void Dialog::setFocus(int id) {
   DialogWindow* w = state_->window;
-  if (auto* x = qobject_cast<QWidget*>(w != nullptr ? w->first(id) : nullptr)) x->setFocus(Qt::OtherFocusReason);
+  if (auto* x = qobject_cast<QWidget*>(w != nullptr ? w->first(id) : nullptr))
+    x->setFocus(Qt::OtherFocusReason);
 }
 
 int Dialog::focusId() const {
@@ -405,10 +410,12 @@ void Dialog::listSetCurrent(int id, int index) {
 std::string Dialog::listItemText(int id, int index) const {
   DialogWindow* w = state_->window;
   QObject* object = w != nullptr ? w->first(id) : nullptr;
-  if (auto* x = qobject_cast<QComboBox*>(object); x != nullptr && index >= 0 && index < x->count()) {
+  if (auto* x = qobject_cast<QComboBox*>(object);
+      x != nullptr && index >= 0 && index < x->count()) {
     return toCp1252Lossy(x->itemText(index));
   }
-  if (auto* x = qobject_cast<QListWidget*>(object); x != nullptr && index >= 0 && index < x->count()) {
+  if (auto* x = qobject_cast<QListWidget*>(object);
+      x != nullptr && index >= 0 && index < x->count()) {
     return toCp1252Lossy(x->item(index)->text());
   }
   return {};

@@ -165,15 +165,15 @@ class Dialog {
   void post(const Message& message);
 
   // The window itself.
-  void show();            // shows (and raises) the window
-  void showInactive();    // shows without taking the focus
+  void show();          // shows (and raises) the window
+  void showInactive();  // shows without taking the focus
   void hide();
   void minimize();
   void restore();
   bool isMinimized() const;
-  void raise();           // brings the window to the front and activates it
+  void raise();  // brings the window to the front and activates it
   void setWindowEnabled(bool enabled);
-  Rect screenRect() const;          // frame-less client area in screen coordinates
+  Rect screenRect() const;  // frame-less client area in screen coordinates
   Rect controlScreenRect(int id) const;
   void setScreenRect(const Rect& rect);
   void trackMouse(bool on);  // deliver kMouseMove while the mouse is over the window

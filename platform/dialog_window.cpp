@@ -30,14 +30,22 @@ const std::vector<QObject*> kNone;
 
 int scrollCode(int action) {
   switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: return scroll::kLineDown;
-    case QAbstractSlider::SliderSingleStepSub: return scroll::kLineUp;
-    case QAbstractSlider::SliderPageStepAdd: return scroll::kPageDown;
-    case QAbstractSlider::SliderPageStepSub: return scroll::kPageUp;
-    case QAbstractSlider::SliderToMinimum: return scroll::kTop;
-    case QAbstractSlider::SliderToMaximum: return scroll::kBottom;
-    case QAbstractSlider::SliderMove: return scroll::kThumbTrack;
-    default: return -1;
+    case QAbstractSlider::SliderSingleStepAdd:
+      return scroll::kLineDown;
+    case QAbstractSlider::SliderSingleStepSub:
+      return scroll::kLineUp;
+    case QAbstractSlider::SliderPageStepAdd:
+      return scroll::kPageDown;
+    case QAbstractSlider::SliderPageStepSub:
+      return scroll::kPageUp;
+    case QAbstractSlider::SliderToMinimum:
+      return scroll::kTop;
+    case QAbstractSlider::SliderToMaximum:
+      return scroll::kBottom;
+    case QAbstractSlider::SliderMove:
+      return scroll::kThumbTrack;
+    default:
+      return -1;
   }
 }
 
@@ -50,7 +58,8 @@ bool isEditField(const QObject* object) {
 }  // namespace
 
 QWidget* loadTemplate(std::string_view templateName, QWidget* parent) {
-  const QString name = QString::fromUtf8(templateName.data(), static_cast<qsizetype>(templateName.size())).toLower();
+  const QString name =
+      QString::fromUtf8(templateName.data(), static_cast<qsizetype>(templateName.size())).toLower();
   QFile file(QString::fromLatin1(kTemplatePrefix) + name + QStringLiteral(".ui"));
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
   QUiLoader loader;
@@ -110,7 +119,8 @@ void DialogWindow::deliverCommand(int id, int code) {
 }
 
 void DialogWindow::postToProc(const Message& message) {
-  QMetaObject::invokeMethod(this, [this, message] { deliver(message); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, message] { deliver(message); }, Qt::QueuedConnection);
 }
 
 const std::vector<QObject*>& DialogWindow::objects(int id) const {
@@ -160,7 +170,8 @@ void DialogWindow::registerControls() {
         deliver(message);
       });
     }
-    if (auto* label = qobject_cast<QLabel*>(object); label != nullptr && label->property("command").isValid()) {
+    if (auto* label = qobject_cast<QLabel*>(object);
+        label != nullptr && label->property("command").isValid()) {
       label->installEventFilter(this);  // a click on the label sends its command
     }
     bool ok = false;
@@ -197,7 +208,8 @@ void DialogWindow::wire(QObject* object, int id) {
     return;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(object)) {
-    connect(edit, &QLineEdit::textEdited, this, [this, id] { deliverCommand(id, notify::kChange); });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, id] { deliverCommand(id, notify::kChange); });
     edit->installEventFilter(this);
     return;
   }
@@ -210,7 +222,8 @@ void DialogWindow::wire(QObject* object, int id) {
     return;
   }
   if (auto* combo = qobject_cast<QComboBox*>(object)) {
-    connect(combo, &QComboBox::activated, this, [this, id] { deliverCommand(id, notify::kSelChange); });
+    connect(combo, &QComboBox::activated, this,
+            [this, id] { deliverCommand(id, notify::kSelChange); });
     if (QLineEdit* line = combo->lineEdit()) {
       connect(line, &QLineEdit::textEdited, this,
               [this, id] { deliverCommand(id, notify::kComboEditChange); });
@@ -286,7 +299,8 @@ bool DialogWindow::handleDialogKey(QKeyEvent* event) {
     // Enter presses the focused push button, else the default command 1.
     int command = 1;
     QWidget* focus = focusWidget();
-    if (qobject_cast<QPushButton*>(focus) != nullptr || qobject_cast<QToolButton*>(focus) != nullptr) {
+    if (qobject_cast<QPushButton*>(focus) != nullptr ||
+        qobject_cast<QToolButton*>(focus) != nullptr) {
       if (const int id = idOf(focus)) command = id;
     }
     deliverCommand(command, notify::kClicked);

@@ -28,7 +28,8 @@ class DialogWindow : public QDialog {
  public:
   DialogWindow(QWidget* owner, QWidget* form, DialogProc proc);
   // A window made from the template, with its handle; null when the template cannot be loaded.
-  static std::unique_ptr<Dialog> create(std::string_view templateName, Dialog* owner, DialogProc proc);
+  static std::unique_ptr<Dialog> create(std::string_view templateName, Dialog* owner,
+                                        DialogProc proc);
   ~DialogWindow() override;
 
   // The handle that procedure calls receive; cleared when the handle lets go of the window.

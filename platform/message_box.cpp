@@ -18,20 +18,28 @@ unsigned buttonsOf(unsigned style) { return style & 0x0F; }
 // The button an unattended box answers with: never the one that changes or deletes something.
 int safeAnswer(unsigned style) {
   switch (buttonsOf(style)) {
-    case kMbYesNo: return kIdNo;
+    case kMbYesNo:
+      return kIdNo;
     case kMbOkCancel:
-    case kMbYesNoCancel: return kIdCancel;
-    default: return kIdOk;
+    case kMbYesNoCancel:
+      return kIdCancel;
+    default:
+      return kIdOk;
   }
 }
 
 QMessageBox::Icon iconOf(unsigned style) {
   switch (style & 0xF0) {
-    case kMbIconStop: return QMessageBox::Critical;
-    case kMbIconQuestion: return QMessageBox::Question;
-    case kMbIconExclamation: return QMessageBox::Warning;
-    case kMbIconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case kMbIconStop:
+      return QMessageBox::Critical;
+    case kMbIconQuestion:
+      return QMessageBox::Question;
+    case kMbIconExclamation:
+      return QMessageBox::Warning;
+    case kMbIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -52,12 +60,19 @@ int showBox(const QString& text, unsigned style, const QString& caption) {
   };
   std::vector<Choice> choices;
   switch (buttonsOf(style)) {
-    case kMbOkCancel: choices = {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}}; break;
-    case kMbYesNoCancel:
-      choices = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}};
+    case kMbOkCancel:
+      choices = {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}};
       break;
-    case kMbYesNo: choices = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}}; break;
-    default: choices = {{QMessageBox::Ok, kIdOk}}; break;
+    case kMbYesNoCancel:
+      choices = {
+          {QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}};
+      break;
+    case kMbYesNo:
+      choices = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
+      break;
+    default:
+      choices = {{QMessageBox::Ok, kIdOk}};
+      break;
   }
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;

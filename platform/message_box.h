@@ -12,10 +12,9 @@
 namespace venra::platform {
 
 // Style words (combinable: one button set | one icon).
-inline constexpr unsigned kMbOk = 0x00, kMbOkCancel = 0x01, kMbYesNoCancel = 0x03,
-                          kMbYesNo = 0x04;
-inline constexpr unsigned kMbIconStop = 0x10, kMbIconQuestion = 0x20,
-                          kMbIconExclamation = 0x30, kMbIconInformation = 0x40;
+inline constexpr unsigned kMbOk = 0x00, kMbOkCancel = 0x01, kMbYesNoCancel = 0x03, kMbYesNo = 0x04;
+inline constexpr unsigned kMbIconStop = 0x10, kMbIconQuestion = 0x20, kMbIconExclamation = 0x30,
+                          kMbIconInformation = 0x40;
 inline constexpr unsigned kMbSystemModal = 0x1000;
 
 // Results.

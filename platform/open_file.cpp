@@ -37,12 +37,12 @@ std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& 
   for (const FileFilter& f : request.filters) filters << filterText(f);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
-    const int index = request.filterIndex >= 0 && request.filterIndex < filters.size()
-                          ? request.filterIndex
-                          : 0;
+    const int index =
+        request.filterIndex >= 0 && request.filterIndex < filters.size() ? request.filterIndex : 0;
     dialog.selectNameFilter(filters.at(index));
   }
-  if (!request.defaultSuffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  if (!request.defaultSuffix.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;

@@ -18,10 +18,10 @@ struct FileFilter {
 struct OpenFileRequest {
   std::string title;  // Windows-1252 bytes
   std::vector<FileFilter> filters;
-  int filterIndex = 0;         // preselected filter
-  std::string defaultSuffix;   // e.g. "txt", added when the typed name has none
-  std::string initialDir;      // empty: the working directory
-  bool mustExist = true;       // the file (and its folder) must exist
+  int filterIndex = 0;        // preselected filter
+  std::string defaultSuffix;  // e.g. "txt", added when the typed name has none
+  std::string initialDir;     // empty: the working directory
+  bool mustExist = true;      // the file (and its folder) must exist
 };
 
 // The chosen path in the file system's own encoding, or nothing when the user cancelled.

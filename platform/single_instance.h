@@ -12,8 +12,9 @@ namespace venra::platform {
 
 class SingleInstance {
  public:
-  // Tries to become the first copy of `name` (needs no QApplication yet). `directory` holds the lock and the socket; empty
-  // means the per-user runtime directory ($XDG_RUNTIME_DIR, else /tmp/<name>-<uid>, mode 0700).
+  // Tries to become the first copy of `name` (needs no QApplication yet). `directory` holds the
+  // lock and the socket; empty means the per-user runtime directory ($XDG_RUNTIME_DIR, else
+  // /tmp/<name>-<uid>, mode 0700).
   explicit SingleInstance(std::string_view name, std::string_view directory = {});
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;

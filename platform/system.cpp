@@ -14,7 +14,8 @@ std::string moduleFileName() {
   path.resize(static_cast<std::size_t>(n));
   // A program file replaced while it runs (a rebuild) is reported with this mark.
   constexpr std::string_view kDeleted = " (deleted)";
-  if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+  if (path.size() > kDeleted.size() && path.ends_with(kDeleted))
+    path.resize(path.size() - kDeleted.size());
   return path;
 }
 

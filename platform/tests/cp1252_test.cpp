@@ -1,9 +1,9 @@
 // Windows-1252 both ways: every byte and every character it defines.
+#include "platform/cp1252.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/cp1252.h"
 
 namespace venra::platform {
 namespace {
@@ -11,10 +11,10 @@ namespace {
 // The 32 bytes that differ from ISO 8859-1, from the code page's published table.
 constexpr char32_t kUndefined = 0xFFFFFFFF;
 constexpr char32_t kHigh[32] = {
-    0x20AC, kUndefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030,     0x0160, 0x2039, 0x0152, kUndefined, 0x017D, kUndefined,
-    kUndefined, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122,     0x0161, 0x203A, 0x0153, kUndefined, 0x017E, 0x0178,
+    0x20AC,     kUndefined, 0x201A, 0x0192, 0x201E, 0x2026,     0x2020, 0x2021,
+    0x02C6,     0x2030,     0x0160, 0x2039, 0x0152, kUndefined, 0x017D, kUndefined,
+    kUndefined, 0x2018,     0x2019, 0x201C, 0x201D, 0x2022,     0x2013, 0x2014,
+    0x02DC,     0x2122,     0x0161, 0x203A, 0x0153, kUndefined, 0x017E, 0x0178,
 };
 
 char32_t expectedFor(int byte) {
@@ -69,12 +69,17 @@ TEST(Cp1252, TextOutsideTheCodePageIsRefusedOrReplaced) {
   const QString mixed = QString::fromUtf8("Łódź €5 😀");
   EXPECT_FALSE(toCp1252(mixed).has_value());
   EXPECT_FALSE(fitsCp1252(mixed));
-  EXPECT_EQ(toCp1252Lossy(mixed), "?\xF3" "d? \x80" "5 ?");  // the emoji is one character
+  EXPECT_EQ(toCp1252Lossy(mixed),
+            "?\xF3"
+            "d? \x80"
+            "5 ?");  // the emoji is one character
   EXPECT_TRUE(fitsCp1252(QString::fromUtf8("Grüße, Œuvre – „Zitat“")));
 }
 
 TEST(Cp1252, Utf8ConversionOfGermanText) {
-  EXPECT_EQ(cp1252ToUtf8("Stra\xDF" "e \x80"), "Straße €");
+  EXPECT_EQ(cp1252ToUtf8("Stra\xDF"
+                         "e \x80"),
+            "Straße €");
   EXPECT_EQ(utf8ToCp1252Lossy("Müller – Ärger"), "M\xFCller \x96 \xC4rger");
   EXPECT_EQ(utf8ToCp1252Lossy("\xFF\xFE broken"), "?? broken");
 }

@@ -1,4 +1,6 @@
 // The dialog kit on real widgets (offscreen), driven by control id as the procedures drive it.
+#include "platform/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "platform/cp1252_input.h"
-#include "platform/dialog.h"
 #include "platform/message_loop.h"
 
 namespace venra::platform {
@@ -93,18 +94,26 @@ TEST_F(DialogKit, TextCrossesAsWindows1252Bytes) {
     int maxChars;
     std::string out;
   } cases[] = {
-      {"M\xFC" "ller", 39, "M\xFC" "ller"},        // ü
+      {"M\xFC"
+       "ller",
+       39,
+       "M\xFC"
+       "ller"},                                                // ü
       {"\x80 5,00 \x84gut\x93", 39, "\x80 5,00 \x84gut\x93"},  // € „ “
-      {"Abcdefghij", 4, "Abcd"},                   // at most maxChars characters
-      {std::string("Kurz\0Rest", 9), 39, "Kurz"},  // a field's bytes end at the zero
+      {"Abcdefghij", 4, "Abcd"},                               // at most maxChars characters
+      {std::string("Kurz\0Rest", 9), 39, "Kurz"},              // a field's bytes end at the zero
       {"x", 0, ""},
   };
   for (const Case& c : cases) {
     dialog->setText(200, c.in);
     EXPECT_EQ(dialog->getText(200, c.maxChars), c.out) << c.in;
   }
-  dialog->setText(100, "Stra\xDF" "e");
-  EXPECT_EQ(dialog->getText(100, 29), "Stra\xDF" "e");
+  dialog->setText(100,
+                  "Stra\xDF"
+                  "e");
+  EXPECT_EQ(dialog->getText(100, 29),
+            "Stra\xDF"
+            "e");
   dialog->setText(100, "<b>Firma</b> & Co");  // shown as typed, not as markup
   EXPECT_EQ(qobject_cast<QLabel*>(dialog->control(100))->textFormat(), Qt::PlainText);
   EXPECT_EQ(dialog->getText(100, 29), "<b>Firma</b> & Co");
@@ -142,7 +151,8 @@ TEST_F(DialogKit, CheckMarksOfMenuItemsAndManualButtonsAreTheProceduresToSet) {
 
   qobject_cast<QAbstractButton*>(dialog->control(210))->click();
   EXPECT_FALSE(dialog->isChecked(210));
-  qobject_cast<QAbstractButton*>(dialog->control(99))->click();  // an ordinary check box checks itself
+  qobject_cast<QAbstractButton*>(dialog->control(99))
+      ->click();  // an ordinary check box checks itself
   EXPECT_TRUE(dialog->isChecked(99));
   EXPECT_EQ(commandsOf(seen), (std::vector<int>{700, 210, 99}));
 }
@@ -188,7 +198,9 @@ TEST_F(DialogKit, SetTextFromTheProgramSendsNoNotification) {
 TEST_F(DialogKit, EditFieldsRefuseCharactersOutsideWindows1252WithAHint) {
   dialog->setFocus(200);
   typeText(dialog->control(200), QString::fromUtf8("a€✓b\u0141"));
-  EXPECT_EQ(dialog->getText(200, 40), "a\x80" "b");
+  EXPECT_EQ(dialog->getText(200, 40),
+            "a\x80"
+            "b");
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), QString::fromUtf8(kCp1252RefusedHint));
 
@@ -220,11 +232,17 @@ TEST_F(DialogKit, TextLimitsHoldForTyping) {
 
 TEST_F(DialogKit, SortedComboKeepsItsEditTextAndOrder) {
   dialog->setText(199, "getippt");
-  for (const char* m : {"MEIER", "abel", "Zander", "m\xFC" "ller"}) dialog->listAdd(199, m);
+  for (const char* m : {"MEIER", "abel", "Zander",
+                        "m\xFC"
+                        "ller"})
+    dialog->listAdd(199, m);
   ASSERT_EQ(dialog->listCount(199), 4);
   std::vector<std::string> items;
   for (int i = 0; i < 4; ++i) items.push_back(dialog->listItemText(199, i));
-  EXPECT_EQ(items, (std::vector<std::string>{"abel", "MEIER", "m\xFC" "ller", "Zander"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"abel", "MEIER",
+                                             "m\xFC"
+                                             "ller",
+                                             "Zander"}));
   EXPECT_EQ(dialog->getText(199, 39), "getippt");
 
   for (const char* s : {"Herrn", "Frau", "Firma"}) dialog->listAdd(216, s);  // unsorted
@@ -241,11 +259,16 @@ TEST_F(DialogKit, SortedComboKeepsItsEditTextAndOrder) {
   dialog->listClear(199);
   EXPECT_EQ(dialog->listCount(199), 0);
 
-  for (const char* r : {"gleich", "kleiner", "gr\xF6\xDF" "er"}) dialog->listAdd(399, r);  // drop-down list
+  for (const char* r : {"gleich", "kleiner",
+                        "gr\xF6\xDF"
+                        "er"})
+    dialog->listAdd(399, r);                // drop-down list
   EXPECT_EQ(dialog->listCurrent(399), -1);  // filling chooses nothing
   EXPECT_EQ(dialog->getText(399, 20), "");
   dialog->listSetCurrent(399, 2);
-  EXPECT_EQ(dialog->getText(399, 20), "gr\xF6\xDF" "er");
+  EXPECT_EQ(dialog->getText(399, 20),
+            "gr\xF6\xDF"
+            "er");
 }
 
 TEST_F(DialogKit, ListBoxSelectionAndDoubleClick) {
@@ -329,7 +352,8 @@ TEST_F(DialogKit, EnableShowAndIconsByIdAndUnknownIdsAreHarmless) {
 TEST(DialogModal, ReturnsTheResultTheProcedureEndsItWith) {
   Messages seen;
   const int result = Dialog::runModal("KITTEST", nullptr, [&seen](Dialog& d, const Message& m) {
-    if (m.kind == MessageKind::kInit || (m.kind == MessageKind::kCommand && m.code == notify::kClicked)) {
+    if (m.kind == MessageKind::kInit ||
+        (m.kind == MessageKind::kCommand && m.code == notify::kClicked)) {
       seen.push_back(m);
     }
     if (m.kind == MessageKind::kInit) d.postCommand(1);
@@ -378,9 +402,11 @@ TEST(DialogModal, NestedModalDialogsReturnInOrder) {
 }
 
 TEST(DialogTemplates, AMissingTemplateGivesNoWindow) {
-  EXPECT_EQ(Dialog::runModal("GIBTESNICHT", nullptr, [](Dialog&, const Message&) { return 0; }), -1);
-  EXPECT_EQ(Dialog::createModeless("GIBTESNICHT", nullptr, [](Dialog&, const Message&) { return 0; }),
-            nullptr);
+  EXPECT_EQ(Dialog::runModal("GIBTESNICHT", nullptr, [](Dialog&, const Message&) { return 0; }),
+            -1);
+  EXPECT_EQ(
+      Dialog::createModeless("GIBTESNICHT", nullptr, [](Dialog&, const Message&) { return 0; }),
+      nullptr);
 }
 
 TEST(DialogLifetime, DestroyInsideItsOwnProcedureIsSafe) {

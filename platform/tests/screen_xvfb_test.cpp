@@ -16,9 +16,11 @@ namespace venra::platform {
 namespace {
 
 TEST(RealScreen, GrabScreenReadsWhatAWindowShows) {
-  auto window = Dialog::createModeless("KITPAINT", nullptr, [](Dialog&, const Message&) { return 0; });
+  auto window =
+      Dialog::createModeless("KITPAINT", nullptr, [](Dialog&, const Message&) { return 0; });
   ASSERT_NE(window, nullptr);
-  window->setPaintHook([](QPainter& p) { p.fillRect(QRect(0, 0, 4000, 4000), QColor(200, 30, 40)); });
+  window->setPaintHook(
+      [](QPainter& p) { p.fillRect(QRect(0, 0, 4000, 4000), QColor(200, 30, 40)); });
   window->setScreenRect({50, 60, 120, 80});
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));

@@ -42,18 +42,26 @@ void whenOpen(std::function<void(Window*)> act) {
 
 TEST(MessageBoxes, ScriptedBoxesRecordAndAnswer) {
   ScriptedMessageBoxes boxes({kIdYes});
-  EXPECT_EQ(messageBox("Wollen Sie den Datensatz \xFC" "berschreiben ", kMbIconQuestion | kMbYesNo),
+  EXPECT_EQ(messageBox("Wollen Sie den Datensatz \xFC"
+                       "berschreiben ",
+                       kMbIconQuestion | kMbYesNo),
             kIdYes);
-  EXPECT_EQ(messageBox("M\xF6" "chten Sie diesen Datensatz l\xF6schen?", 0x24), kIdNo);  // safe button
+  EXPECT_EQ(messageBox("M\xF6"
+                       "chten Sie diesen Datensatz l\xF6schen?",
+                       0x24),
+            kIdNo);  // safe button
   EXPECT_EQ(messageBox("Dateiende ?", 0x30), kIdOk);
   ASSERT_EQ(boxes.calls().size(), 3u);
-  EXPECT_EQ(boxes.calls()[0].text, "Wollen Sie den Datensatz \xFC" "berschreiben ");
+  EXPECT_EQ(boxes.calls()[0].text,
+            "Wollen Sie den Datensatz \xFC"
+            "berschreiben ");
   EXPECT_EQ(boxes.calls()[0].style, 0x24u);
   EXPECT_EQ(boxes.texts().back(), "Dateiende ?");
 }
 
 TEST(MessageBoxes, ResponderSeesTheCaption) {
-  ScriptedMessageBoxes boxes([](const MessageBoxCall& call) { return call.caption == "DDE-Status" ? 1 : 2; });
+  ScriptedMessageBoxes boxes(
+      [](const MessageBoxCall& call) { return call.caption == "DDE-Status" ? 1 : 2; });
   EXPECT_EQ(messageBox("Fehler Bitte probieren Sie es nochmal ", 0x30, "DDE-Status"), 1);
   EXPECT_EQ(boxes.calls().front().caption, "DDE-Status");
 }
@@ -121,18 +129,24 @@ TEST(Help, TheDocumentHasEverySectionTheProgramAsksFor) {
 }
 
 const OpenFileRequest kImportRequest{
-    "Importdatei \xF6" "ffnen",
-    {{"Import-Datei (*.txt)", "*.txt"}, {"ASCII-Datei (*.asc)", "*.asc"}, {"Alle Dateien (*.*)", "*.*"}},
+    "Importdatei \xF6"
+    "ffnen",
+    {{"Import-Datei (*.txt)", "*.txt"},
+     {"ASCII-Datei (*.asc)", "*.asc"},
+     {"Alle Dateien (*.*)", "*.*"}},
     0,
     "txt",
     {},
     true};
 
 TEST(OpenFile, ScriptedDialogRecordsTheRequest) {
-  ScriptedOpenFile files([](const OpenFileRequest&) { return std::optional<std::string>("/tmp/a.txt"); });
+  ScriptedOpenFile files(
+      [](const OpenFileRequest&) { return std::optional<std::string>("/tmp/a.txt"); });
   EXPECT_EQ(openFileDialog(nullptr, kImportRequest), std::optional<std::string>("/tmp/a.txt"));
   ASSERT_EQ(files.requests().size(), 1u);
-  EXPECT_EQ(files.requests()[0].title, "Importdatei \xF6" "ffnen");
+  EXPECT_EQ(files.requests()[0].title,
+            "Importdatei \xF6"
+            "ffnen");
 }
 
 TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
@@ -200,7 +214,8 @@ TEST(Screen, ScriptedGrabAnswersInsteadOfTheScreen) {
 
 TEST(Screenshot, AWindowIsWrittenAsPngAndAMissingOneFailsClearly) {
   test::TempDir dir;
-  auto dialog = Dialog::createModeless("KITTEST", nullptr, [](Dialog&, const Message&) { return 0; });
+  auto dialog =
+      Dialog::createModeless("KITTEST", nullptr, [](Dialog&, const Message&) { return 0; });
   ASSERT_NE(dialog, nullptr);
   const std::string path = (dir.path() / "kit.png").string();
   EXPECT_EQ(saveWindowPng(*dialog, path), "");

@@ -1,4 +1,6 @@
 // One copy per user: the lock, the second copy's answer and the raise request.
+#include "platform/single_instance.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "platform/single_instance.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra::platform {
@@ -63,7 +64,8 @@ TEST(SingleInstance, TheSecondCopyCanAskTheFirstToRaiseItsWindow) {
   EXPECT_TRUE(second.askFirstToRaise());
   QElapsedTimer waited;
   waited.start();
-  while (raised == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (raised == 0 && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(first.askFirstToRaise());  // the first copy has nobody to ask
 }
