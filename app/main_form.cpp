@@ -41,6 +41,7 @@ constexpr int kMatchcodeControl = 199;
 constexpr int kSalutationControl = 216;
 
 constexpr const char* kFormIcon = "dreieck";
+constexpr int kDecorationControl = 11;
 
 bool isEditField(int controlId) {
   return controlId != kMatchcodeControl && controlId != kSalutationControl;
@@ -122,6 +123,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
 
   dialog.setFocus(kMatchcodeControl);
   if (QWidget* window = dialog.widget()) window->setWindowIcon(platform::iconResource(kFormIcon));
+  dialog.setIcon(kDecorationControl, kFormIcon);
   // The picture controls keep their place while hidden, so the form keeps its shape.
   keepPlaceWhenHidden(dialog, form::kVerticalScroll);
   keepPlaceWhenHidden(dialog, form::kHorizontalScroll);
