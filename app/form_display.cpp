@@ -1,5 +1,6 @@
 #include "app/form_display.h"
 
+#include "app/form_picture.h"
 #include "app/form_text.h"
 #include "dates/date_text.h"
 
@@ -12,20 +13,7 @@ void showAgeOf(MainForm& form) {
   form.dialog->setText(kAgeControlId, showAge(fixedText(form.record.Geburtstag)));
 }
 
-// The picture part of a record display; the record's own picture comes with the picture view.
-void showPicturePart(MainForm& form) {
-  form.pastedPicture = false;
-  hidePictureControls(form);
-  if (form.pictureWindow) form.pictureWindow->repaint();
-}
-
 }  // namespace
-
-void hidePictureControls(MainForm& form) {
-  form.dialog->setVisible(form::kVerticalScroll, false);
-  form.dialog->setVisible(form::kHorizontalScroll, false);
-  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) form.dialog->setVisible(id, false);
-}
 
 void showIndicators(MainForm& form) {
   form.dialog->setIcon(form::kNoteIndicator,
@@ -38,7 +26,7 @@ void showRecord(MainForm& form) {
   for (int n = 0; n < kAddressFieldCount; ++n)
     form.dialog->setText(kAddressFields[n].controlId, fieldText(form.record, n));
   showAgeOf(form);
-  showPicturePart(form);
+  showRecordPicture(form);
   showIndicators(form);
   ++form.recordsShown;
 }
@@ -59,9 +47,7 @@ void clearForm(MainForm& form) {
   form.dialog->setIcon(form::kNoteIndicator, "");
   form.dialog->setIcon(form::kPictureIndicator, "");
   form.record = AddressRecord{};
-  form.pastedPicture = false;
-  hidePictureControls(form);
-  if (form.pictureWindow) form.pictureWindow->repaint();
+  clearPicture(form);
   form.dialog->setFocus(kAddressFields[0].controlId);
 }
 

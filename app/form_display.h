@@ -30,7 +30,4 @@ void takeBirthday(MainForm& form);
 // The note indicator (647) and the picture indicator (648) as the record buffer says.
 void showIndicators(MainForm& form);
 
-// Hides the picture scroll bars and the zoom buttons.
-void hidePictureControls(MainForm& form);
-
 }  // namespace venra

@@ -4,6 +4,23 @@
 
 namespace venra {
 
+void hidePictureControls(MainForm& form) {
+  form.dialog->setVisible(form::kVerticalScroll, false);
+  form.dialog->setVisible(form::kHorizontalScroll, false);
+  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) form.dialog->setVisible(id, false);
+}
+
+void clearPicture(MainForm& form) {
+  form.pastedPicture = false;
+  hidePictureControls(form);
+  if (form.pictureWindow) form.pictureWindow->repaint();
+}
+
+void showRecordPicture(MainForm& form) {
+  // Reading the record's own picture file comes with the picture view.
+  clearPicture(form);
+}
+
 std::string pictureFileName(int32_t recordNumber) {
   return "BMP" + std::to_string(static_cast<int16_t>(recordNumber)) + ".bmp";
 }

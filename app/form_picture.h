@@ -10,6 +10,15 @@
 
 namespace venra {
 
+// Hides the picture scroll bars and the zoom buttons.
+void hidePictureControls(MainForm& form);
+
+// The picture part of a record display: no pasted picture any more, its controls hidden, the
+// picture window cleared.
+void showRecordPicture(MainForm& form);
+// The picture part of clearing the form.
+void clearPicture(MainForm& form);
+
 // "BMP" + the record number as a signed 16-bit decimal + ".bmp": record 12 gives BMP12.bmp,
 // record 40000 gives BMP-25536.bmp.
 std::string pictureFileName(int32_t recordNumber);

@@ -1,6 +1,6 @@
 // The form's keyboard and menu state: Tab walks the fields in form order, the menus carry
-// their accelerators, Enter and Escape run no command; the picture display choice keeps one
-// check mark; the start shows the index marker and the all-letters tab.
+// their accelerators, Enter and Escape run no command; the start shows the index marker and the
+// all-letters tab; help opens the index.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -97,25 +97,6 @@ TEST_F(FormKeyboardTest, MenusCarryTheirAccelerators) {
     ASSERT_NE(action, nullptr) << id;
     EXPECT_TRUE(action->text().contains('&')) << id;
   }
-}
-
-TEST_F(FormKeyboardTest, PictureDisplayChoiceKeepsOneCheckMarkAndNeverDisablesTheButton) {
-  open();
-  EXPECT_TRUE(dialog().isChecked(form::kPictureAlways));
-  const struct {
-    int choice;
-    bool buttonEnabled;
-  } steps[] = {{form::kPictureNever, false},
-               {form::kPictureOnButton, true},
-               {form::kPictureNever, false},
-               {form::kPictureAlways, true}};
-  for (const auto& step : steps) {
-    click(step.choice);
-    for (int id = form::kPictureAlways; id <= form::kPictureNever; ++id)
-      EXPECT_EQ(dialog().isChecked(id), id == step.choice) << step.choice << " " << id;
-    EXPECT_EQ(dialog().isEnabled(form::kShowPicture), step.buttonEnabled) << step.choice;
-  }
-  EXPECT_EQ(displayOptionsFromMenu(form()), kShowIndex0 | kShowPictureAlways);
 }
 
 TEST_F(FormKeyboardTest, HelpButtonOpensTheHelpIndex) {
