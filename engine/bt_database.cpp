@@ -268,13 +268,19 @@ int16_t btSync(int16_t handle) {
 
 const char* btErrorText() { return engine().errorText; }
 
-int16_t btDurability(int16_t handle, int16_t powerSafe) {
+int16_t btDurability(int16_t handle, int16_t mode) {
   enterOperation("btDurability", false);
   Database* db = checkHandle(handle);
   if (db == nullptr) return -1;
   Journal& journal = db->journal;
+  if (mode < 0) {
+    if (journal.fd >= 0) return 0;  // only between commits
+    journal.path.clear();
+    return 1;
+  }
+  if (journal.path.empty()) journal.path = journalFileName(db->baseName);
   bool wasPowerSafe = journal.powerSafe;
-  journal.powerSafe = powerSafe != 0;
+  journal.powerSafe = mode > 0;
   // Switched on in the middle of an interval: make what the journal holds durable now.
   if (journal.powerSafe && !wasPowerSafe && journal.fd >= 0) {
     if (!syncFolderOf(journal.path) || !syncFile(journal.fd, journal.path)) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
-// powerSafe: 1 power-safe, 0 process-crash safety only (the default after btOpen).
-// 1; -1 bad handle (error text as for every operation with a handle) or a failed sync.
-int16_t btDurability(int16_t handle, int16_t powerSafe);
+// mode: 1 power-safe; 0 process-crash safety only (the default after btOpen); -1 no journal at
+// all, the files then guarded by their modified marks alone (for measurements; only between
+// commits). 1; 0 when -1 is asked for between a change and its commit; -1 bad handle (error text
+// as for every operation with a handle) or a failed sync.
+int16_t btDurability(int16_t handle, int16_t mode);

@@ -236,6 +236,28 @@ TEST_F(JournalTest, ProcessCrashModeNeverSyncs) {
   EXPECT_FALSE(fs::exists("crash.jn"));
 }
 
+TEST_F(JournalTest, TheJournalCanBeSwitchedOffOnlyBetweenCommits) {
+  int16_t h = btOpen(kCrashBase);
+  CrashRecord r = crashRecord(300);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  EXPECT_TRUE(fs::exists("crash.jn"));
+  EXPECT_EQ(btDurability(h, -1), 0);  // a change is not committed yet
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_EQ(btDurability(h, -1), 1);
+  r = crashRecord(301);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  EXPECT_FALSE(fs::exists("crash.jn"));
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_EQ(btDurability(h, 0), 1);
+  r = crashRecord(302);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  EXPECT_TRUE(fs::exists("crash.jn"));
+  EXPECT_EQ(btClose(h), 1);
+  EXPECT_FALSE(fs::exists("crash.jn"));
+  EXPECT_EQ(btDurability(h, 0), -1);
+  EXPECT_STREQ(btErrorText(), "btDurability: bad fd given (1)");
+}
+
 TEST(JournalChecksum, IsTheUsualCrc32) {
   const std::string text = "123456789";
   EXPECT_EQ(crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
