@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
 
 #include "testsupport/temp_dir.h"
 
@@ -68,6 +70,24 @@ TEST(SingleInstance, TheSecondCopyCanAskTheFirstToRaiseItsWindow) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(first.askFirstToRaise());  // the first copy has nobody to ask
+}
+
+TEST(SingleInstance, WithoutAFolderTheLockLivesInTheRuntimeDirectory) {
+  test::TempDir dir;
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  {
+    SingleInstance first("venra");
+    EXPECT_FALSE(first.anotherRuns());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "venra.lock"));
+    EXPECT_TRUE(SingleInstance("venra").anotherRuns());
+  }
+  if (before != nullptr) {
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 }  // namespace
