@@ -84,8 +84,10 @@ void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
       dialog.listAdd(kMatchcodeControl,
                      std::string_view(matchcode, strnlen(matchcode, sizeof record.nameKey - 1)));
       if (btStatus() == kStatusPastEnd) break;
+      // A step that does not move (a damaged index) ends the walk too, instead of repeating.
+      const int32_t before = btRecNum(form.storeHandle, nullptr);
       storeNext(form.storeHandle, record);
-      if (btStatus() == kStatusPastEnd) break;
+      if (btStatus() == kStatusPastEnd || btRecNum(form.storeHandle, nullptr) == before) break;
     }
   }
   if (form.currentIndex > 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
