@@ -239,27 +239,29 @@ void DialogWindow::wire(QObject* object, int id) {
     return;
   }
   if (auto* bar = qobject_cast<QScrollBar*>(object)) {
-    // Like the original scroll bars, the bar does not move by itself: the procedure is asked and
-    // sets the position it wants.
-    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, id](int action) {
-      const int code = scrollCode(action);
-      if (code < 0) return;
+    // Like the original scroll bars, a bar does not move by itself: the procedure is told what
+    // the user asked for and sets the position it wants. Only the dragged thumb follows the
+    // mouse; the value changes when the procedure says so, or when the thumb is let go.
+    bar->setTracking(false);
+    auto send = [this, id](int code, int position) {
       Message message;
       message.kind = MessageKind::kScroll;
       message.id = id;
       message.code = code;
-      message.x = bar->sliderPosition();
+      message.x = position;
+      deliver(message);
+    };
+    connect(bar, &QAbstractSlider::actionTriggered, this, [bar, send](int action) {
+      const int code = scrollCode(action);
+      if (code < 0 || action == QAbstractSlider::SliderMove) return;  // drags: below
+      const int asked = bar->sliderPosition();
       bar->setSliderPosition(bar->value());
-      deliver(message);
+      send(code, asked);
     });
-    connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, id] {
-      Message message;
-      message.kind = MessageKind::kScroll;
-      message.id = id;
-      message.code = scroll::kThumbPosition;
-      message.x = bar->sliderPosition();
-      deliver(message);
-    });
+    connect(bar, &QAbstractSlider::sliderMoved, this,
+            [send](int position) { send(scroll::kThumbTrack, position); });
+    connect(bar, &QAbstractSlider::sliderReleased, this,
+            [bar, send] { send(scroll::kThumbPosition, bar->sliderPosition()); });
     return;
   }
 }

@@ -323,6 +323,16 @@ TEST_F(DialogKit, ScrollBarAsksTheProcedureAndMovesOnlyWhenTold) {
   EXPECT_EQ(dialog->scrollPos(631), 10);
   dialog->scrollSetPos(631, 30);
   EXPECT_EQ(dialog->scrollPos(631), 30);
+
+  // Dragging the thumb: track messages while it moves, its position when it is let go.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(40);
+  EXPECT_EQ(seen.back().code, scroll::kThumbTrack);
+  EXPECT_EQ(seen.back().x, 40);
+  EXPECT_EQ(dialog->scrollPos(631), 30);
+  bar->setSliderDown(false);
+  EXPECT_EQ(seen.back().code, scroll::kThumbPosition);
+  EXPECT_EQ(seen.back().x, 40);
 }
 
 TEST_F(DialogKit, EnableShowAndIconsByIdAndUnknownIdsAreHarmless) {
