@@ -52,7 +52,6 @@ void saveRecord(MainForm& form) {
   const AddressField& matchcodeField = kAddressFields[0];
   const std::string matchcode =
       form.dialog->getText(matchcodeField.controlId, static_cast<int>(matchcodeField.size) - 1);
-  putFixedText(form.record.Matchcode, matchcode);
   if (matchcode.empty()) {
     platform::messageBox(kMatchcodeMissingText, kStop);
     return;
@@ -63,12 +62,16 @@ void saveRecord(MainForm& form) {
   // Index 0 is still selected: a record is identified for storing by its name key.
   putFixedText(form.duplicate.nameKey, fixedText(form.record.nameKey));
   if (storeRead(form.storeHandle, form.duplicate)) {
-    if (platform::messageBox(kOverwriteQuestion, kQuestion) == kIdYes) {
+    const bool overwrite = platform::messageBox(kOverwriteQuestion, kQuestion) == kIdYes;
+    bool rewritten = true;
+    if (overwrite) {
       markPastedPicture(form);
-      storeRewrite(form.storeHandle, form.record);
+      rewritten = storeRewrite(form.storeHandle, form.record) == 1;
       savePastedPicture(form);
     }
     selectCurrentIndex(form);
+    // After a failed rewrite the typed record stays in the form, so it can be saved again.
+    if (!rewritten) return;
   } else {
     markPastedPicture(form);
     if (!storeAdd(form.storeHandle, form.record)) {

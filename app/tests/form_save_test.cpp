@@ -123,6 +123,24 @@ TEST_F(FormSaveTest, FailedAddShowsBothMessagesAndKeepsTheForm) {
   program().storeHandle = storeOpen(kDatabaseName);
 }
 
+TEST_F(FormSaveTest, FailedRewriteKeepsTheTypedRecordInTheForm) {
+  store({"ALT", "Meier", "Anna", "", ""});
+  open();
+  // The database goes away while the overwrite question is open, so the rewrite fails.
+  ScriptedMessageBoxes boxes([](const platform::MessageBoxCall& call) {
+    if (call.text != kOverwriteQuestion) return platform::kIdOk;
+    storeClose(program().storeHandle);
+    return kIdYes;
+  });
+  typePerson("ALT", "Meier", "Anna");
+  type(kOrt, "Hamburg");
+  click(form::kSave);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kOverwriteQuestion, kRewriteFailedText}));
+  EXPECT_EQ(shown(kOrt), "Hamburg");
+  program().storeHandle = storeOpen(kDatabaseName);
+  for (const AddressRecord& r : storedRecords()) EXPECT_EQ(fixedText(r.Ort), "");
+}
+
 TEST_F(FormSaveTest, NewAsksToSaveFirst) {
   {
     ScriptedMessageBoxes boxes({kIdNo});
