@@ -70,7 +70,7 @@ QWidget* loadTemplate(std::string_view templateName, QWidget* parent) {
 }
 
 DialogWindow::DialogWindow(QWidget* owner, QWidget* form, DialogProc proc)
-    : QDialog(owner), form_(form), proc_(std::move(proc)) {
+    : QDialog(owner), form_(form), proc_(std::make_shared<DialogProc>(std::move(proc))) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(form_->windowTitle());
   setWindowIcon(form_->windowIcon());
@@ -102,12 +102,12 @@ void DialogWindow::detach() {
 }
 
 int DialogWindow::deliver(const Message& message) {
-  if (handle_ == nullptr || !proc_) return 0;
+  if (handle_ == nullptr || !proc_ || !*proc_) return 0;
   if (message.kind == MessageKind::kInit) initialised_ = true;
   if (!initialised_) return 0;  // moves and sizes while the window is being built
   // The procedure may destroy this window's handle; keep the procedure alive for the call.
-  DialogProc proc = proc_;
-  return proc(*handle_, message);
+  const std::shared_ptr<DialogProc> proc = proc_;
+  return (*proc)(*handle_, message);
 }
 
 void DialogWindow::deliverCommand(int id, int code) {

@@ -68,7 +68,7 @@ class DialogWindow : public QDialog {
   Message mouseMessage(MessageKind kind, QMouseEvent* event) const;
 
   QWidget* form_;
-  DialogProc proc_;
+  std::shared_ptr<DialogProc> proc_;
   Dialog* handle_ = nullptr;
   bool initialised_ = false;
   std::map<int, std::vector<QObject*>> byId_;

@@ -376,6 +376,17 @@ TEST(DialogModal, ReturnsTheResultTheProcedureEndsItWith) {
   EXPECT_EQ(seen[1].id, 1);
 }
 
+TEST(DialogModal, AProcedureKeepsItsOwnStateFromMessageToMessage) {
+  const int result =
+      Dialog::runModal("KITTEST", nullptr, [count = 0](Dialog& d, const Message& m) mutable {
+        if (m.kind == MessageKind::kInit) d.postCommand(1);
+        if (m.kind == MessageKind::kCommand && m.id == 1 && ++count < 3) d.postCommand(1);
+        if (count == 3) d.end(count);
+        return 0;
+      });
+  EXPECT_EQ(result, 3);
+}
+
 TEST(DialogModal, OwnerIsDisabledWhileItRuns) {
   Messages ownerSeen;
   auto owner = Dialog::createModeless("KITTEST", nullptr, recorder(ownerSeen));
