@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <cstring>
 #include <filesystem>
 
+#include "app/form_text.h"
 #include "app/program_state.h"
 #include "app/settings_block.h"
 #include "app/startup.h"
@@ -30,33 +30,28 @@ std::string screenshotPath(const std::string& name) {
   return std::string(VENRA_SCREENSHOT_DIR) + "/" + name + ".png";
 }
 
-void putText(char* field, std::size_t size, const char* text) {
-  std::memset(field, 0, size);
-  std::strncpy(field, text, size - 1);
-}
-
 // One stored address for the form to show.
 void storeSampleAddress() {
   ASSERT_EQ(createAddressDatabase(), 1);
   int16_t handle = storeOpen(kDatabaseName);
   ASSERT_GT(handle, 0);
   AddressRecord r{};
-  putText(r.Matchcode, sizeof r.Matchcode, "KUNDE");
-  putText(r.Anrede, sizeof r.Anrede, "Herrn");
-  putText(r.Nachname, sizeof r.Nachname, "M\xfcller");
-  putText(r.Vorname, sizeof r.Vorname, "J\xfcrgen");
-  putText(r.Geburtstag, sizeof r.Geburtstag, "01.02.1960");
-  putText(r.Strasse, sizeof r.Strasse,
-          "Hauptstra\xdf"
-          "e 12");
-  putText(r.Postleitzahl, sizeof r.Postleitzahl, "80331");
-  putText(r.Ort, sizeof r.Ort, "M\xfcnchen");
-  putText(r.freeFields[0], sizeof r.freeFields[0], "089 123456");
-  putText(r.freeFields[4], sizeof r.freeFields[4], "Schreiner");
+  putFixedText(r.Matchcode, "KUNDE");
+  putFixedText(r.Anrede, "Herrn");
+  putFixedText(r.Nachname, "M\xfcller");
+  putFixedText(r.Vorname, "J\xfcrgen");
+  putFixedText(r.Geburtstag, "01.02.1960");
+  putFixedText(r.Strasse,
+               "Hauptstra\xdf"
+               "e 12");
+  putFixedText(r.Postleitzahl, "80331");
+  putFixedText(r.Ort, "M\xfcnchen");
+  putFixedText(r.freeFields[0], "089 123456");
+  putFixedText(r.freeFields[4], "Schreiner");
   buildNameKey(r);
   ASSERT_EQ(storeAdd(handle, r), 1);
   AddressRecord catalogue{};
-  putText(catalogue.nameKey, sizeof catalogue.nameKey, "?KUNDE");
+  putFixedText(catalogue.nameKey, "?KUNDE");
   ASSERT_EQ(storeAdd(handle, catalogue), 1);
   ASSERT_EQ(btClose(handle), 1);
 }
