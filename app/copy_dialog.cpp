@@ -5,7 +5,7 @@
 
 namespace venra {
 namespace {
-constexpr int kCancel = 2, kOk = 250, kClose = 275;
+constexpr int kCancel = 2, kOk = 250, kClose = 275, kHelp = 998;
 constexpr int kFreeFieldBoxFirst = 106;
 constexpr int kFreeFieldEntryFirst = 7;
 }  // namespace
@@ -36,6 +36,8 @@ int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
         dialog.end(1);
       } else if (message.id == kClose || message.id == kCancel) {
         dialog.end(0);
+      } else if (message.id == kHelp) {
+        openSmallDialogHelp(dialog);
       }
       return 0;
     default:

@@ -5,8 +5,15 @@
 #include <string_view>
 
 #include "platform/dialog.h"
+#include "platform/help.h"
 
 namespace venra {
+
+// The help section of the note, renaming and copy-selection dialogs.
+inline constexpr int kSmallDialogHelpContext = 102;
+inline void openSmallDialogHelp(platform::Dialog& dialog) {
+  platform::winHelp(&dialog, platform::kHelpContext, kSmallDialogHelpContext);
+}
 
 template <typename T>
 using ProcedureOn = int (*)(platform::Dialog&, const platform::Message&, T&);

@@ -2,13 +2,11 @@
 
 #include "app/form_text.h"
 #include "app/modal_dialog.h"
-#include "platform/help.h"
 
 namespace venra {
 namespace {
 
 constexpr int kOk = 1, kCancel = 2, kClose = 275, kHelp = 998;
-constexpr int kNoteHelpContext = 102;
 
 }  // namespace
 
@@ -33,7 +31,7 @@ int NOTIZ(platform::Dialog& dialog, const platform::Message& message, AddressRec
           dialog.end(0);
           break;
         case kHelp:
-          platform::winHelp(&dialog, platform::kHelpContext, kNoteHelpContext);
+          openSmallDialogHelp(dialog);
           break;
       }
       return 0;

@@ -4,7 +4,7 @@
 
 namespace venra {
 namespace {
-constexpr int kCancel = 2, kSave = 250, kClose = 275;
+constexpr int kCancel = 2, kSave = 250, kClose = 275, kHelp = 998;
 constexpr int kNameChars = kFieldNameSize - 1;
 }  // namespace
 
@@ -31,6 +31,8 @@ int UMBENENNEN(platform::Dialog& dialog, const platform::Message& message,
         dialog.end(1);
       } else if (message.id == kClose || message.id == kCancel) {
         dialog.end(0);
+      } else if (message.id == kHelp) {
+        openSmallDialogHelp(dialog);
       }
       return 0;
     default:

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/tests/form_fixture.h"
+#include "platform/help.h"
 
 namespace venra::test {
 namespace {
@@ -58,6 +59,21 @@ TEST_F(RenameDialogTest, CloseKeepsTheNames) {
   click(form::kRename);
   EXPECT_EQ(fieldName(form().settings.block, 8), "Telefon2");
   EXPECT_EQ(shown(form::kFirstLabel + 8), "Telefon2");
+}
+
+TEST_F(RenameDialogTest, RenamingAndCopySelectionOpenTheirHelpSection) {
+  open();
+  for (int command : {form::kRename, form::kCopySelection}) {
+    platform::ScriptedHelp help;
+    onNextModal([](QWidget* d) {
+      press(d, 998);
+      press(d, 275);
+    });
+    click(command);
+    ASSERT_EQ(help.calls().size(), 1u) << command;
+    EXPECT_EQ(help.calls()[0].command, platform::kHelpContext);
+    EXPECT_EQ(help.calls()[0].context, 102);
+  }
 }
 
 }  // namespace
