@@ -14,11 +14,13 @@
 #include <iterator>
 #include <thread>
 
+#include "app/frame_window.h"
 #include "app/program_state.h"
 #include "app/settings_block.h"
 #include "app/store.h"
 #include "app/tests/window_driver.h"
 #include "platform/message_box.h"
+#include "platform/message_loop.h"
 #include "platform/single_instance.h"
 #include "testsupport/temp_dir.h"
 
@@ -217,6 +219,23 @@ TEST_F(Startup, DatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn) {
   for (const platform::MessageBoxCall& call : boxes.calls()) {
     EXPECT_EQ(call.style, platform::kMbOk | platform::kMbIconExclamation) << call.text;
     EXPECT_TRUE(call.caption.empty());
+  }
+}
+
+TEST(FrameWindow, CommandThreeOrAnOutsideCloseDestroysItAndEndsTheLoop) {
+  for (bool fromOutside : {false, true}) {
+    SCOPED_TRACE(fromOutside ? "closed from outside" : "command 3");
+    std::unique_ptr<platform::Dialog> frame = createFrameWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->widget()->isVisible());
+    EXPECT_EQ(frame->widget()->windowTitle(), "Venra 3.0");
+    if (fromOutside) {
+      platform::postCall([&] { frame->widget()->close(); });
+    } else {
+      frame->postCommand(3);
+    }
+    EXPECT_EQ(platform::runMessageLoop(), 0);
+    EXPECT_FALSE(frame->alive());
   }
 }
 
