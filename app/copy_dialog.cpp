@@ -5,44 +5,33 @@
 
 namespace venra {
 namespace {
-constexpr int kCancel = 2, kOk = 250, kClose = 275, kHelp = 998;
+constexpr int kOk = 250;
 constexpr int kFreeFieldBoxFirst = 106;
 constexpr int kFreeFieldEntryFirst = 7;
 }  // namespace
 
 int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
                 ProgramSettings& settings) {
-  using platform::MessageKind;
-  switch (message.kind) {
-    case MessageKind::kInit:
-      readSettings(settings.block, settings.path);
-      for (int k = 0; k < kFreeFieldCount; ++k)
-        dialog.setText(kFreeFieldBoxFirst + k, fieldName(settings.block, kFreeFieldEntryFirst + k));
-      settings.clipboardFieldsInUse = settings.block.clipboardFields;
-      for (const CopyChoice& choice : kCopyChoices)
-        dialog.setChecked(choice.box, (settings.clipboardFieldsInUse & choice.bits) != 0);
-      return 1;
-    case MessageKind::kSysClose:
-      dialog.end(0);
-      return 1;
-    case MessageKind::kCommand:
-      if (message.id == kOk) {
-        uint32_t fields = 0;
-        for (const CopyChoice& choice : kCopyChoices)
-          if (dialog.isChecked(choice.box)) fields |= choice.bits;
-        settings.clipboardFieldsInUse = fields;
-        settings.block.clipboardFields = fields;
-        writeSettings(settings.block, settings.path);
-        dialog.end(1);
-      } else if (message.id == kClose || message.id == kCancel) {
-        dialog.end(0);
-      } else if (message.id == kHelp) {
-        openSmallDialogHelp(dialog);
-      }
-      return 0;
-    default:
-      return 0;
+  if (closeOrHelp(dialog, message)) return 0;
+  if (message.kind == platform::MessageKind::kInit) {
+    readSettings(settings.block, settings.path);
+    for (int k = 0; k < kFreeFieldCount; ++k)
+      dialog.setText(kFreeFieldBoxFirst + k, fieldName(settings.block, kFreeFieldEntryFirst + k));
+    settings.clipboardFieldsInUse = settings.block.clipboardFields;
+    for (const CopyChoice& choice : kCopyChoices)
+      dialog.setChecked(choice.box, (settings.clipboardFieldsInUse & choice.bits) != 0);
+    return 1;
   }
+  if (message.kind == platform::MessageKind::kCommand && message.id == kOk) {
+    uint32_t fields = 0;
+    for (const CopyChoice& choice : kCopyChoices)
+      if (dialog.isChecked(choice.box)) fields |= choice.bits;
+    settings.clipboardFieldsInUse = fields;
+    settings.block.clipboardFields = fields;
+    writeSettings(settings.block, settings.path);
+    dialog.end(1);
+  }
+  return 0;
 }
 
 bool runCopySelectionDialog(platform::Dialog* owner, ProgramSettings& settings) {

@@ -11,8 +11,22 @@ namespace venra {
 
 // The help section of the note, renaming and copy-selection dialogs.
 inline constexpr int kSmallDialogHelpContext = 102;
-inline void openSmallDialogHelp(platform::Dialog& dialog) {
-  platform::winHelp(&dialog, platform::kHelpContext, kSmallDialogHelpContext);
+
+// What the small dialogs share: close (275), cancel (2) and the close box end the dialog with 0
+// and change nothing; help (998) opens their section. True when the message was one of these.
+inline bool closeOrHelp(platform::Dialog& dialog, const platform::Message& message) {
+  constexpr int kCancel = 2, kClose = 275, kHelp = 998;
+  const bool command = message.kind == platform::MessageKind::kCommand;
+  if (message.kind == platform::MessageKind::kSysClose ||
+      (command && (message.id == kClose || message.id == kCancel))) {
+    dialog.end(0);
+    return true;
+  }
+  if (command && message.id == kHelp) {
+    platform::winHelp(&dialog, platform::kHelpContext, kSmallDialogHelpContext);
+    return true;
+  }
+  return false;
 }
 
 template <typename T>

@@ -6,38 +6,22 @@
 namespace venra {
 namespace {
 
-constexpr int kOk = 1, kCancel = 2, kClose = 275, kHelp = 998;
+constexpr int kOk = 1;
 
 }  // namespace
 
 int NOTIZ(platform::Dialog& dialog, const platform::Message& message, AddressRecord& record) {
-  using platform::MessageKind;
-  switch (message.kind) {
-    case MessageKind::kInit:
-      dialog.setTextLimit(kNoteEditId, kNoteInputLimit);
-      if (record.Notiz[0] != '\0') dialog.setText(kNoteEditId, fixedText(record.Notiz));
-      return 1;
-    case MessageKind::kSysClose:
-      dialog.end(0);
-      return 1;
-    case MessageKind::kCommand:
-      switch (message.id) {
-        case kOk:
-          putFixedText(record.Notiz, dialog.getText(kNoteEditId, sizeof record.Notiz - 1));
-          dialog.end(1);
-          break;
-        case kCancel:
-        case kClose:
-          dialog.end(0);
-          break;
-        case kHelp:
-          openSmallDialogHelp(dialog);
-          break;
-      }
-      return 0;
-    default:
-      return 0;
+  if (closeOrHelp(dialog, message)) return 0;
+  if (message.kind == platform::MessageKind::kInit) {
+    dialog.setTextLimit(kNoteEditId, kNoteInputLimit);
+    if (record.Notiz[0] != '\0') dialog.setText(kNoteEditId, fixedText(record.Notiz));
+    return 1;
   }
+  if (message.kind == platform::MessageKind::kCommand && message.id == kOk) {
+    putFixedText(record.Notiz, dialog.getText(kNoteEditId, sizeof record.Notiz - 1));
+    dialog.end(1);
+  }
+  return 0;
 }
 
 void runNoteDialog(platform::Dialog* owner, AddressRecord& record) {

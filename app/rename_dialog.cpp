@@ -4,40 +4,29 @@
 
 namespace venra {
 namespace {
-constexpr int kCancel = 2, kSave = 250, kClose = 275, kHelp = 998;
+constexpr int kSave = 250;
 constexpr int kNameChars = kFieldNameSize - 1;
 }  // namespace
 
 int UMBENENNEN(platform::Dialog& dialog, const platform::Message& message,
                ProgramSettings& settings) {
-  using platform::MessageKind;
-  switch (message.kind) {
-    case MessageKind::kInit:
-      for (int i = 0; i < kRenameRows; ++i) {
-        dialog.setTextLimit(kNewNameFirstId + i, kNameChars);
-        dialog.setText(kOldNameFirstId + i, fieldName(settings.block, i));
-        dialog.setText(kNewNameFirstId + i, fieldName(settings.block, i));
-      }
-      return 1;
-    case MessageKind::kSysClose:
-      dialog.end(0);
-      return 1;
-    case MessageKind::kCommand:
-      if (message.id == kSave) {
-        // The fixed names sit in disabled fields, so they come back unchanged.
-        for (int i = 0; i < kRenameRows; ++i)
-          setFieldName(settings.block, i, dialog.getText(kNewNameFirstId + i, kNameChars));
-        writeSettings(settings.block, settings.path);
-        dialog.end(1);
-      } else if (message.id == kClose || message.id == kCancel) {
-        dialog.end(0);
-      } else if (message.id == kHelp) {
-        openSmallDialogHelp(dialog);
-      }
-      return 0;
-    default:
-      return 0;
+  if (closeOrHelp(dialog, message)) return 0;
+  if (message.kind == platform::MessageKind::kInit) {
+    for (int i = 0; i < kRenameRows; ++i) {
+      dialog.setTextLimit(kNewNameFirstId + i, kNameChars);
+      dialog.setText(kOldNameFirstId + i, fieldName(settings.block, i));
+      dialog.setText(kNewNameFirstId + i, fieldName(settings.block, i));
+    }
+    return 1;
   }
+  if (message.kind == platform::MessageKind::kCommand && message.id == kSave) {
+    // The fixed names sit in disabled fields, so they come back unchanged.
+    for (int i = 0; i < kRenameRows; ++i)
+      setFieldName(settings.block, i, dialog.getText(kNewNameFirstId + i, kNameChars));
+    writeSettings(settings.block, settings.path);
+    dialog.end(1);
+  }
+  return 0;
 }
 
 bool runRenameDialog(platform::Dialog* owner, ProgramSettings& settings) {
