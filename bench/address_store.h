@@ -32,6 +32,8 @@ class AddressStore {
   // Removes the first record of the name.
   virtual bool removeByName(const std::string& nameKey) = 0;
   virtual void close() = 0;
+  // Closes and opens the store again, as a new start of the program would.
+  virtual bool reopen() = 0;
   // Total size of the store's files in bytes.
   virtual uint64_t fileBytes() const = 0;
 };

@@ -72,6 +72,7 @@ RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
     if (!store.sync()) fail("sync");
   });
   result.bytesAfterAdd = store.fileBytes();
+  if (!store.reopen()) fail("reopen");  // the later phases start as a new run of the program
 
   RecordGenerator picks(seed + 2);
   p[2].seconds = timed([&] {

@@ -75,6 +75,11 @@ class EngineStore final : public AddressStore {
     if (handle_ > 0) btClose(handle_);
     handle_ = 0;
   }
+  bool reopen() override {
+    close();
+    handle_ = btOpen(baseName_.c_str());
+    return handle_ > 0;
+  }
 
   uint64_t fileBytes() const override {
     uint64_t total = 0;

@@ -19,6 +19,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 class SqliteStore final : public AddressStore {
  public:
+  explicit SqliteStore(bool synchronousFull) : synchronousFull_(synchronousFull) {}
   ~SqliteStore() override { close(); }
   const char* name() const override { return "SQLite"; }
 
@@ -26,11 +27,22 @@ class SqliteStore final : public AddressStore {
     path_ = baseName + ".sqlite";
     std::remove(path_.c_str());
     if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) return false;
-    return exec("PRAGMA synchronous=OFF") &&
-           exec("CREATE TABLE adr(rec BLOB, k0 BLOB, k1 BLOB, k2 BLOB)") &&
+    return setSynchronous() && exec("CREATE TABLE adr(rec BLOB, k0 BLOB, k1 BLOB, k2 BLOB)") &&
            exec("CREATE INDEX adr0 ON adr(k0)") && exec("CREATE INDEX adr1 ON adr(k1)") &&
-           exec("CREATE INDEX adr2 ON adr(k2)") &&
-           prepare(insert_, "INSERT INTO adr(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)") &&
+           exec("CREATE INDEX adr2 ON adr(k2)") && prepareAll();
+  }
+
+  bool reopen() override {
+    close();
+    return sqlite3_open(path_.c_str(), &db_) == SQLITE_OK && setSynchronous() && prepareAll();
+  }
+
+ private:
+  bool setSynchronous() {
+    return exec(synchronousFull_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  }
+  bool prepareAll() {
+    return prepare(insert_, "INSERT INTO adr(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)") &&
            prepare(readName_, "SELECT rowid, rec FROM adr WHERE k0 = ?1 LIMIT 1") &&
            prepare(scan_, "SELECT rec FROM adr WHERE k0 >= ?1 ORDER BY k0 LIMIT ?2") &&
            prepare(walk_, "SELECT rec FROM adr ORDER BY k0") &&
@@ -39,6 +51,7 @@ class SqliteStore final : public AddressStore {
                    "DELETE FROM adr WHERE rowid = (SELECT rowid FROM adr WHERE k0 = ?1 LIMIT 1)");
   }
 
+ public:
   bool add(const Record& record) override {
     sqlite3_stmt* s = insert_.get();
     sqlite3_bind_blob(s, 1, record.data(), kRecordSize, SQLITE_STATIC);
@@ -149,6 +162,7 @@ class SqliteStore final : public AddressStore {
   }
 
   sqlite3* db_ = nullptr;
+  bool synchronousFull_ = false;
   std::string path_;
   bool inBatch_ = false;
   Statement insert_, readName_, scan_, walk_, update_, remove_;
@@ -156,6 +170,8 @@ class SqliteStore final : public AddressStore {
 
 }  // namespace
 
-std::unique_ptr<AddressStore> makeSqliteStore() { return std::make_unique<SqliteStore>(); }
+std::unique_ptr<AddressStore> makeSqliteStore(bool synchronousFull) {
+  return std::make_unique<SqliteStore>(synchronousFull);
+}
 
 }  // namespace venra::bench

@@ -8,6 +8,7 @@
 namespace venra::bench {
 
 std::unique_ptr<AddressStore> makeEngineStore();
-std::unique_ptr<AddressStore> makeSqliteStore();
+// synchronousFull: every commit synced (synchronous=FULL) instead of synchronous=OFF.
+std::unique_ptr<AddressStore> makeSqliteStore(bool synchronousFull = false);
 
 }  // namespace venra::bench

@@ -138,6 +138,7 @@ int32_t lioInsert(int16_t slot, const uint8_t* key, int32_t n) {
   FileSlot* s = indexSlot(slot);
   if (s == nullptr || n <= 0 || n > kMaxRecordNumber) return -1;
   int32_t r = insertKey(slot, *s, key, n);
+  if (r == n) noteEntry(*s, s->cursor.key, n);
   if (r <= 0 || !engine().nodeAllocated) return r;
   // Splits left the cursor's path behind: find the stored key again, sequence number and all.
   uint8_t stored[kKeyBufferBytes];

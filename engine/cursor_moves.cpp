@@ -13,6 +13,7 @@ bool cursorPlaced(const Cursor& c) { return c.depth >= 1 && c.depth <= kCursorDe
 
 int32_t answer(FileSlot& s, const NodeEntry& entry, uint8_t* out) {
   setCursorKey(s, entry.key);
+  noteEntry(s, entry.key, entry.record);
   giveUserPart(s, entry.key, out);
   return entry.record;
 }

@@ -42,6 +42,10 @@ struct FileSlot {
   // Highest record number the file holds on disk or lioAlloc has given out; bounds every
   // free-list link read from the file.
   int32_t fileRecords = 0;
+  // Index with duplicates: the sequence number (+ 1; 0 = not seen) under which each record's
+  // entry was last seen, so that finding a record's entry among many duplicates can seek it.
+  // Only a hint: a seek that does not reach the record falls back to walking the duplicates.
+  std::vector<uint32_t> sequenceSeen;
   Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
 
   bool open() const { return fd >= 0; }

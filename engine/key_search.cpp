@@ -26,6 +26,7 @@ int32_t descend(int16_t slot, FileSlot& s, const uint8_t* key, Node& node,
     NodeSearch r = searchNode(s, node, searchKey);
     if (r.c == 0) {
       setCursorKey(s, searchKey);
+      noteEntry(s, node.entries[r.mid].key, node.entries[r.mid].record);
       return node.entries[r.mid].record;
     }
     number = node.rightChild(r.hi);
@@ -54,6 +55,7 @@ int32_t outermost(int16_t slot, uint8_t* out, bool last) {
   }
   const NodeEntry& answer = node.entries[last ? node.count - 1 : 0];
   setCursorKey(*s, answer.key);
+  noteEntry(*s, answer.key, answer.record);
   giveUserPart(*s, answer.key, out);
   return answer.record;
 }
@@ -106,6 +108,7 @@ int32_t lioFindPartial(int16_t slot, const uint8_t* key, uint8_t* out) {
       for (int i = 0; i < node.count; ++i) {
         if (textCompare(key, node.entries[i].key, length) <= 0) {
           setCursorKey(*s, node.entries[i].key);
+          noteEntry(*s, node.entries[i].key, node.entries[i].record);
           giveUserPart(*s, node.entries[i].key, out);
           return node.entries[i].record;
         }
@@ -118,6 +121,14 @@ int32_t lioFindPartial(int16_t slot, const uint8_t* key, uint8_t* out) {
 int32_t lioFindRecord(int16_t slot, const uint8_t* key, int32_t n) {
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return 0;
+  uint32_t sequence = 0;
+  if (s->duplicates != 0 && s->keys != 0 && notedSequence(*s, n, sequence)) {
+    // Seek the entry under the sequence number it was last seen with.
+    uint8_t stored[kKeyBufferBytes] = {};
+    std::memcpy(stored, key, userLength(*s));
+    setSequenceNumber(*s, stored, sequence);
+    if (searchStoredKey(slot, stored) == n) return n;
+  }
   int32_t r = lioFind(slot, key);
   if (r == -1) return 0;
   if (s->duplicates == 0) return r == n ? n : 0;

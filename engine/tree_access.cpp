@@ -63,6 +63,20 @@ bool pushPath(FileSlot& slot, int32_t node) {
   return true;
 }
 
+void noteEntry(FileSlot& s, const uint8_t* key, int32_t n) {
+  if (s.duplicates == 0 || n <= 0 || n > kMaxRecordNumber) return;
+  std::vector<uint32_t>& seen = s.sequenceSeen;
+  if (seen.size() <= static_cast<size_t>(n)) seen.resize(static_cast<size_t>(n) + 1 + seen.size() / 2, 0);
+  seen[n] = sequenceNumber(s, key) + 1;
+}
+
+bool notedSequence(const FileSlot& s, int32_t n, uint32_t& sequence) {
+  const std::vector<uint32_t>& seen = s.sequenceSeen;
+  if (n <= 0 || static_cast<size_t>(n) >= seen.size() || seen[n] == 0) return false;
+  sequence = seen[n] - 1;
+  return true;
+}
+
 void giveUserPart(const FileSlot& slot, const uint8_t* key, uint8_t* out) {
   if (out == nullptr) return;
   int length = userLength(slot);

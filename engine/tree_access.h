@@ -42,6 +42,12 @@ void clearCursor(FileSlot& slot);
 // Appends a node to the cursor's path; false when the path is full (a tree that deep, or one
 // that leads back into itself, is damaged).
 bool pushPath(FileSlot& slot, int32_t node);
+// Remembers under which stored key (its sequence number) record n's entry stands in an index
+// with duplicates.
+void noteEntry(FileSlot& s, const uint8_t* key, int32_t n);
+// The sequence number noted for record n; false when none was.
+bool notedSequence(const FileSlot& s, int32_t n, uint32_t& sequence);
+
 // out (when given, at least 60 bytes) receives the user part of key and a terminator.
 void giveUserPart(const FileSlot& slot, const uint8_t* key, uint8_t* out);
 

@@ -252,6 +252,10 @@ class ModelRun : public test::EngineTest {
       }
       case Op::Sync:
         EXPECT_EQ(btSync(h_), 1);
+        // Where each record's entry was seen is only a hint: forget or garble it now and then.
+        for (FileSlot& s : engine().slots) {
+          for (uint32_t& seen : s.sequenceSeen) seen = below(2) == 0 ? 0 : below(1000);
+        }
         return true;
     }
     return false;
