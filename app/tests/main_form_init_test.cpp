@@ -146,18 +146,32 @@ TEST_F(MainFormInit, CatalogueRecordsAtTheEndOfTheIndexEndTheWalkWithoutAMessage
   EXPECT_TRUE(unattended_.calls().empty());
 }
 
-TEST_F(MainFormInit, InfoCommandShowsTheInfoDialogOverTheForm) {
+TEST_F(MainFormInit, InfoCommandShowsTheInfoDialogWhichOkAndTheCloseBoxEnd) {
   open();
-  QString product, version;
-  onNextModal([&](QWidget* info) {
-    product = qobject_cast<QLabel*>(objectById(info, kInfoProductId))->text();
-    version = qobject_cast<QLabel*>(objectById(info, kInfoVersionId))->text();
-    press(info, 1);
-  });
-  click(101);
-  EXPECT_EQ(product, kInfoProductText);
-  EXPECT_EQ(version, kInfoVersionText);
-  EXPECT_TRUE(form().dialog->alive());
+  for (bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox ? "close box" : "OK");
+    QString product, version;
+    bool ended = false;
+    onNextModal([&](QWidget* info) {
+      product = qobject_cast<QLabel*>(objectById(info, kInfoProductId))->text();
+      version = qobject_cast<QLabel*>(objectById(info, kInfoVersionId))->text();
+      if (byCloseBox) {
+        info->close();
+      } else {
+        press(info, 1);
+      }
+    });
+    QTimer::singleShot(3000, [&] {
+      if (!ended && QApplication::activeModalWidget() != nullptr) {
+        press(QApplication::activeModalWidget(), 1);  // so a failure does not hang the test
+      }
+    });
+    click(101);
+    ended = true;
+    EXPECT_EQ(product, kInfoProductText);
+    EXPECT_EQ(version, kInfoVersionText);
+    EXPECT_TRUE(form().dialog->alive());
+  }
 }
 
 }  // namespace
