@@ -97,6 +97,10 @@ TEST_F(FormKeyboardTest, MenusCarryTheirAccelerators) {
     ASSERT_NE(action, nullptr) << id;
     EXPECT_TRUE(action->text().contains('&')) << id;
   }
+  // Labels 101 and 108 share their ids with menu items; labelling them leaves the items alone.
+  EXPECT_EQ(firstById<QAction>(window(), form::kInfo)->text().toStdString(), "Info");
+  EXPECT_EQ(firstById<QAction>(window(), form::kExit)->text().toStdString(), "&Beenden");
+  EXPECT_EQ(shown(form::kExit), "BTX");
 }
 
 TEST_F(FormKeyboardTest, HelpButtonOpensTheHelpIndex) {
