@@ -195,18 +195,18 @@ void setFieldLabels(MainForm& form, int first, int last) {
 }
 
 void exitMainForm(MainForm& form) {
-  // 1. The menu choices into the settings block, and the block into its file.
+  // The menu choices into the settings block, and the block into its file.
   form.settings.displayOptionsInUse = displayOptionsFromMenu(form);
   form.settings.block.displayOptions = form.settings.displayOptionsInUse;
   writeSettings();
 
-  // 2. What the form holds.
+  // Release what the form holds.
   form.pastedPicture = false;
   program().listTable.clear();
   program().listTable.shrink_to_fit();
   releaseIndicatorBitmaps();
 
-  // 3. The form (and the picture window it owns), then the frame window, which ends the loop.
+  // End the form (and the picture window it owns), then the frame window, which ends the loop.
   form.dialog->destroy();
   if (form.frame != nullptr) form.frame->destroy();
 }

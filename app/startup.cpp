@@ -34,50 +34,49 @@ void shutDown() {
 }  // namespace
 
 int runVenra(const StartOptions& options) {
-  // 1. Only one copy: a second one ends at once, showing nothing (the first comes to the front).
+  // Only one copy: a second one ends at once, showing nothing (the first comes to the front).
   platform::SingleInstance instance(kInstanceName, options.instanceDirectory);
   if (instance.anotherRuns()) {
     instance.askFirstToRaise();
     return 0;
   }
 
-  // 2.-4. The settings file's name, and the hidden frame window.
+  // The settings file's name, and the hidden frame window.
   programSettings().path = settingsPathFor(platform::moduleFileName());
-  std::unique_ptr<platform::Dialog> frame = createFrameWindow();
-  if (!frame) return 0;
+  std::unique_ptr<platform::Dialog> frameWindow = createFrameWindow();
+  if (!frameWindow) return 0;
 
-  // 5. Info, until the user closes it.
-  runInfoDialog(frame.get());
+  // Info, until the user closes it.
+  runInfoDialog(frameWindow.get());
 
-  // 6. The record list's table.
+  // The record list's table.
   program().listTable.assign(kListEntrySize * kInitialListEntries, 0);
 
-  // 7. The platform this program was made for.
+  // The platform this program was made for.
   if (platform::systemVersion().major != kRequiredMajorVersion) return 0;
 
-  // 8., 9. The database: created when its files do not exist, then opened.
+  // The database: created when its files do not exist, then opened.
   if (createAddressDatabase() == -1) {
     platform::messageBox(kCreateFailedText, platform::kMbOk | platform::kMbIconExclamation);
   }
   program().storeHandle = storeOpen(kDatabaseName);
 
-  // 10.-14. The windows.
+  // The windows: the form, and the picture window over its picture area.
   platform::setCursor(platform::CursorShape::kWait);
   loadIndicatorBitmaps();
-  std::unique_ptr<MainForm> form = createMainForm(frame.get());
-  if (form) {
-    form->pictureWindow = createPictureWindow(*form);
-    placePictureWindow(*form);
-    instance.onRaiseRequest([&form] {
-      if (form && form->dialog) form->dialog->raise();
+  std::unique_ptr<MainForm> mainForm = createMainForm(frameWindow.get());
+  if (mainForm) {
+    mainForm->pictureWindow = createPictureWindow(*mainForm);
+    placePictureWindow(*mainForm);
+    instance.onRaiseRequest([&mainForm] {
+      if (mainForm && mainForm->dialog) mainForm->dialog->raise();
     });
   }
   platform::setCursor(platform::CursorShape::kArrow);
 
-  // 15. The message loop, until the frame window has gone.
-  int code = form ? platform::runMessageLoop() : 0;
-  // Both the frame window and the picture window post a quit when they go; let the second one
-  // pass here, where no loop runs, so it cannot end a later loop.
+  // The message loop, until the frame window has gone.
+  int code = mainForm ? platform::runMessageLoop() : 0;
+  // What the ended windows still posted arrives here, before the database closes.
   platform::processPendingMessages();
   shutDown();
   return code;
