@@ -19,7 +19,9 @@ namespace venra::test {
 inline QWidget* visibleWindow(const char* name) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (!top->isVisible()) continue;
-    if (top->objectName() == name || top->findChild<QWidget*>(name) != nullptr) return top;
+    // Direct children only: an owned window (the picture window) is a child of its owner.
+    if (top->objectName() == name || top->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+      return top;
   }
   return nullptr;
 }
