@@ -9,6 +9,7 @@
 
 #include "platform/dialog.h"
 #include "platform/help.h"
+#include "platform/mouse_capture.h"
 #include "platform/screen.h"
 #include "platform/screenshot.h"
 
@@ -33,6 +34,32 @@ TEST(RealScreen, GrabScreenReadsWhatAWindowShows) {
   EXPECT_EQ(where.width, 120);
   EXPECT_EQ(screen.pixelColor(where.x + 60, where.y + 40), QColor(200, 30, 40));
   EXPECT_NE(screen.pixelColor(where.x + where.width + 20, where.y + 40), QColor(200, 30, 40));
+}
+
+TEST(RealScreen, ACaptureReadsTheScreenOnceTheProgramsWindowsHaveGone) {
+  auto window =
+      Dialog::createModeless("KITPAINT", nullptr, [](Dialog&, const Message&) { return 0; });
+  ASSERT_NE(window, nullptr);
+  window->setPaintHook(
+      [](QPainter& p) { p.fillRect(QRect(0, 0, 4000, 4000), QColor(20, 160, 40)); });
+  window->setScreenRect({300, 200, 100, 60});
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  QTest::qWait(100);
+  const Rect where = window->screenRect();
+  const Rect middle{where.x + 40, where.y + 20, 10, 10};
+
+  captureMouse(*window);  // the window stays: the capture sees it
+  QTRY_VERIFY_WITH_TIMEOUT(!capturedScreenArea(middle).isNull(), 3000);
+  EXPECT_EQ(capturedScreenArea(middle).pixelColor(5, 5), QColor(20, 160, 40));
+  releaseMouse();
+
+  captureMouse(*window);
+  window->hide();  // as the main form minimizes, the picture window goes
+  QTest::qWait(400);
+  ASSERT_FALSE(capturedScreenArea(middle).isNull());
+  EXPECT_NE(capturedScreenArea(middle).pixelColor(5, 5), QColor(20, 160, 40));
+  releaseMouse();
 }
 
 TEST(RealScreen, MovingAWindowTellsItsProcedure) {
