@@ -26,13 +26,11 @@ struct Phase {
 };
 
 struct RunResult {
-  Phase phases[kPhaseCount] = {{"1 add N, sync after each"},
-                               {"2 add N, one sync"},
-                               {"3 N exact reads by name"},
-                               {"4 10000 prefix searches + 49 steps"},
-                               {"5 full walk in name order"},
-                               {"6 N/10 rewrites of matchcode, sync each"},
-                               {"7 N/2 deletes, sync each"}};
+  Phase phases[kPhaseCount] = {
+      {"1 add N, sync after each"},  {"2 add N, one sync"},
+      {"3 N exact reads by name"},   {"4 10000 prefix searches + 49 steps"},
+      {"5 full walk in name order"}, {"6 N/10 rewrites of matchcode, sync each"},
+      {"7 N/2 deletes, sync each"}};
   uint64_t bytesAfterAdd = 0;
   bool ok = true;
 };

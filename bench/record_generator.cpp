@@ -10,38 +10,40 @@ namespace venra::bench {
 namespace {
 
 constexpr const char* kSurnames[] = {
-    "Müller",  "Schmidt", "Schneider", "Fischer",  "Weber",     "Meyer",    "Wagner",   "Becker",
-    "Schulz",  "Hoffmann", "Schäfer",  "Koch",     "Bauer",     "Richter",  "Klein",    "Wolf",
-    "Schröder", "Neumann", "Schwarz",  "Zimmermann", "Braun",   "Krüger",   "Hofmann",  "Hartmann",
-    "Lange",   "Schmitt", "Werner",    "Schmitz",  "Krause",    "Meier",    "Lehmann",  "Schmid",
-    "Schulze", "Maier",   "Köhler",    "Herrmann", "König",     "Walter",   "Mayer",    "Huber",
-    "Kaiser",  "Fuchs",   "Peters",    "Lang",     "Scholz",    "Möller",   "Weiß",     "Jung",
-    "Hahn",    "Schubert", "Vogel",    "Friedrich", "Keller",   "Günther",  "Frank",    "Berger",
-    "Winkler", "Roth",    "Beck",      "Lorenz",   "Baumann",   "Franke",   "Albrecht", "Schuster",
-    "Simon",   "Ludwig",  "Böhm",      "Winter",   "Kraus",     "Martin",   "Schumacher", "Krämer",
-    "Vogt",    "Stein",   "Jäger",     "Otto",     "Sommer",    "Groß",     "Seidel",   "Heinrich",
-    "Brandt",  "Haas",    "Schreiber", "Graf",     "Schulte",   "Dietrich", "Ziegler",  "Kuhn",
-    "Kühn",    "Pohl",    "Engel",     "Horn",     "Busch",     "Bergmann", "Thomas",   "Voigt",
-    "Sauer",   "Arnold",  "Wolff",     "Pfeiffer"};
+    "Müller",     "Schmidt",  "Schneider", "Fischer", "Weber",   "Meyer",      "Wagner",
+    "Becker",     "Schulz",   "Hoffmann",  "Schäfer", "Koch",    "Bauer",      "Richter",
+    "Klein",      "Wolf",     "Schröder",  "Neumann", "Schwarz", "Zimmermann", "Braun",
+    "Krüger",     "Hofmann",  "Hartmann",  "Lange",   "Schmitt", "Werner",     "Schmitz",
+    "Krause",     "Meier",    "Lehmann",   "Schmid",  "Schulze", "Maier",      "Köhler",
+    "Herrmann",   "König",    "Walter",    "Mayer",   "Huber",   "Kaiser",     "Fuchs",
+    "Peters",     "Lang",     "Scholz",    "Möller",  "Weiß",    "Jung",       "Hahn",
+    "Schubert",   "Vogel",    "Friedrich", "Keller",  "Günther", "Frank",      "Berger",
+    "Winkler",    "Roth",     "Beck",      "Lorenz",  "Baumann", "Franke",     "Albrecht",
+    "Schuster",   "Simon",    "Ludwig",    "Böhm",    "Winter",  "Kraus",      "Martin",
+    "Schumacher", "Krämer",   "Vogt",      "Stein",   "Jäger",   "Otto",       "Sommer",
+    "Groß",       "Seidel",   "Heinrich",  "Brandt",  "Haas",    "Schreiber",  "Graf",
+    "Schulte",    "Dietrich", "Ziegler",   "Kuhn",    "Kühn",    "Pohl",       "Engel",
+    "Horn",       "Busch",    "Bergmann",  "Thomas",  "Voigt",   "Sauer",      "Arnold",
+    "Wolff",      "Pfeiffer"};
 constexpr const char* kFirstNames[] = {
-    "Anna",    "Peter",   "Maria",   "Thomas",  "Ursula",  "Michael", "Monika",  "Andreas",
-    "Petra",   "Wolfgang", "Elisabeth", "Klaus", "Sabine",  "Jürgen",  "Renate",  "Stefan",
-    "Helga",   "Frank",   "Karin",   "Uwe",     "Brigitte", "Christian", "Ingrid", "Bernd",
-    "Erika",   "Markus",  "Andrea",  "Dieter",  "Gabriele", "Hans",   "Susanne", "Manfred",
-    "Christa", "Matthias", "Birgit",  "Günter",  "Heike",   "Horst",   "Claudia", "Jan",
-    "Julia",   "Lukas",   "Lena",    "Felix",   "Laura",   "Jonas",   "Sarah",   "Paul",
-    "Lisa",    "Tim",     "Katharina", "Max",   "Sophie",  "Leon",    "Marie",   "Finn",
-    "Hannah",  "Elias",   "Emma",    "Noah",    "Mia",     "Ben",     "Lea",     "Luca"};
-constexpr const char* kSyllables[] = {"Ka", "ber", "Lin", "dorf", "Ro", "sen", "Wal", "ter",
+    "Anna",    "Peter",    "Maria",     "Thomas", "Ursula",   "Michael",   "Monika",  "Andreas",
+    "Petra",   "Wolfgang", "Elisabeth", "Klaus",  "Sabine",   "Jürgen",    "Renate",  "Stefan",
+    "Helga",   "Frank",    "Karin",     "Uwe",    "Brigitte", "Christian", "Ingrid",  "Bernd",
+    "Erika",   "Markus",   "Andrea",    "Dieter", "Gabriele", "Hans",      "Susanne", "Manfred",
+    "Christa", "Matthias", "Birgit",    "Günter", "Heike",    "Horst",     "Claudia", "Jan",
+    "Julia",   "Lukas",    "Lena",      "Felix",  "Laura",    "Jonas",     "Sarah",   "Paul",
+    "Lisa",    "Tim",      "Katharina", "Max",    "Sophie",   "Leon",      "Marie",   "Finn",
+    "Hannah",  "Elias",    "Emma",      "Noah",   "Mia",      "Ben",       "Lea",     "Luca"};
+constexpr const char* kSyllables[] = {"Ka",  "ber", "Lin", "dorf", "Ro", "sen",  "Wal", "ter",
                                       "Hei", "de",  "Bu",  "sch",  "Mo", "ritz", "Stu", "mpf"};
 constexpr const char* kMatchcodes[] = {
-    "KUNDE",   "PRIVAT",  "FIRMA",   "LIEFERANT", "VEREIN",  "FAMILIE", "FREUNDE", "ARZT",
-    "BEHOERDE", "SCHULE", "BANK",    "HANDWERK",  "PRESSE",  "KOLLEGE", "NACHBAR", "SPORT",
-    "KUNDE01", "KUNDE02", "KUNDE03", "KUNDE04",   "KUNDE05", "KUNDE06", "KUNDE07", "KUNDE08",
-    "VERSAND", "MESSE",   "VERLAG",  "AGENTUR",   "ANWALT",  "STEUER",  "KLINIK",  "HOTEL"};
-constexpr const char* kStreets[] = {"Hauptstraße", "Schulstraße", "Gartenweg", "Bahnhofstraße",
-                                    "Kirchplatz", "Lindenallee", "Bergstraße", "Am Markt"};
-constexpr const char* kTowns[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt",
+    "KUNDE",    "PRIVAT",  "FIRMA",   "LIEFERANT", "VEREIN",  "FAMILIE", "FREUNDE", "ARZT",
+    "BEHOERDE", "SCHULE",  "BANK",    "HANDWERK",  "PRESSE",  "KOLLEGE", "NACHBAR", "SPORT",
+    "KUNDE01",  "KUNDE02", "KUNDE03", "KUNDE04",   "KUNDE05", "KUNDE06", "KUNDE07", "KUNDE08",
+    "VERSAND",  "MESSE",   "VERLAG",  "AGENTUR",   "ANWALT",  "STEUER",  "KLINIK",  "HOTEL"};
+constexpr const char* kStreets[] = {"Hauptstraße", "Schulstraße", "Gartenweg",  "Bahnhofstraße",
+                                    "Kirchplatz",  "Lindenallee", "Bergstraße", "Am Markt"};
+constexpr const char* kTowns[] = {"Berlin",    "Hamburg",    "München", "Köln",     "Frankfurt",
                                   "Stuttgart", "Düsseldorf", "Leipzig", "Dortmund", "Essen"};
 constexpr uint32_t kPostalCodes = 3000;
 

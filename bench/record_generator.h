@@ -37,7 +37,9 @@ class RecordGenerator {
   std::string otherMatchcode(const Record& record);
   // A three-letter prefix of a surname, as typed into a search.
   std::string namePrefix();
-  uint32_t below(uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, bound - 1)(random_); }
+  uint32_t below(uint32_t bound) {
+    return std::uniform_int_distribution<uint32_t>(0, bound - 1)(random_);
+  }
 
  private:
   uint32_t skewed(uint32_t poolSize);

@@ -76,27 +76,10 @@ class SqliteStore final : public AddressStore {
     sqlite3_stmt* s = scan_.get();
     bindText(s, 1, prefix);
     sqlite3_bind_int(s, 2, steps + 1);
-    int seen = 0;
-    Record record;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      copyRecord(s, 0, record);
-      ++seen;
-    }
-    sqlite3_reset(s);
-    return seen;
+    return static_cast<int>(readAllRows(s));
   }
 
-  int64_t walkAll() override {
-    sqlite3_stmt* s = walk_.get();
-    int64_t seen = 0;
-    Record record;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      copyRecord(s, 0, record);
-      ++seen;
-    }
-    sqlite3_reset(s);
-    return seen;
-  }
+  int64_t walkAll() override { return readAllRows(walk_.get()); }
 
   bool rewriteMatchcode(const std::string& nameKey, const std::string& matchcode) override {
     Record record;
@@ -128,7 +111,9 @@ class SqliteStore final : public AddressStore {
   }
 
  private:
-  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   bool prepare(Statement& statement, const char* sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) return false;
@@ -142,6 +127,17 @@ class SqliteStore final : public AddressStore {
     bool done = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_reset(s);
     return done;
+  }
+  // Steps through every row, copying out each record as a caller would; gives the row count.
+  static int64_t readAllRows(sqlite3_stmt* s) {
+    int64_t seen = 0;
+    Record record;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      copyRecord(s, 0, record);
+      ++seen;
+    }
+    sqlite3_reset(s);
+    return seen;
   }
   static void copyRecord(sqlite3_stmt* s, int column, Record& out) {
     const void* blob = sqlite3_column_blob(s, column);

@@ -30,6 +30,16 @@ int16_t readFoundRecord(Database& db, int32_t n, void* record) {
   return n < 0 ? -1 : 0;
 }
 
+// The last step of btRead and btFind: record n, found under its key, becomes current.
+int16_t readKeyedRecord(Database& db, int32_t n, void* record) {
+  if (!readDataRecord(db, n, record)) {
+    reportError("lioRead failed");
+    return -1;
+  }
+  keepAsCurrent(db, record, n);
+  return 1;
+}
+
 int16_t currentIndexSlot(const Database& db) { return indexSlotOf(db, db.keyNum); }
 
 // btStart / btEnd.
@@ -120,12 +130,7 @@ int16_t btRead(int16_t handle, void* record) {
     reportError("key '%s' not found.", key);
     return 0;
   }
-  if (!readDataRecord(*db, n, record)) {
-    reportError("lioRead failed");
-    return -1;
-  }
-  keepAsCurrent(*db, record, n);
-  return 1;
+  return readKeyedRecord(*db, n, record);
 }
 
 int16_t btFind(int16_t handle, void* record) {
@@ -137,21 +142,20 @@ int16_t btFind(int16_t handle, void* record) {
   uint8_t out[kKeyBufferBytes];
   int32_t n = lioFindPartial(indexSlotOf(*db, db->keyNum), engine().keyBuffer, out);
   if (n == 0) {
-    reportError("Search partial failed (?" "?)");
+    reportError(
+        "Search partial failed (?"
+        "?)");
     return 0;
   }
-  if (!readDataRecord(*db, n, record)) {
-    reportError("lioRead failed");
-    return -1;
-  }
-  keepAsCurrent(*db, record, n);
-  return 1;
+  return readKeyedRecord(*db, n, record);
 }
 
 int16_t btStart(int16_t handle, void* record) {
   return stepToOutermost("btStart", handle, record, false);
 }
-int16_t btEnd(int16_t handle, void* record) { return stepToOutermost("btEnd", handle, record, true); }
+int16_t btEnd(int16_t handle, void* record) {
+  return stepToOutermost("btEnd", handle, record, true);
+}
 int16_t btNext(int16_t handle, void* record) { return stepOnce("btNext", handle, record, true); }
 int16_t btPrev(int16_t handle, void* record) { return stepOnce("btPrev", handle, record, false); }
 

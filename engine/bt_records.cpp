@@ -42,6 +42,20 @@ bool clashes(const Database& db, int16_t h, const uint8_t* newKey) {
   return lioDuplicates(slot) == 0 && lioFind(slot, newKey) != 0;
 }
 
+// The database of btWrite and btDelete, which work on its current record; nullptr with the
+// result to give (-1 bad handle, 0 no current record) otherwise.
+Database* withCurrentRecord(int16_t handle, int16_t& refusal) {
+  Database* db = checkHandle(handle);
+  refusal = -1;
+  if (db == nullptr) return nullptr;
+  if (db->currentNumber == 0) {
+    reportError("Current record is undefined");
+    refusal = 0;
+    return nullptr;
+  }
+  return db;
+}
+
 }  // namespace
 }  // namespace venra::engine
 
@@ -79,13 +93,10 @@ int16_t btAdd(int16_t handle, const void* record) {
 
 int16_t btWrite(int16_t handle, const void* record) {
   enterOperation("btWrite");
-  Database* db = checkHandle(handle);
-  if (db == nullptr) return -1;
+  int16_t refusal = 0;
+  Database* db = withCurrentRecord(handle, refusal);
+  if (db == nullptr) return refusal;
   int32_t n = db->currentNumber;
-  if (n == 0) {
-    reportError("Current record is undefined");
-    return 0;
-  }
   EngineState& e = engine();
   const int16_t* order = buildIndexOrder(*db);
   bool changed[kMaxIndices] = {};
@@ -134,13 +145,10 @@ int16_t btWrite(int16_t handle, const void* record) {
 
 int16_t btDelete(int16_t handle) {
   enterOperation("btDelete");
-  Database* db = checkHandle(handle);
-  if (db == nullptr) return -1;
+  int16_t refusal = 0;
+  Database* db = withCurrentRecord(handle, refusal);
+  if (db == nullptr) return refusal;
   int32_t n = db->currentNumber;
-  if (n == 0) {
-    reportError("Current record is undefined");
-    return 0;
-  }
   for (int16_t i = 0; i < db->keyCount; ++i) {
     takeKey(*db, i, db->current.data());
     if (locate(handle, i, engine().keyBuffer, n) != n) {

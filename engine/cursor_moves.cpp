@@ -31,19 +31,44 @@ bool descendToLeaf(int16_t slot, FileSlot& s, int32_t child, bool leftmost, Node
   }
 }
 
+// The first part of every step: the index, and the node where the cursor stands in node.
+// nullptr with result -1 (failure) or 0 (empty index) when there is no step to make.
+FileSlot* stepStart(int16_t slot, Node& node, int32_t& result) {
+  FileSlot* s = indexSlot(slot);
+  result = s == nullptr ? -1 : 0;
+  if (s == nullptr || s->keys == 0) return nullptr;
+  result = -1;
+  const Cursor& c = s->cursor;
+  if (!cursorPlaced(c) || readTreeNode(slot, c.path[c.depth - 1], node) != 0) return nullptr;
+  return s;
+}
+
+constexpr int32_t kRanOff = -2;  // the step passed the last (first) key
+
+// Up the path to the first key beyond the current key in the step's direction.
+int32_t climb(int16_t slot, FileSlot& s, Node& node, bool forward, uint8_t* out) {
+  Cursor& c = s.cursor;
+  for (;;) {
+    if (--c.depth == 0) return kRanOff;
+    if (readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
+    for (int k = 0; k < node.count; ++k) {
+      int j = forward ? k : node.count - 1 - k;
+      int order = keyCompare(s, node.entries[j].key, c.key);
+      if (forward ? order > 0 : order < 0) return answer(s, node.entries[j], out);
+    }
+  }
+}
+
 }  // namespace
 
 int32_t lioNext(int16_t slot, uint8_t* out) {
-  bool atEnd = false;
+  int32_t result;
   {
     KeyAreaScope scope;
-    FileSlot* s = indexSlot(slot);
-    if (s == nullptr) return -1;
-    if (s->keys == 0) return 0;
-    Cursor& c = s->cursor;
-    if (!cursorPlaced(c)) return -1;
     Node node;
-    if (readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
+    FileSlot* s = stepStart(slot, node, result);
+    if (s == nullptr) return result;
+    const Cursor& c = s->cursor;
     int i = node.count - 1;
     while (i >= 0 && keyCompare(*s, node.entries[i].key, c.key) > 0) --i;
     int32_t child = node.rightChild(i);
@@ -52,30 +77,19 @@ int32_t lioNext(int16_t slot, uint8_t* out) {
       return answer(*s, node.entries[0], out);
     }
     if (i < node.count - 1) return answer(*s, node.entries[i + 1], out);
-    for (;;) {
-      if (--c.depth == 0) {
-        atEnd = true;
-        break;
-      }
-      if (readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
-      for (int j = 0; j < node.count; ++j)
-        if (keyCompare(*s, node.entries[j].key, c.key) > 0) return answer(*s, node.entries[j], out);
-    }
+    result = climb(slot, *s, node, true, out);
   }
-  return atEnd ? lioLast(slot, out) : -1;
+  return result == kRanOff ? lioLast(slot, out) : result;
 }
 
 int32_t lioPrev(int16_t slot, uint8_t* out) {
-  bool atStart = false;
+  int32_t result;
   {
     KeyAreaScope scope;
-    FileSlot* s = indexSlot(slot);
-    if (s == nullptr) return -1;
-    if (s->keys == 0) return 0;
-    Cursor& c = s->cursor;
-    if (!cursorPlaced(c)) return -1;
     Node node;
-    if (readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
+    FileSlot* s = stepStart(slot, node, result);
+    if (s == nullptr) return result;
+    const Cursor& c = s->cursor;
     int i = 0;
     while (i < node.count && keyCompare(*s, node.entries[i].key, c.key) < 0) ++i;
     if (node.child0 != 0) {
@@ -83,17 +97,9 @@ int32_t lioPrev(int16_t slot, uint8_t* out) {
       return answer(*s, node.entries[node.count - 1], out);
     }
     if (i > 0) return answer(*s, node.entries[i - 1], out);
-    for (;;) {
-      if (--c.depth == 0) {
-        atStart = true;
-        break;
-      }
-      if (readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
-      for (int j = node.count - 1; j >= 0; --j)
-        if (keyCompare(*s, node.entries[j].key, c.key) < 0) return answer(*s, node.entries[j], out);
-    }
+    result = climb(slot, *s, node, false, out);
   }
-  return atStart ? lioFirst(slot, out) : -1;
+  return result == kRanOff ? lioFirst(slot, out) : result;
 }
 
 }  // namespace venra::engine

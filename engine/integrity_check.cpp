@@ -100,7 +100,8 @@ void checkFreeList(int16_t slot, const char* file, std::vector<bool>& onList,
       problems.add("%s: the free list reaches record %d twice", file, n);
       return;
     }
-    if (inTree != nullptr && (*inTree)[n]) problems.add("%s: node %d is in the tree and free", file, n);
+    if (inTree != nullptr && (*inTree)[n])
+      problems.add("%s: node %d is in the tree and free", file, n);
     onList[n] = true;
     const uint8_t* data = nullptr;
     if (s.isIndex()) {
@@ -126,7 +127,10 @@ void checkFreeList(int16_t slot, const char* file, std::vector<bool>& onList,
 
 struct IndexWalk {
   IndexWalk(int16_t slotNumber, const FileSlot& fileSlot, const char* name, Problems& found)
-      : slot(slotNumber), s(fileSlot), file(name), problems(found),
+      : slot(slotNumber),
+        s(fileSlot),
+        file(name),
+        problems(found),
         inTree(static_cast<size_t>(fileSlot.fileRecords) + 1, false) {}
   int16_t slot;
   const FileSlot& s;
@@ -268,12 +272,12 @@ std::string lioCheckIntegrity(int16_t handle) {
       problems.add("%s: the tree holds %lld keys, the file says %d", w.file,
                    static_cast<long long>(w.keys), s->keys);
     if (w.nodes != s->inUse)
-      problems.add("%s: the tree has %d nodes, the file says %d in use", w.file, w.nodes,
-                   s->inUse);
+      problems.add("%s: the tree has %d nodes, the file says %d in use", w.file, w.nodes, s->inUse);
     std::vector<bool> free(w.inTree.size(), false);
     checkFreeList(slot, w.file, free, &w.inTree, problems);
     for (int32_t n = 1; n <= s->fileRecords; ++n)
-      if (!w.inTree[n] && !free[n]) problems.add("%s: node %d is neither in the tree nor free", w.file, n);
+      if (!w.inTree[n] && !free[n])
+        problems.add("%s: node %d is neither in the tree nor free", w.file, n);
     checkEntries(k, w, live, recordKeys, problems);
   }
   return problems.text();

@@ -46,7 +46,8 @@ NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key
 }
 
 NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key) {
-  return binarySearch(node, [&](const uint8_t* stored) { return insertCompare(slot, key, stored); });
+  return binarySearch(node,
+                      [&](const uint8_t* stored) { return insertCompare(slot, key, stored); });
 }
 
 void setCursorKey(FileSlot& slot, const uint8_t* key) {
@@ -66,7 +67,8 @@ bool pushPath(FileSlot& slot, int32_t node) {
 void noteEntry(FileSlot& s, const uint8_t* key, int32_t n) {
   if (s.duplicates == 0 || n <= 0 || n > kMaxRecordNumber) return;
   std::vector<uint32_t>& seen = s.sequenceSeen;
-  if (seen.size() <= static_cast<size_t>(n)) seen.resize(static_cast<size_t>(n) + 1 + seen.size() / 2, 0);
+  if (seen.size() <= static_cast<size_t>(n))
+    seen.resize(static_cast<size_t>(n) + 1 + seen.size() / 2, 0);
   seen[n] = sequenceNumber(s, key) + 1;
 }
 

@@ -73,7 +73,8 @@ TEST_F(FifteenKeys, LeafOfSixBorrowsFromRightSiblingOfTen) {
   // The separator and one key of the sibling come down; the sibling's second key goes up.
   EXPECT_EQ(keysOf(1), numberedRange(20, 90, 10));
   EXPECT_EQ(keysOf(3), std::vector<std::string>{"100"});
-  EXPECT_EQ(keysOf(2), (std::vector<std::string>{"110", "120", "130", "140", "150", "155", "160", "170"}));
+  EXPECT_EQ(keysOf(2),
+            (std::vector<std::string>{"110", "120", "130", "140", "150", "155", "160", "170"}));
   EXPECT_EQ(file().inUse, 3);
   EXPECT_EQ(engine().tree.counters.borrowsFromRight, 1u);
 }
@@ -82,9 +83,11 @@ TEST_F(FifteenKeys, LastLeafOfSixBorrowsFromLeftSiblingOfTen) {
   for (int n : {11, 12, 13}) ASSERT_EQ(insert(numbered(n), n), n);
   ASSERT_EQ(keysOf(1).size(), 10u);
   EXPECT_EQ(remove("150"), 16);
-  EXPECT_EQ(keysOf(1), (std::vector<std::string>{"010", "011", "012", "013", "020", "030", "040", "050"}));
+  EXPECT_EQ(keysOf(1),
+            (std::vector<std::string>{"010", "011", "012", "013", "020", "030", "040", "050"}));
   EXPECT_EQ(keysOf(3), std::vector<std::string>{"060"});
-  EXPECT_EQ(keysOf(2), (std::vector<std::string>{"070", "080", "090", "100", "110", "120", "130", "140"}));
+  EXPECT_EQ(keysOf(2),
+            (std::vector<std::string>{"070", "080", "090", "100", "110", "120", "130", "140"}));
   EXPECT_EQ(engine().tree.counters.borrowsFromLeft, 1u);
 }
 
@@ -103,7 +106,8 @@ TEST_F(FifteenKeys, InnerKeyGivesWayToItsPredecessor) {
   // 070 leaves the left leaf (10 keys, no underflow) for the root and keeps 080's right child.
   EXPECT_EQ(keysOf(3), std::vector<std::string>{"070"});
   EXPECT_EQ(nodeAt(3).entries[0].child, 2);
-  EXPECT_EQ(keysOf(1), (std::vector<std::string>{"010", "011", "012", "013", "020", "030", "040", "050", "060"}));
+  EXPECT_EQ(keysOf(1), (std::vector<std::string>{"010", "011", "012", "013", "020", "030", "040",
+                                                 "050", "060"}));
   EXPECT_EQ(engine().tree.counters.predecessorSwaps, 1u);
 }
 

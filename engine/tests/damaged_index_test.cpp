@@ -31,9 +31,15 @@ class DamagedIndex : public test::SmallDatabaseTest {
     leftChild_ = childZero(root_);
     ASSERT_NE(childZero(leftChild_), 0) << "the tree should have three levels";
   }
-  size_t nodeAt(int32_t n) const { return kHeaderBytes + static_cast<size_t>(n - 1) * kNameNodeBytes; }
-  int32_t childZero(int32_t n) const { return static_cast<int32_t>(getBe24(&index_[nodeAt(n) + 1])); }
-  void setChildZero(int32_t n, int32_t child) { putBe24(&index_[nodeAt(n) + 1], static_cast<uint32_t>(child)); }
+  size_t nodeAt(int32_t n) const {
+    return kHeaderBytes + static_cast<size_t>(n - 1) * kNameNodeBytes;
+  }
+  int32_t childZero(int32_t n) const {
+    return static_cast<int32_t>(getBe24(&index_[nodeAt(n) + 1]));
+  }
+  void setChildZero(int32_t n, int32_t child) {
+    putBe24(&index_[nodeAt(n) + 1], static_cast<uint32_t>(child));
+  }
   void reopenDamaged() {
     writeFileBytes("small.nx0", index_);
     h_ = btOpen("small");
@@ -56,10 +62,14 @@ const Damage kDamages[] = {
     {"count byte above 14 in the root", [](DamagedIndex& d) { d.index_[d.nodeAt(d.root_)] = 15; }},
     {"count byte 255 in a node below the root",
      [](DamagedIndex& d) { d.index_[d.nodeAt(d.leftChild_)] = 255; }},
-    {"no keys in a node below the root", [](DamagedIndex& d) { d.index_[d.nodeAt(d.leftChild_)] = 0; }},
-    {"a child past the end of the file", [](DamagedIndex& d) { d.setChildZero(d.root_, 0xFFFFFF); }},
-    {"a child pointing back to the root", [](DamagedIndex& d) { d.setChildZero(d.leftChild_, d.root_); }},
-    {"a node that is its own child", [](DamagedIndex& d) { d.setChildZero(d.leftChild_, d.leftChild_); }},
+    {"no keys in a node below the root",
+     [](DamagedIndex& d) { d.index_[d.nodeAt(d.leftChild_)] = 0; }},
+    {"a child past the end of the file",
+     [](DamagedIndex& d) { d.setChildZero(d.root_, 0xFFFFFF); }},
+    {"a child pointing back to the root",
+     [](DamagedIndex& d) { d.setChildZero(d.leftChild_, d.root_); }},
+    {"a node that is its own child",
+     [](DamagedIndex& d) { d.setChildZero(d.leftChild_, d.leftChild_); }},
     {"a child 0 that names node 0 in an inner node's entry",
      [](DamagedIndex& d) { d.setChildZero(d.root_, 0); }},
 };
@@ -89,7 +99,8 @@ TEST_P(DamageCases, OperationsFailCleanly) {
   EXPECT_EQ(btClose(h_), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamageCases, ::testing::Range(0, static_cast<int>(std::size(kDamages))));
+INSTANTIATE_TEST_SUITE_P(Damages, DamageCases,
+                         ::testing::Range(0, static_cast<int>(std::size(kDamages))));
 
 TEST_F(DamagedIndex, KeysOutOfOrderStillEndEveryWalk) {
   // Swap the first and the last key of the leftmost leaf.

@@ -52,7 +52,7 @@ TEST_F(IndexAdmin, DeletingTheCurrentIndexKeepsSteppingSound) {
   ASSERT_EQ(btSelect(h_, 1), 1);
   SmallRecord r{};
   ASSERT_EQ(btStart(h_, r.data()), 1);  // Meier, in postal code order
-  ASSERT_EQ(btDelInx(h_, 1), 1);         // index 1 is now the matchcode index
+  ASSERT_EQ(btDelInx(h_, 1), 1);        // index 1 is now the matchcode index
   ASSERT_EQ(btNext(h_, r.data()), 1);
   EXPECT_EQ(test::nameOf(r), "Meier");  // PRIVAT is the last matchcode: the end again
   EXPECT_EQ(btStatus(), -1);

@@ -25,7 +25,8 @@ class Integrity : public test::SmallDatabaseTest {
   void SetUp() override {
     open();
     for (int i = 0; i < 300; ++i)
-      add(smallRecord("n" + std::to_string(1000 + i), std::to_string(i % 17), "M" + std::to_string(i % 5)));
+      add(smallRecord("n" + std::to_string(1000 + i), std::to_string(i % 17),
+                      "M" + std::to_string(i % 5)));
     for (int i = 0; i < 300; i += 3) {
       SmallRecord r = smallRecord("n" + std::to_string(1000 + i));
       ASSERT_EQ(btRead(h_, r.data()), 1);
@@ -83,12 +84,15 @@ const Fault kFaults[] = {
      },
      "reaches record"},
     {"free list naming a node of the tree",
-     [](Integrity& t) { putLe32(t.nodeBytesOf(t.nameIndex().freeHead), static_cast<uint32_t>(t.nameIndex().root)); },
+     [](Integrity& t) {
+       putLe32(t.nodeBytesOf(t.nameIndex().freeHead), static_cast<uint32_t>(t.nameIndex().root));
+     },
      "is in the tree and free"},
-    {"released node holding data", [](Integrity& t) { t.nodeBytesOf(t.nameIndex().freeHead)[9] = 1; },
+    {"released node holding data",
+     [](Integrity& t) { t.nodeBytesOf(t.nameIndex().freeHead)[9] = 1; },
      "holds data after its link"},
-    {"a node lost to both the tree and the free list", [](Integrity& t) { t.nameIndex().freeHead = 0; },
-     "is neither in the tree nor free"},
+    {"a node lost to both the tree and the free list",
+     [](Integrity& t) { t.nameIndex().freeHead = 0; }, "is neither in the tree nor free"},
     {"a record missing from an index",
      [](Integrity& t) {
        int16_t slot = indexSlotOf(t.db(), 1);
@@ -125,7 +129,8 @@ TEST_P(IntegrityFaults, AreReported) {
   dropEngineState();  // no flush of the damage
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, IntegrityFaults, ::testing::Range(0, static_cast<int>(std::size(kFaults))));
+INSTANTIATE_TEST_SUITE_P(Faults, IntegrityFaults,
+                         ::testing::Range(0, static_cast<int>(std::size(kFaults))));
 
 TEST_F(Integrity, LeavesTheErrorTextAndAnswersABadHandle) {
   SmallRecord r = smallRecord("missing");

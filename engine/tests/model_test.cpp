@@ -13,9 +13,9 @@
 #include "engine/file_layer.h"
 #include "engine/integrity_check.h"
 #include "engine/node_format.h"
-#include "engine/tree_access.h"
 #include "engine/tests/engine_test_support.h"
 #include "engine/tests/store_model.h"
+#include "engine/tree_access.h"
 
 namespace venra::engine {
 namespace {
@@ -23,8 +23,8 @@ namespace {
 using Record = test::StoreModel::Record;
 
 constexpr int16_t kRecordSize = 48;
-constexpr KeySpec kId{0, 8};           // index 0, no duplicates
-constexpr KeySpec kName{8, 12};        // indices 1 ... 3 are added with duplicates
+constexpr KeySpec kId{0, 8};     // index 0, no duplicates
+constexpr KeySpec kName{8, 12};  // indices 1 ... 3 are added with duplicates
 constexpr KeySpec kPostalCode{20, 6};
 constexpr KeySpec kMatchcode{26, 8};
 constexpr int kCheckEvery = 20;
@@ -46,7 +46,20 @@ int treeDepth(int16_t slot) {
   return depth;
 }
 
-enum class Op { Add, Rewrite, Delete, DeleteSome, Read, Find, Start, End, Next, Prev, Select, Sync };
+enum class Op {
+  Add,
+  Rewrite,
+  Delete,
+  DeleteSome,
+  Read,
+  Find,
+  Start,
+  End,
+  Next,
+  Prev,
+  Select,
+  Sync
+};
 
 struct Weights {
   int add, rewrite, remove, removeSome, read, find, start, end, next, prev, select, sync;
@@ -72,17 +85,21 @@ class ModelRun : public test::EngineTest {
   std::string randomId() { return std::to_string(1000000 + below(idRange_)); }
   void randomName(Record& r) {
     static const std::vector<std::string> names = {
-        "Meier", "Schmidt", "", "M\xFCller", "\xC4rger", "Zander", "meier", "Bauer  Karl",
-        "Bauer", "A", "Schmidtke", "0815", "?KUNDE", "Weber", "Wagner", "Becker", "Hoffmann"};
+        "Meier",  "Schmidt",     "",       "M\xFCller", "\xC4rger",  "Zander",
+        "meier",  "Bauer  Karl", "Bauer",  "A",         "Schmidtke", "0815",
+        "?KUNDE", "Weber",       "Wagner", "Becker",    "Hoffmann"};
     if (below(4) == 0) {
       putText(r, kName, "N" + std::to_string(below(5000)));
     } else {
       putText(r, kName, pick(names));
     }
   }
-  void randomPostalCode(Record& r) { putText(r, kPostalCode, std::to_string(10000 + 97 * below(60))); }
+  void randomPostalCode(Record& r) {
+    putText(r, kPostalCode, std::to_string(10000 + 97 * below(60)));
+  }
   void randomMatchcode(Record& r) {
-    static const std::vector<std::string> codes = {"KUNDE", "PRIVAT", "", "FIRMA", "ARZT", "VEREIN"};
+    static const std::vector<std::string> codes = {"KUNDE", "PRIVAT", "",
+                                                   "FIRMA", "ARZT",   "VEREIN"};
     putText(r, kMatchcode, pick(codes));
   }
   Record randomRecord() {
@@ -160,11 +177,21 @@ class ModelRun : public test::EngineTest {
         }
         Record r = model_.records[model_.current];
         switch (below(5)) {
-          case 0: putText(r, kId, randomId()); break;
-          case 1: randomName(r); break;
-          case 2: randomPostalCode(r); break;
-          case 3: randomMatchcode(r); break;
-          default: r[40] ^= 0x5A; break;
+          case 0:
+            putText(r, kId, randomId());
+            break;
+          case 1:
+            randomName(r);
+            break;
+          case 2:
+            randomPostalCode(r);
+            break;
+          case 3:
+            randomMatchcode(r);
+            break;
+          default:
+            r[40] ^= 0x5A;
+            break;
         }
         bool refused = model_.clashes(r, model_.current);
         EXPECT_EQ(btWrite(h_, r.data()), refused ? -1 : 1) << btErrorText() << " step " << step_;
@@ -192,9 +219,9 @@ class ModelRun : public test::EngineTest {
         return checkCurrent("btDelete");
       case Op::Read: {
         // An existing key most of the time, else probably a missing one.
-        buffer = model_.records.empty() || below(3) == 0 ? randomRecord()
-                                                         : std::next(model_.records.begin(),
-                                                                     below(model_.records.size()))->second;
+        buffer = model_.records.empty() || below(3) == 0
+                     ? randomRecord()
+                     : std::next(model_.records.begin(), below(model_.records.size()))->second;
         auto found = model_.exact(model_.keyOf(model_.keyNum, buffer));
         EXPECT_EQ(btRead(h_, buffer.data()), found ? 1 : 0) << "step " << step_;
         if (!found) return checkCurrent("btRead (missing)");
@@ -236,7 +263,8 @@ class ModelRun : public test::EngineTest {
         }
         int32_t expected = model_.step(forward);
         EXPECT_EQ(result, 1) << btErrorText();
-        EXPECT_EQ(btStatus(), expected == model_.current ? (forward ? -1 : -2) : -3) << "step " << step_;
+        EXPECT_EQ(btStatus(), expected == model_.current ? (forward ? -1 : -2) : -3)
+            << "step " << step_;
         model_.current = expected;
         return checkGot(buffer, expected, forward ? "btNext" : "btPrev");
       }
@@ -262,8 +290,8 @@ class ModelRun : public test::EngineTest {
   }
 
   Op choose(const Weights& w) {
-    const int table[] = {w.add, w.rewrite, w.remove, w.removeSome, w.read, w.find,
-                         w.start, w.end, w.next, w.prev, w.select, w.sync};
+    const int table[] = {w.add,   w.rewrite, w.remove, w.removeSome, w.read,   w.find,
+                         w.start, w.end,     w.next,   w.prev,       w.select, w.sync};
     int total = 0;
     for (int x : table) total += x;
     int r = static_cast<int>(below(total));
@@ -335,12 +363,12 @@ TEST_F(ModelRun, RandomOperationsAgreeWithTheModel) {
   EXPECT_EQ(btCount(h_), 0);
 
   const TreeCounters& c = engine().tree.counters;
-  std::cout << "model run: " << step_ << " steps, " << checks_ << " integrity checks, "
-            << target << " records at most, depth " << depth << "; splits " << c.splits
-            << ", new roots " << c.newRoots << ", borrows right/left " << c.borrowsFromRight
-            << "/" << c.borrowsFromLeft << ", merges right/left " << c.mergesWithRight << "/"
-            << c.mergesWithLeft << ", roots released " << c.rootsReleased
-            << ", predecessor swaps " << c.predecessorSwaps << "\n";
+  std::cout << "model run: " << step_ << " steps, " << checks_ << " integrity checks, " << target
+            << " records at most, depth " << depth << "; splits " << c.splits << ", new roots "
+            << c.newRoots << ", borrows right/left " << c.borrowsFromRight << "/"
+            << c.borrowsFromLeft << ", merges right/left " << c.mergesWithRight << "/"
+            << c.mergesWithLeft << ", roots released " << c.rootsReleased << ", predecessor swaps "
+            << c.predecessorSwaps << "\n";
   EXPECT_GE(depth, 3);
   EXPECT_GT(c.splits, 0u);
   EXPECT_GT(c.newRoots, 0u);

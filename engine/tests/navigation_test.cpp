@@ -23,7 +23,9 @@ TEST_F(Navigation, EmptyDatabaseFindsNothing) {
       {"btEnd", btEnd, "btEnd: Search operation failed"},
       {"btNext", btNext, "btStart: Search operation failed"},  // no current record: btStart
       {"btPrev", btPrev, "btStart: Search operation failed"},
-      {"btFind", btFind, "btFind: Search partial failed (?" "?)"},
+      {"btFind", btFind,
+       "btFind: Search partial failed (?"
+       "?)"},
       {"btRead", btRead, "btRead: key 'Meier' not found."},
   };
   for (const Case& c : cases) {
@@ -157,21 +159,30 @@ TEST_F(Navigation, SelectOutOfRangeNamesTheIndexCount) {
 
 TEST_F(Navigation, KeysCompareAsUnsignedBytes) {
   open();
-  for (const char* name : {"\xC4rger", "apfel", "Zeder", "1000", "?KUNDE", " "}) add(smallRecord(name));
-  EXPECT_EQ(walk(), (std::vector<std::string>{" ", "1000", "?KUNDE", "Zeder", "apfel", "\xC4rger"}));
+  for (const char* name : {"\xC4rger", "apfel", "Zeder", "1000", "?KUNDE", " "})
+    add(smallRecord(name));
+  EXPECT_EQ(walk(),
+            (std::vector<std::string>{" ", "1000", "?KUNDE", "Zeder", "apfel", "\xC4rger"}));
 }
 
 TEST_F(Navigation, BadHandlesFailEveryOperation) {
   open();
   SmallRecord r{};
   std::function<int32_t(int16_t)> operations[] = {
-      [&](int16_t h) { return btRead(h, r.data()); },  [&](int16_t h) { return btFind(h, r.data()); },
-      [&](int16_t h) { return btStart(h, r.data()); }, [&](int16_t h) { return btEnd(h, r.data()); },
-      [&](int16_t h) { return btNext(h, r.data()); },  [&](int16_t h) { return btPrev(h, r.data()); },
-      [&](int16_t h) { return btSelect(h, 0); },       [&](int16_t h) { return btAdd(h, r.data()); },
-      [&](int16_t h) { return btWrite(h, r.data()); }, [&](int16_t h) { return btDelete(h); },
-      [&](int16_t h) { return btDelInx(h, 0); },       [&](int16_t h) { return btAddInx(h, 0, 4, 0); },
-      [&](int16_t h) { return btCount(h); },           [&](int16_t h) { return btRecNum(h, nullptr); },
+      [&](int16_t h) { return btRead(h, r.data()); },
+      [&](int16_t h) { return btFind(h, r.data()); },
+      [&](int16_t h) { return btStart(h, r.data()); },
+      [&](int16_t h) { return btEnd(h, r.data()); },
+      [&](int16_t h) { return btNext(h, r.data()); },
+      [&](int16_t h) { return btPrev(h, r.data()); },
+      [&](int16_t h) { return btSelect(h, 0); },
+      [&](int16_t h) { return btAdd(h, r.data()); },
+      [&](int16_t h) { return btWrite(h, r.data()); },
+      [&](int16_t h) { return btDelete(h); },
+      [&](int16_t h) { return btDelInx(h, 0); },
+      [&](int16_t h) { return btAddInx(h, 0, 4, 0); },
+      [&](int16_t h) { return btCount(h); },
+      [&](int16_t h) { return btRecNum(h, nullptr); },
   };
   struct Case {
     int16_t handle;

@@ -159,7 +159,9 @@ TEST_F(Records, CountSeesAnIndexThatLostAnEntry) {
   open();
   for (const char* name : {"Bauer", "Meier"}) add(smallRecord(name, "10000"));
   // What a rewrite that failed half-way leaves behind.
-  ASSERT_GT(lioDelete(indexSlotOf(engine().fsys[h_ - 1], 1), test::smallRecord("", "10000").data() + 12), 0);
+  ASSERT_GT(
+      lioDelete(indexSlotOf(engine().fsys[h_ - 1], 1), test::smallRecord("", "10000").data() + 12),
+      0);
   EXPECT_EQ(btCount(h_), -1);
   EXPECT_EQ(error(), "btSync: Indices out of sync");
   SmallRecord r = smallRecord("Bauer");

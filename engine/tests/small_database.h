@@ -30,7 +30,8 @@ inline SmallRecord smallRecord(const std::string& name, const std::string& posta
 }
 
 inline std::string nameOf(const SmallRecord& r) {
-  return std::string(reinterpret_cast<const char*>(r.data()), strnlen(reinterpret_cast<const char*>(r.data()), 12));
+  return std::string(reinterpret_cast<const char*>(r.data()),
+                     strnlen(reinterpret_cast<const char*>(r.data()), 12));
 }
 
 class SmallDatabaseTest : public EngineTest {

@@ -37,7 +37,9 @@ class StoreModel {
     uint64_t nextOrder = 0;
   };
 
-  void addIndex(KeySpec spec, bool duplicates) { indices_.push_back(Index{spec, duplicates, {}, {}, 0}); }
+  void addIndex(KeySpec spec, bool duplicates) {
+    indices_.push_back(Index{spec, duplicates, {}, {}, 0});
+  }
   // A new index built from the records in the order of the current index.
   void buildIndex(KeySpec spec) {
     addIndex(spec, true);

@@ -13,8 +13,8 @@
 #include "engine/index_ops.h"
 #include "engine/key_compare.h"
 #include "engine/node_format.h"
-#include "engine/tree_access.h"
 #include "engine/tests/engine_test_support.h"
+#include "engine/tree_access.h"
 
 namespace venra::engine::test {
 
@@ -46,8 +46,9 @@ class IndexFileTest : public EngineTest {
     std::vector<std::string> keys;
     if (readNode(slot_, n, node) != 0) return {"<unreadable>"};
     for (int i = 0; i < node.count; ++i)
-      keys.emplace_back(reinterpret_cast<const char*>(node.entries[i].key),
-                        strnlen(reinterpret_cast<const char*>(node.entries[i].key), userLength(file())));
+      keys.emplace_back(
+          reinterpret_cast<const char*>(node.entries[i].key),
+          strnlen(reinterpret_cast<const char*>(node.entries[i].key), userLength(file())));
     return keys;
   }
   Node nodeAt(int32_t n) {
