@@ -120,7 +120,9 @@ int Dialog::runModal(std::string_view templateName, Dialog* owner, DialogProc pr
   if (!dialog) return -1;
   DialogWindow* window = dialog->state_->window;
   QWidget* ownerWidget = owner != nullptr ? owner->widget() : nullptr;
-  window->setModal(true);
+  // Modal to its owner's windows only: the help viewer, a window of its own like the original
+  // help program, stays usable while a dialog is open.
+  window->setWindowModality(ownerWidget != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   Message init;
   init.kind = MessageKind::kInit;
   window->deliver(init);

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +120,41 @@ TEST(Help, TheViewerOpensAtTheSectionOfTheContextNumber) {
   winHelp(nullptr, kHelpQuit, 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(helpViewerOpen());
+}
+
+TEST(Help, TheViewerStaysUsableWhileADialogIsOpen) {
+  auto owner =
+      Dialog::createModeless("KITTEST", nullptr, [](Dialog&, const Message&) { return 0; });
+  ASSERT_NE(owner, nullptr);
+  bool viewerTakesKeys = false;
+  bool ownerTakesKeys = true;
+  Dialog::runModal("KITTEST", owner.get(), [&](Dialog& d, const Message& m) {
+    if (m.kind == MessageKind::kInit) d.postCommand(998);
+    if (m.kind == MessageKind::kCommand && m.id == 998) {
+      winHelp(&d, kHelpContext, 103);
+      QWidget* viewer = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("venraHelp")) viewer = w;
+      }
+      auto* browser = viewer != nullptr ? viewer->findChild<QTextBrowser*>() : nullptr;
+      if (browser != nullptr) {
+        browser->setFocus();
+        const int before = browser->verticalScrollBar()->value();
+        // Through the window system, where a window blocked by a modal dialog loses its keys.
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_Home);
+        viewerTakesKeys = before > 0 && browser->verticalScrollBar()->value() == 0;
+      }
+      auto* ownerField = qobject_cast<QLineEdit*>(owner->control(200));
+      ownerField->setFocus();
+      QTest::keyClick(owner->widget()->windowHandle(), Qt::Key_X);
+      ownerTakesKeys = !ownerField->text().isEmpty();
+      d.end(1);
+    }
+    return 0;
+  });
+  EXPECT_TRUE(viewerTakesKeys);
+  EXPECT_FALSE(ownerTakesKeys);
+  winHelp(nullptr, kHelpQuit, 0);
 }
 
 TEST(Help, TheDocumentHasEverySectionTheProgramAsksFor) {
