@@ -98,8 +98,9 @@ inline constexpr const char* kIconOverlayName = "iconOverlay";
 
 class Dialog {
  public:
-  // Runs a modal dialog: the owner (may be null) is disabled while it runs; returns the value
-  // given to end(), or -1 when the template cannot be loaded.
+  // Runs a modal dialog in a nested event loop: the owner (may be null) is disabled and its
+  // windows take no input while it runs (windows of their own, like the help viewer, stay
+  // usable); returns the value given to end(), or -1 when the template cannot be loaded.
   static int runModal(std::string_view templateName, Dialog* owner, DialogProc proc);
 
   // Creates a modeless dialog (shown unless hidden by its template's `visible` false);
