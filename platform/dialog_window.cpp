@@ -143,6 +143,11 @@ int DialogWindow::idOf(const QObject* object) const {
 }
 
 void DialogWindow::registerControls() {
+  // No completion in combo boxes: what the user types is what the field holds. (Done first: it
+  // deletes the completers, which are among the children walked below.)
+  for (QComboBox* combo : form_->findChildren<QComboBox*>()) {
+    if (combo->isEditable()) combo->setCompleter(nullptr);
+  }
   QList<QObject*> all = form_->findChildren<QObject*>();
   all.prepend(form_);
   for (QObject* object : all) {

@@ -256,6 +256,11 @@ TEST_F(DialogKit, SortedComboKeepsItsEditTextAndOrder) {
   EXPECT_TRUE(hasCommand(seen, 216, notify::kSelChange));
   EXPECT_EQ(dialog->getText(216, 39), "Frau");
 
+  dialog->setText(199, "");
+  dialog->setFocus(199);
+  QTest::keyClicks(dialog->control(199), "ME");
+  EXPECT_EQ(dialog->getText(199, 39), "ME");  // not completed to MEIER behind the user's back
+
   dialog->listClear(199);
   EXPECT_EQ(dialog->listCount(199), 0);
 
