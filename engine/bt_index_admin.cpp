@@ -1,6 +1,5 @@
 // Changing the schema of an open database: btAddInx builds a new index from the stored records,
 // btDelInx removes one and renumbers the index files after it.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "engine/bt.h"
 #include "engine/byte_codec.h"
 #include "engine/database_table.h"
+#include "engine/file_io.h"
 #include "engine/file_layer.h"
 #include "engine/index_ops.h"
 #include "engine/record_position.h"
@@ -36,7 +36,7 @@ int16_t rewriteHeaderRecord(const Database& db) {
 // Takes back an index that btAddInx could not build: closed, its file gone, not counted.
 void dropNewIndex(Database& db, int16_t k) {
   lioClose(indexSlotOf(db, k));
-  std::remove(indexFileName(db.baseName, k).c_str());
+  removeFile(indexFileName(db.baseName, k));
   db.keyCount = k;
 }
 
@@ -117,14 +117,14 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
   // are committed, so that a crash can only fall into the renumbering itself.
   commitDatabase(*db);
   lioClose(indexSlotOf(*db, keyNum));
-  std::remove(indexFileName(db->baseName, keyNum).c_str());
+  removeFile(indexFileName(db->baseName, keyNum));
   --db->keyCount;
   for (int16_t i = keyNum; i < db->keyCount; ++i) {
     db->keys[i] = db->keys[i + 1];
     lioClose(indexSlotOf(*db, i + 1));
     std::string from = indexFileName(db->baseName, i + 1);
     std::string to = indexFileName(db->baseName, i);
-    std::rename(from.c_str(), to.c_str());
+    renameFile(from, to);
     db->indexSlots[i] = lioOpen(to.c_str());
   }
   db->keys[db->keyCount] = KeySpec{};
