@@ -87,7 +87,10 @@ class JournalScope {
     engine().activeJournal = &journal;
   }
   ~JournalScope() {
-    if (commit_) journalCommit(journal_);
+    if (commit_) {
+      journalCommit(journal_);
+      journalClose(journal_);
+    }
     engine().activeJournal = nullptr;
   }
   JournalScope(const JournalScope&) = delete;
@@ -102,7 +105,7 @@ class JournalScope {
 void abandonOpen(Database& db, int indexFiles) {
   closeSlots(db, indexFiles);
   journalCommit(db.journal);
-  journalAbandon(db.journal);
+  journalClose(db.journal);
   db = Database();
 }
 
@@ -249,7 +252,7 @@ int16_t btClose(int16_t handle) {
   // commit.
   commitDatabase(*db);
   closeSlots(*db, db->keyCount);
-  journalAbandon(db->journal);
+  journalClose(db->journal);
   *db = Database();
   engine().activeJournal = nullptr;
   return 1;
@@ -274,7 +277,8 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   if (db == nullptr) return -1;
   Journal& journal = db->journal;
   if (mode < 0) {
-    if (journal.fd >= 0) return 0;  // only between commits
+    if (journalInInterval(journal)) return 0;  // only between commits
+    journalClose(journal);
     journal.path.clear();
     return 1;
   }
@@ -283,7 +287,7 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   journal.powerSafe = mode > 0;
   // Switched on in the middle of an interval: make what the journal holds durable now.
   if (journal.powerSafe && !wasPowerSafe && journal.fd >= 0) {
-    if (!syncFolderOf(journal.path) || !syncFile(journal.fd, journal.path)) {
+    if (!syncFolderOf(journal.path) || (journal.end > 0 && !syncFile(journal.fd, journal.path))) {
       reportError("flush failure");
       return -1;
     }

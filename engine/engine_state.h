@@ -47,6 +47,8 @@ struct FileSlot {
   // Only a hint: a seek that does not reach the record falls back to walking the duplicates.
   std::vector<uint32_t> sequenceSeen;
   Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
+  uint64_t length = 0;         // the file's length in bytes
+  uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
 
   bool open() const { return fd >= 0; }
   bool isIndex() const { return kind == kFileKindIndex; }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace venra::engine {
 
@@ -28,8 +29,11 @@ int64_t fileLength(int fd) {
 
 bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
                     std::span<const uint8_t> bytes) {
-  int64_t length = fileLength(fd);
-  bool growth = length >= 0 && offset >= static_cast<uint64_t>(length);
+  bool growth = false;  // told to the seam's log only
+  if (engine().seam.logging) {
+    int64_t length = fileLength(fd);
+    growth = length >= 0 && offset >= static_cast<uint64_t>(length);
+  }
   if (ioTearsNext()) {
     ssize_t ignored = ::pwrite(fd, bytes.data(), bytes.size() / 2, static_cast<off_t>(offset));
     (void)ignored;
@@ -53,6 +57,10 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   }
   if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) return false;
   uint64_t end = offset + bytes.size();
+  if (end > slot.length) slot.length = end;
+  if (offset == 0 && bytes.size() == kHeaderBytes) {
+    std::memcpy(slot.diskHeader, bytes.data(), kHeaderBytes);
+  }
   if (end > kHeaderBytes && slot.recordBytes > 0) {
     uint64_t records = (end - kHeaderBytes) / slot.recordBytes;
     if (records > static_cast<uint64_t>(slot.fileRecords)) {
@@ -89,7 +97,7 @@ bool truncateFile(int fd, const std::string& name, uint64_t length) {
 
 bool syncFile(int fd, const std::string& name) {
   if (!ioSync(IoKind::Sync, name)) return false;
-  return ::fsync(fd) == 0;
+  return ::fdatasync(fd) == 0;  // data and the length; the times need not be durable
 }
 
 bool syncFolderOf(const std::string& name) {

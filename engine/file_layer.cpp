@@ -130,6 +130,8 @@ int16_t lioOpen(const char* name) {
       static_cast<int32_t>((static_cast<uint64_t>(info.st_size) - kHeaderBytes) / h.recordBytes);
   std::memcpy(slot.name, name, strnlen(name, kNameBytes - 1));
   slot.journal = e.activeJournal;
+  slot.length = static_cast<uint64_t>(info.st_size);
+  std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   return free;
 }
 

@@ -1,10 +1,9 @@
 #include "engine/journal.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "engine/byte_codec.h"
@@ -21,66 +20,122 @@ void putLe64(uint8_t* p, uint64_t value) {
   putLe32(p + 4, static_cast<uint32_t>(value >> 32));
 }
 
-// Frames and appends one entry to the open journal.
-bool append(Journal& j, EntryType type, const std::string& name, uint64_t number,
-            std::span<const uint8_t> bytes = {});
+// Frames one entry onto the pending entries.
+void append(Journal& j, EntryType type, const std::string& name, uint64_t number,
+            std::span<const uint8_t> bytes = {}) {
+  std::vector<uint8_t>& out = j.pending;
+  size_t start = out.size();
+  out.resize(start + 8 + 2 + name.size());
+  out[start + 8] = type;
+  out[start + 9] = static_cast<uint8_t>(name.size());
+  std::memcpy(out.data() + start + 10, name.data(), name.size());
+  if (type != kAbsent) {
+    size_t at = out.size();
+    out.resize(at + 8);
+    putLe64(out.data() + at, number);
+  }
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  std::span<const uint8_t> payload(out.data() + start + 8, out.size() - start - 8);
+  putLe32(out.data() + start, static_cast<uint32_t>(payload.size()));
+  putLe32(out.data() + start + 4, entryChecksum(type == kBegin ? 0 : j.interval, payload));
+}
 
-bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length);
+// Writes the pending entries to the journal file.
+bool writePending(Journal& j) {
+  if (j.pending.empty()) return true;
+  if (!writeFileBytes(j.fd, j.path, j.end, j.pending)) return false;
+  j.end += j.pending.size();
+  j.pending.clear();
+  j.synced = false;
+  return true;
+}
 
-// Starts the journal of an interval: the begin entry, then the headers of all the database's
-// files, which the first changes overwrite anyway (one sync then covers them all).
-bool openJournal(Journal& j) {
-  if (j.fd >= 0) return true;
-  if (j.path.empty()) return false;
-  j.fd = createOrEmptyFile(j.path);
-  if (j.fd < 0) return false;
+bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
+                  const uint8_t* original = nullptr);
+
+// Starts the interval's journal: the file (made once per open), the begin entry, then the
+// headers of all the database's files, which the first changes overwrite anyway.
+bool beginInterval(Journal& j) {
+  if (journalInInterval(j)) return true;
+  if (j.fd < 0) {
+    j.fd = createOrEmptyFile(j.path);
+    if (j.fd < 0) return false;
+    if (j.powerSafe && !syncFolderOf(j.path)) return false;
+  }
   j.end = 0;
-  if (j.powerSafe && !syncFolderOf(j.path)) return false;
-  if (!append(j, kBegin, kJournalMagic, 0)) return false;
+  // A number no earlier interval of this file can have had: time and process mixed.
+  if (j.counter == 0) {
+    j.counter =
+        (static_cast<uint64_t>(::time(nullptr)) << 24) ^ (static_cast<uint64_t>(::getpid()) << 48);
+  }
+  j.interval = ++j.counter;
+  append(j, kBegin, kJournalMagic, j.interval);
   for (FileSlot& slot : engine().slots) {
-    if (slot.open() && slot.journal == &j && !keepOriginal(j, slot, 0, kHeaderBytes)) {
+    if (slot.open() && slot.journal == &j &&
+        !keepOriginal(j, slot, 0, kHeaderBytes, slot.diskHeader)) {
       return false;
     }
   }
   return true;
 }
 
-bool append(Journal& j, EntryType type, const std::string& name, uint64_t number,
-            std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> entry(8 + 2 + name.size());
-  entry[8] = type;
-  entry[9] = static_cast<uint8_t>(name.size());
-  std::memcpy(entry.data() + 10, name.data(), name.size());
-  if (type == kLength || type == kBytes) {
-    size_t at = entry.size();
-    entry.resize(at + 8);
-    putLe64(entry.data() + at, number);
+// Notes the file's original length and keeps the original bytes of the item at offset, once
+// per interval.
+bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
+                  const uint8_t* original) {
+  if (j.path.empty()) return true;  // no journal kept
+  if (!beginInterval(j)) return false;
+  const std::string file = slot.name;
+  auto known = j.files.find(file);
+  if (known == j.files.end()) {
+    append(j, kLength, file, slot.length);
+    known = j.files.emplace(file, Journal::FileState{static_cast<int64_t>(slot.length), {}}).first;
   }
-  entry.insert(entry.end(), bytes.begin(), bytes.end());
-  std::span<const uint8_t> payload(entry.data() + 8, entry.size() - 8);
-  putLe32(entry.data(), static_cast<uint32_t>(payload.size()));
-  putLe32(entry.data() + 4, crc32(payload));
-  if (!writeFileBytes(j.fd, j.path, j.end, entry)) return false;
-  j.end += entry.size();
-  j.synced = false;
+  Journal::FileState& state = known->second;
+  int64_t fileEnd = state.originalLength;
+  if (fileEnd < 0 || offset >= static_cast<uint64_t>(fileEnd)) return true;  // growth only
+  if (state.saved.insert(offset).second) {
+    size_t kept =
+        static_cast<size_t>(std::min<uint64_t>(length, static_cast<uint64_t>(fileEnd) - offset));
+    if (original != nullptr) {
+      append(j, kBytes, file, offset, std::span(original, kept));
+      return true;
+    }
+    std::vector<uint8_t> bytes(kept);
+    if (!readExact(slot.fd, offset, bytes)) {
+      state.saved.erase(offset);
+      return false;
+    }
+    append(j, kBytes, file, offset, bytes);
+  }
   return true;
 }
 
 }  // namespace
 
-uint32_t crc32(std::span<const uint8_t> bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+uint32_t journalChecksum(std::span<const uint8_t> bytes, uint64_t seed) {
+  // Eight bytes a step, each mixed in by a multiply and a shift; a flipped, lost or moved byte
+  // changes the result.
+  uint64_t h = seed ^ (0x9E3779B97F4A7C15ull * (bytes.size() + 1));
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w = static_cast<uint64_t>(getLe32(&bytes[i])) |
+                 (static_cast<uint64_t>(getLe32(&bytes[i + 4])) << 32);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  for (; i < bytes.size(); ++i) {
+    h = (h ^ bytes[i]) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint32_t entryChecksum(uint64_t interval, std::span<const uint8_t> payload) {
+  return journalChecksum(payload, interval);
 }
 
 std::string journalFileName(const char* baseName) { return std::string(baseName) + ".jn"; }
@@ -90,52 +145,33 @@ void journalInit(Journal& journal, const char* baseName) {
   journal.path = journalFileName(baseName);
 }
 
+bool journalInInterval(const Journal& j) { return j.end > 0 || !j.pending.empty(); }
+
 bool journalNoteAbsent(Journal& j, const std::string& file) {
-  if (j.path.empty() || j.originalLength.contains(file)) return true;  // no journal kept
-  if (!openJournal(j) || !append(j, kAbsent, file, 0)) return false;
-  j.originalLength[file] = -1;
+  if (j.path.empty() || j.files.contains(file)) return true;  // no journal kept
+  if (!beginInterval(j)) return false;
+  append(j, kAbsent, file, 0);
+  j.files[file].originalLength = -1;
+  // The file is made right after this: the entry must be there first.
+  if (!writePending(j)) return false;
+  if (j.powerSafe && !syncFile(j.fd, j.path)) return false;
+  j.synced = j.powerSafe;
   return true;
 }
 
-namespace {
-
-// Notes the file's original length and keeps the original bytes of the item at offset, once
-// per interval.
-bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
-  if (j.path.empty()) return true;  // no journal kept
-  if (!openJournal(j)) return false;
-  const std::string file = slot.name;
-  auto known = j.originalLength.find(file);
-  if (known == j.originalLength.end()) {
-    int64_t size = fileLength(slot.fd);
-    if (size < 0 || !append(j, kLength, file, static_cast<uint64_t>(size))) return false;
-    known = j.originalLength.emplace(file, size).first;
-  }
-  int64_t original = known->second;
-  if (original < 0 || offset >= static_cast<uint64_t>(original)) return true;  // growth only
-  if (!j.saved.contains({file, offset})) {
-    size_t kept =
-        static_cast<size_t>(std::min<uint64_t>(length, static_cast<uint64_t>(original) - offset));
-    std::vector<uint8_t> bytes(kept);
-    if (!readExact(slot.fd, offset, bytes) || !append(j, kBytes, file, offset, bytes)) {
-      return false;
-    }
-    j.saved.insert({file, offset});
-  }
-  return true;
-}
-
-}  // namespace
-
-bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
-  return keepOriginal(j, slot, offset, length);
+bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
+                 const uint8_t* original) {
+  return keepOriginal(j, slot, offset, length, original);
 }
 
 bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  if (j.path.empty()) return true;
   if (!keepOriginal(j, slot, offset, length)) return false;
-  auto known = j.originalLength.find(slot.name);
-  bool overwrite = known->second >= 0 && offset < static_cast<uint64_t>(known->second);
-  if (overwrite && j.powerSafe && !j.synced) {
+  int64_t original = j.files.find(slot.name)->second.originalLength;
+  bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
+  if (!overwrite) return true;
+  if (!writePending(j)) return false;
+  if (j.powerSafe && !j.synced) {
     if (!syncFile(j.fd, j.path)) return false;
     j.synced = true;
   }
@@ -143,23 +179,35 @@ bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t leng
 }
 
 int16_t journalCommit(Journal& j) {
-  if (j.fd < 0) return 0;  // nothing changed since the last commit
+  if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
   if (j.powerSafe) {
     for (FileSlot& slot : engine().slots) {
-      if (slot.open() && slot.journal == &j && j.originalLength.contains(slot.name) &&
+      if (slot.open() && slot.journal == &j && j.files.contains(slot.name) &&
           !syncFile(slot.fd, slot.name)) {
         return -1;
       }
     }
   }
-  if (!removeFile(j.path)) return -1;
+  j.pending.clear();  // entries whose overwrites never came
+  if (j.end > 0) {
+    static const uint8_t kNoBegin[8] = {};
+    if (!writeFileBytes(j.fd, j.path, 0, kNoBegin)) return -1;
+    if (j.powerSafe && !syncFile(j.fd, j.path)) {
+      j.end = 1;  // still counts as an interval: the next commit tries again
+      return -1;
+    }
+  }
+  j.end = 0;
+  j.files.clear();
+  j.synced = true;
+  return 0;
+}
+
+void journalClose(Journal& j) {
+  if (j.fd < 0) return;
   ::close(j.fd);
   j.fd = -1;
-  j.originalLength.clear();
-  j.saved.clear();
-  j.synced = true;
-  j.end = 0;
-  return j.powerSafe && !syncFolderOf(j.path) ? -1 : 0;
+  if (!journalInInterval(j)) removeFile(j.path);
 }
 
 void journalAbandon(Journal& j) {

@@ -32,6 +32,7 @@ std::vector<Entry> readEntries(int fd) {
   std::vector<Entry> entries;
   int64_t size = fileLength(fd);
   uint64_t at = 0;
+  uint64_t interval = 0;
   std::vector<uint8_t> payload;
   while (size >= 0 && at + 8 <= static_cast<uint64_t>(size)) {
     uint8_t frame[8];
@@ -42,7 +43,7 @@ std::vector<Entry> readEntries(int fd) {
       break;
     }
     payload.resize(length);
-    if (!readExact(fd, at + 8, payload) || crc32(payload) != getLe32(frame + 4)) break;
+    if (!readExact(fd, at + 8, payload)) break;
     Entry e;
     e.type = payload[0];
     size_t nameLength = payload[1];
@@ -52,12 +53,14 @@ std::vector<Entry> readEntries(int fd) {
     bool first = entries.empty();
     if (first != (e.type == 0)) break;  // exactly one begin entry, at the start
     if (e.type == 0 && e.file != kJournalMagic) break;
-    if (e.type == 1 || e.type == 3) {
+    if (e.type != 2) {
       if (fields + 8 > length) break;
       e.number = getLe64(payload.data() + fields);
       fields += 8;
     }
     if (e.type > 3) break;
+    if (first) interval = e.number;
+    if (entryChecksum(first ? 0 : interval, payload) != getLe32(frame + 4)) break;
     e.bytesAt = at + 8 + fields;
     e.bytesLength = length - fields;
     entries.push_back(e);

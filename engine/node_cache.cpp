@@ -63,11 +63,14 @@ uint8_t* cacheRead(int16_t slot, int32_t node) {
 uint8_t* cacheWrite(int16_t slot, int32_t node) {
   if (!cacheable(slot, node)) return nullptr;
   FileSlot& file = *openSlot(slot);
+  CacheBuffer* b = findBuffer(slot, node);
+  // The node's original bytes go to the journal now, from a clean buffer when there is one.
+  const uint8_t* original = b != nullptr && !b->changed ? b->data : nullptr;
   if (file.journal != nullptr &&
-      !journalKeep(*file.journal, file, recordOffset(node, file.recordBytes), file.recordBytes)) {
+      !journalKeep(*file.journal, file, recordOffset(node, file.recordBytes), file.recordBytes,
+                   original)) {
     return nullptr;
   }
-  CacheBuffer* b = findBuffer(slot, node);
   if (b == nullptr) {
     b = &engine().cache.buffers[cacheVictim()];
     if (!writeBack(*b)) return nullptr;

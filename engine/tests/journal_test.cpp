@@ -170,7 +170,8 @@ TEST_F(JournalTest, ACreateCutShortIsUndoneByTheNextCreate) {
 }
 
 // Power-safe: the journal is durable before any byte it guards is overwritten, the files are
-// synced before the journal goes, and the folder after the journal comes and goes.
+// synced before the journal's begin entry is destroyed (the commit point) and the journal after
+// it, and the folder after the journal file is made.
 TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
   int16_t h = btOpen(kCrashBase);
   ASSERT_EQ(btDurability(h, 1), 1);
@@ -185,22 +186,24 @@ TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
   const std::vector<IoEvent> log = engine().seam.log;
   const std::string jn = "crash.jn";
 
-  bool journalDirty = false, created = false, folderSyncedAfterCreate = false;
-  std::set<std::string> written;
+  // The commit point: the last write of the journal, which destroys its begin entry.
   size_t removal = log.size();
   for (size_t i = 0; i < log.size(); ++i) {
+    if (log[i].file == jn && log[i].kind == IoKind::Write && log[i].offset == 0) removal = i;
+  }
+  ASSERT_LT(removal, log.size());
+  bool journalDirty = false, created = false, folderSyncedAfterCreate = false;
+  std::set<std::string> written;
+  for (size_t i = 0; i < removal; ++i) {
     const IoEvent& e = log[i];
     if (e.file == jn) {
       if (e.kind == IoKind::Create) created = true;
       if (e.kind == IoKind::Write) journalDirty = true;
       if (e.kind == IoKind::Sync) journalDirty = false;
-      if (e.kind == IoKind::Remove) removal = i;
       continue;
     }
-    if (e.kind == IoKind::DirSync && created && removal == log.size()) {
-      folderSyncedAfterCreate = true;
-    }
-    if (e.kind == IoKind::Write && removal == log.size()) {
+    if (e.kind == IoKind::DirSync && created) folderSyncedAfterCreate = true;
+    if (e.kind == IoKind::Write) {
       written.insert(e.file);
       EXPECT_TRUE(e.growth || !journalDirty)
           << "overwrite of " << e.file << " at " << e.offset
@@ -208,17 +211,17 @@ TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
       EXPECT_TRUE(folderSyncedAfterCreate);
     }
   }
-  ASSERT_LT(removal, log.size());
   EXPECT_GE(written.size(), 4u);
   for (const std::string& file : written) {
     bool synced = false;
     for (size_t i = 0; i < removal; ++i) {
       synced = synced || (log[i].kind == IoKind::Sync && log[i].file == file);
     }
-    EXPECT_TRUE(synced) << file << " not synced before the journal was removed";
+    EXPECT_TRUE(synced) << file << " not synced before the journal was emptied";
   }
   ASSERT_LT(removal + 1, log.size());
-  EXPECT_EQ(log[removal + 1].kind, IoKind::DirSync);
+  EXPECT_EQ(log[removal + 1].kind, IoKind::Sync);
+  EXPECT_EQ(log[removal + 1].file, jn);
   std::printf("power-safe add + rewrite + sync: %lld fsyncs\n",
               static_cast<long long>(engine().seam.syncs));
   btClose(h);
@@ -258,10 +261,21 @@ TEST_F(JournalTest, TheJournalCanBeSwitchedOffOnlyBetweenCommits) {
   EXPECT_STREQ(btErrorText(), "btDurability: bad fd given (1)");
 }
 
-TEST(JournalChecksum, IsTheUsualCrc32) {
-  const std::string text = "123456789";
-  EXPECT_EQ(crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
-            0xCBF43926u);
+TEST(JournalChecksum, NoticesFlippedMovedAndLostBytesAndOtherIntervals) {
+  std::vector<uint8_t> bytes(700);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  const uint32_t sound = journalChecksum(bytes, 42);
+  std::set<uint32_t> seen = {sound};
+  for (size_t i : {0, 1, 8, 9, 350, 698, 699}) {
+    std::vector<uint8_t> flipped = bytes;
+    flipped[i] ^= 0x10;
+    EXPECT_TRUE(seen.insert(journalChecksum(flipped, 42)).second) << "flip at " << i;
+  }
+  std::vector<uint8_t> swapped = bytes;
+  std::swap(swapped[3], swapped[4]);
+  EXPECT_NE(journalChecksum(swapped, 42), sound);
+  EXPECT_NE(journalChecksum(std::span(bytes).first(699), 42), sound);
+  EXPECT_NE(journalChecksum(bytes, 43), sound);
 }
 
 }  // namespace
