@@ -62,8 +62,10 @@ enum class MessageKind {
   kUser,       // a posted message: id = message number, wParam/lParam as posted
   kMove,       // the window moved: x, y = new top-left corner in screen coordinates
   kSize,       // the window's size changed: code = kSizeRestored/Minimized/Maximized, x, y = w, h
-  kMouseDown,  // left button pressed on the window itself (not on a control): x, y client
-  kMouseMove,  // x, y client coordinates (delivered only after trackMouse(true))
+  kMouseDown,  // left button pressed on the window itself (not on a control), or anywhere
+               // while it holds the mouse capture: x, y client coordinates
+  kMouseMove,  // x, y client coordinates (with a button held, after trackMouse(true), or while
+               // the dialog holds the mouse capture, mouse_capture.h)
   kMouseUp,    // left button released: x, y client coordinates
   kScroll,     // id = scroll bar id, code = scroll code, x = position asked for
   kInitMenu,   // a menu of the menu bar is about to open
@@ -103,8 +105,9 @@ class Dialog {
   // usable); returns the value given to end(), or -1 when the template cannot be loaded.
   static int runModal(std::string_view templateName, Dialog* owner, DialogProc proc);
 
-  // Creates a modeless dialog (shown unless hidden by its template's `visible` false);
-  // null when the template cannot be loaded. It lives until destroy() or the handle goes.
+  // Creates a modeless dialog, shown after its initialisation unless its template says
+  // `startHidden`; null when the template cannot be loaded. It lives until destroy(), until
+  // the handle goes, or until its owner is destroyed (owned windows go with their owner).
   static std::unique_ptr<Dialog> createModeless(std::string_view templateName, Dialog* owner,
                                                 DialogProc proc);
 
