@@ -1,6 +1,9 @@
 // Adding, rewriting, deleting and counting records: the indices stay in step with the data file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
 #include "engine/index_ops.h"
@@ -167,6 +170,50 @@ TEST_F(Records, CountSeesAnIndexThatLostAnEntry) {
   SmallRecord r = smallRecord("Bauer");
   ASSERT_EQ(btRead(h_, r.data()), 1);
   EXPECT_NE(lioCheckIntegrity(h_), "");
+}
+
+// Failures of the record operations, each planted and then met.
+TEST_F(Records, FailuresGiveTheirResultsAndTexts) {
+  struct Case {
+    const char* what;
+    std::function<void(Database&)> plant;
+    std::function<int32_t(int16_t)> operation;
+    int32_t result;
+    const char* text;
+  };
+  const SmallRecord outsideKeys = smallRecord("Meier", "20095", "PRIVAT", 9);
+  const SmallRecord newPostalCode = smallRecord("Meier", "99999", "PRIVAT");
+  auto loseEntry = [](Database& db) {  // index 1 forgets the current record (Meier, 20095)
+    lioDelete(indexSlotOf(db, 1), smallRecord("", "20095").data() + 12);
+  };
+  auto freezeDisk = [](Database&) { engine().seam.freezeAfter = engine().seam.changes; };
+  const Case cases[] = {
+      {"data file count off", [](Database& db) { ++openSlot(db.dataSlot)->inUse; },
+       [](int16_t h) { return btCount(h); }, -1, "btSync: Data file out of sync"},
+      {"entry missing on delete", loseEntry, [](int16_t h) { return btDelete(h); }, -1,
+       "btDelete: Inconsistent keys. (failed on 1)"},
+      {"entry missing on rewrite", loseEntry,
+       [&](int16_t h) { return btWrite(h, newPostalCode.data()); }, -1,
+       "btWrite: old key returned wrong record number!"},
+      {"disk refuses the record on add", freezeDisk,
+       [&](int16_t h) { return btAdd(h, smallRecord("Neu").data()); }, -1,
+       "btAdd: data write failed"},
+      {"disk refuses the record on rewrite", freezeDisk,
+       [&](int16_t h) { return btWrite(h, outsideKeys.data()); }, -1, "btWrite: data write failed"},
+  };
+  for (const Case& c : cases) {
+    dropEngineState();
+    std::filesystem::remove("small.dt");
+    for (int k = 0; k < 3; ++k) std::filesystem::remove("small.nx" + std::to_string(k));
+    std::filesystem::remove("small.jn");
+    open();
+    add(smallRecord("Bauer", "10115", "KUNDE"));
+    add(smallRecord("Meier", "20095", "PRIVAT"));
+    c.plant(engine().fsys[h_ - 1]);
+    EXPECT_EQ(c.operation(h_), c.result) << c.what;
+    EXPECT_EQ(error(), c.text) << c.what;
+  }
+  dropEngineState();
 }
 
 TEST_F(Records, ChangesSurviveCloseAndReopen) {
