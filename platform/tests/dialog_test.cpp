@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/cp1252_input.h"
 #include "platform/message_loop.h"
 
@@ -213,6 +214,21 @@ TEST_F(DialogKit, EditFieldsRefuseCharactersOutsideWindows1252WithAHint) {
   combo->setFocus();
   typeText(combo, QString::fromUtf8("Ω"));
   EXPECT_EQ(dialog->getText(216, 39), "");
+}
+
+TEST_F(DialogKit, EditFieldsTakeEveryCharacterOfTheCodePage) {
+  std::string bytes;  // every defined character a one-line field can hold (no controls)
+  for (int b = 0x20; b < 0x100; ++b) {
+    if (b == 0x7F || !isDefinedCp1252(static_cast<std::uint8_t>(b))) continue;
+    bytes.push_back(static_cast<char>(b));
+  }
+  ASSERT_EQ(bytes.size(), 251u - 33u);  // less the 32 controls below the blank and DEL
+  auto* edit = qobject_cast<QLineEdit*>(dialog->control(200));
+  edit->setFocus();
+  edit->insert(fromCp1252(bytes));  // as a paste arrives, through the field's check
+  EXPECT_EQ(dialog->getText(200, 400), bytes);
+  edit->insert(QString::fromUtf8("\u0141"));  // refused as a whole
+  EXPECT_EQ(dialog->getText(200, 400), bytes);
 }
 
 TEST_F(DialogKit, TextLimitsHoldForTyping) {
