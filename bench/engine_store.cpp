@@ -11,7 +11,7 @@
 namespace venra::bench {
 namespace {
 
-constexpr int kIndexCount = 3;
+constexpr int kIndexCount = 3;  // the entries of kAddressKeys
 
 class EngineStore final : public AddressStore {
  public:
@@ -21,11 +21,8 @@ class EngineStore final : public AddressStore {
   bool create(const std::string& baseName) override {
     baseName_ = baseName;
     for (const std::string& file : files()) std::remove(file.c_str());
-    const KeySpec keys[] = {{kNameKeyOffset, kNameKeyLength},
-                            {kPostalCodeOffset, kPostalCodeLength},
-                            {kMatchcodeOffset, kMatchcodeLength},
-                            {-1, 0}};
-    if (btCreate(baseName.c_str(), kRecordSize, keys, 1) != 1) return false;
+    if (btCreate(baseName.c_str(), kRecordSize, kAddressKeys, kAddressDuplicates) != 1)
+      return false;
     handle_ = btOpen(baseName.c_str());
     return handle_ > 0;
   }
@@ -35,13 +32,13 @@ class EngineStore final : public AddressStore {
   bool sync() override { return btSync(handle_) == 1; }
 
   bool readByName(const std::string& nameKey, Record& out) override {
-    setText(out, kNameKeyOffset, kNameKeyLength + 1, nameKey);
+    setText(out, kNameKeyOffset, kNameKeyField, nameKey);
     return btRead(handle_, out.data()) == 1;
   }
 
   int scanFrom(const std::string& prefix, int steps) override {
     Record record{};
-    setText(record, kNameKeyOffset, kNameKeyLength + 1, prefix);
+    setText(record, kNameKeyOffset, kNameKeyField, prefix);
     if (btFind(handle_, record.data()) != 1) return 0;
     int seen = 1;
     for (int i = 0; i < steps; ++i) {
@@ -62,7 +59,7 @@ class EngineStore final : public AddressStore {
   bool rewriteMatchcode(const std::string& nameKey, const std::string& matchcode) override {
     Record record;
     if (!readByName(nameKey, record)) return false;
-    setText(record, kMatchcodeOffset, 40, matchcode);
+    setText(record, kMatchcodeOffset, kTextField, matchcode);
     return btWrite(handle_, record.data()) == 1;
   }
 

@@ -96,15 +96,17 @@ Record RecordGenerator::next() {
       surname += kSyllables[below(std::size(kSyllables))];
   }
   std::string first = ansi(kFirstNames[skewed(std::size(kFirstNames))]);
-  setText(record, kMatchcodeOffset, 40, kMatchcodes[skewed(std::size(kMatchcodes))]);
-  setText(record, kLastNameOffset, 40, surname);
-  setText(record, kFirstNameOffset, 40, first);
-  setText(record, kStreetOffset, 40,
+  setText(record, kMatchcodeOffset, kTextField, kMatchcodes[skewed(std::size(kMatchcodes))]);
+  setText(record, kLastNameOffset, kTextField, surname);
+  setText(record, kFirstNameOffset, kTextField, first);
+  setText(record, kStreetOffset, kTextField,
           ansi(kStreets[below(std::size(kStreets))]) + " " + std::to_string(1 + below(120)));
-  setText(record, kPostalCodeOffset, 9, std::to_string(10000 + skewed(kPostalCodes) * 29));
-  setText(record, kTownOffset, 40, ansi(kTowns[below(std::size(kTowns))]));
-  setText(record, kNameKeyOffset, 43, padded(surname, 20) + padded(first, 20));
-  setText(record, kNoteOffset, 400, "Eintrag " + std::to_string(++serial_));
+  setText(record, kPostalCodeOffset, kPostalCodeField,
+          std::to_string(10000 + skewed(kPostalCodes) * 29));
+  setText(record, kTownOffset, kTextField, ansi(kTowns[below(std::size(kTowns))]));
+  setText(record, kNameKeyOffset, kNameKeyField,
+          padded(surname, kNameKeyPart) + padded(first, kNameKeyPart));
+  setText(record, kNoteOffset, kNoteField, "Eintrag " + std::to_string(++serial_));
   return record;
 }
 

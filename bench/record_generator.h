@@ -4,24 +4,32 @@
 // names and postal codes repeat as they do in a real address book.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "app/address_record.h"
+
 namespace venra::bench {
 
-inline constexpr int kRecordSize = 1065;
-inline constexpr int kMatchcodeOffset = 0;
-inline constexpr int kMatchcodeLength = 39;
-inline constexpr int kLastNameOffset = 40;
-inline constexpr int kFirstNameOffset = 80;
-inline constexpr int kStreetOffset = 131;
-inline constexpr int kPostalCodeOffset = 171;
-inline constexpr int kPostalCodeLength = 8;
-inline constexpr int kTownOffset = 180;
-inline constexpr int kNameKeyOffset = 620;
-inline constexpr int kNameKeyLength = 42;
-inline constexpr int kNoteOffset = 663;
+// The address record's layout and keys, as the address book stores them.
+inline constexpr int kRecordSize = kAddressRecordSize;
+inline constexpr int kMatchcodeOffset = kAddressKeys[kMatchcodeIndex].offset;
+inline constexpr int kMatchcodeLength = kAddressKeys[kMatchcodeIndex].length;
+inline constexpr int kLastNameOffset = offsetof(AddressRecord, Nachname);
+inline constexpr int kFirstNameOffset = offsetof(AddressRecord, Vorname);
+inline constexpr int kStreetOffset = offsetof(AddressRecord, Strasse);
+inline constexpr int kPostalCodeOffset = kAddressKeys[kPostalCodeIndex].offset;
+inline constexpr int kPostalCodeLength = kAddressKeys[kPostalCodeIndex].length;
+inline constexpr int kTownOffset = offsetof(AddressRecord, Ort);
+inline constexpr int kNameKeyOffset = kAddressKeys[kNameKeyIndex].offset;
+inline constexpr int kNameKeyLength = kAddressKeys[kNameKeyIndex].length;
+inline constexpr int kNoteOffset = offsetof(AddressRecord, Notiz);
+inline constexpr int kTextField = kTextFieldBytes;
+inline constexpr int kPostalCodeField = sizeof(AddressRecord::Postleitzahl);
+inline constexpr int kNameKeyField = sizeof(AddressRecord::nameKey);
+inline constexpr int kNoteField = sizeof(AddressRecord::Notiz);
 
 using Record = std::array<uint8_t, kRecordSize>;
 

@@ -85,7 +85,7 @@ class SqliteStore final : public AddressStore {
     Record record;
     sqlite3_int64 rowid = findByName(nameKey, record);
     if (rowid == 0) return false;
-    setText(record, kMatchcodeOffset, 40, matchcode);
+    setText(record, kMatchcodeOffset, kTextField, matchcode);
     sqlite3_stmt* s = update_.get();
     sqlite3_bind_blob(s, 1, record.data(), kRecordSize, SQLITE_STATIC);
     bindText(s, 2, matchcode);
