@@ -1,0 +1,81 @@
+#pragma once
+// The import dialog "IMPORT": the user chooses a ";"-separated text file, sees the values of its
+// first line as the file's columns, assigns columns (or fixed texts, "DEFINIEREN") to the fields
+// of the address record, and "Start" adds one record per line of the file. The assignment text
+// of a field is the caption of its radio button; importMap says which column fills which field.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/address_record.h"
+#include "app/settings_block.h"
+#include "import/import_mapping.h"
+#include "platform/dialog.h"
+#include "platform/open_file.h"
+
+namespace venra {
+
+struct MainForm;
+
+namespace import_dialog {
+inline constexpr int kFileName = 90;       // the chosen file's name without its path
+inline constexpr int kRecordsAdded = 91;   // "Datensätze:" of the last run
+inline constexpr int kFieldCount = 92;     // "Felder:"
+inline constexpr int kAssign = 94;         // "<< zufügen"
+inline constexpr int kColumnList = 95;     // "Auswahlliste": the first line's values
+inline constexpr int kDefine = 97;         // "Definieren"
+inline constexpr int kFirstLabel = 99;     // field labels 99 ... 115
+inline constexpr int kFirstTarget = 199;   // radio buttons 199 ... 215: target field id - 199
+inline constexpr int kLastTarget = kFirstTarget + kAddressFieldCount - 1;
+inline constexpr int kFirstFreeLabel = kFirstLabel + 7;  // 106 ... 114: the free-field names
+inline constexpr int kStart = 244;
+inline constexpr int kOpen = 245;
+inline constexpr int kRemove = 251;
+inline constexpr int kClose = 275;
+inline constexpr int kHelp = 998;
+inline constexpr int kHelpSection = 103;
+}  // namespace import_dialog
+
+inline constexpr const char* kFieldCountMismatchText =
+    "Felder stimmen nicht mit dem Steuersatz \xfc"
+    "berein! Import abbrechen ?";
+
+// What the import works on: the open database, the record buffer, the field names.
+struct ImportTarget {
+  int16_t storeHandle = 0;
+  AddressRecord* record = nullptr;
+  const SettingsBlock* settings = nullptr;
+};
+
+// The dialog's state while it is open; every file choice starts it afresh.
+struct ImportState {
+  ImportTarget target;
+  ImportMapping mapping;       // columns: importMap; the presets are read from the captions
+  std::size_t fieldCount = 0;  // values in the file's first line; 0 without a file
+  std::string importFileName;  // with its path, in the file system's encoding
+};
+
+// The open-file dialog's settings: title, the three filters, "txt", existing files only.
+platform::OpenFileRequest importFileRequest();
+
+// The first-line reader: fills list 95 with the first line's values (the first
+// kMaxListedColumns of them) and returns how many there are; 0 when the file cannot be opened.
+std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileName, char separator);
+
+// The import run: one record per line added through the store layer, the count shown in 91.
+// Returns the value count of the last line read.
+std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
+                      const std::string& fileName, char separator, std::size_t fieldCount);
+
+// The dialog procedure.
+int IMPORT(platform::Dialog& dialog, const platform::Message& message, ImportState& state);
+
+// Runs the dialog modally over owner; its result (1).
+int runImportDialog(platform::Dialog* owner, const ImportTarget& target);
+
+// The main form's command 93: the dialog over the form, on the program's database, record
+// buffer and field names.
+void openImportDialog(MainForm& form);
+
+}  // namespace venra

@@ -1,0 +1,60 @@
+#include "import/import_mapping.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace venra {
+
+bool ImportMapping::anyColumnAssigned() const {
+  return std::any_of(columns.begin(), columns.end(), [](int16_t t) { return t != kNoTarget; });
+}
+
+void putImportValue(AddressRecord& record, int target, std::string_view text) {
+  if (target < 0 || target >= kAddressFieldCount) return;
+  const std::size_t size = kAddressFields[target].size;
+  char* field = fieldBytes(record, target);
+  std::memset(field, 0, size);
+  const std::size_t length = std::min({text.size(), size - 1, text.find('\0')});
+  std::memcpy(field, text.data(), length);
+}
+
+ImportLine readImportLine(ImportTextReader& reader, const ImportMapping& mapping,
+                          std::size_t fieldCount, AddressRecord& record) {
+  record = AddressRecord{};
+  for (int target = 0; target < kAddressFieldCount; ++target) {
+    if (!mapping.presets[target].empty()) putImportValue(record, target, mapping.presets[target]);
+  }
+  ImportLine line;
+  std::string value;
+  for (;;) {
+    const ValueEnd end = reader.next(value);
+    if (end == ValueEnd::kFile) {
+      line.endOfFile = true;
+      return line;
+    }
+    if (line.values < kImportColumns && mapping.columns[line.values] != kNoTarget)
+      putImportValue(record, mapping.columns[line.values], value);
+    ++line.values;
+    if (end == ValueEnd::kLine || line.values > fieldCount) return line;
+  }
+}
+
+std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
+                        std::size_t fieldCount, AddressRecord& record,
+                        const ImportRunHooks& hooks) {
+  int64_t added = 0;
+  std::size_t lastValues = 0;
+  for (;;) {
+    const ImportLine line = readImportLine(reader, mapping, fieldCount, record);
+    if (line.endOfFile) return lastValues;
+    lastValues = line.values;
+    if (line.values != fieldCount && hooks.abortOnMismatch && hooks.abortOnMismatch())
+      return lastValues;
+    buildNameKey(record);
+    if (hooks.add) hooks.add(record, reader.atEnd());
+    ++added;
+    if (hooks.counted) hooks.counted(added);
+  }
+}
+
+}  // namespace venra

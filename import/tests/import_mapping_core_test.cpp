@@ -1,0 +1,162 @@
+// The import run on byte strings: one record per line, presets under the values, the cut to
+// each field, the field-count question and the lines that follow a longer line.
+#include "import/import_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/form_text.h"
+
+namespace venra {
+namespace {
+
+enum Target { kMatchcode = 0, kNachname = 1, kVorname = 2, kPlz = 5, kOrt = 6, kAnrede = 16 };
+
+struct ImportOutcome {
+  std::vector<AddressRecord> added;
+  std::vector<bool> lastLine;
+  std::vector<int64_t> counts;
+  int questions = 0;
+  AddressRecord buffer{};
+  std::size_t lastValues = 0;
+};
+
+// Runs the import over text; the field-count question is answered by `abort` in turn (then No).
+ImportOutcome runImport(const std::string& text, const ImportMapping& mapping, std::size_t fieldCount,
+              std::vector<bool> abort = {}) {
+  ImportOutcome run;
+  SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  ImportTextReader reader(source);
+  ImportRunHooks hooks;
+  hooks.abortOnMismatch = [&] {
+    const std::size_t asked = static_cast<std::size_t>(run.questions++);
+    return asked < abort.size() && abort[asked];
+  };
+  hooks.add = [&](const AddressRecord& r, bool last) {
+    run.added.push_back(r);
+    run.lastLine.push_back(last);
+  };
+  hooks.counted = [&](int64_t n) { run.counts.push_back(n); };
+  run.lastValues = importLines(reader, mapping, fieldCount, run.buffer, hooks);
+  return run;
+}
+
+// Columns 0, 1, 2 to Nachname, Vorname, Ort, with the column names as their presets.
+ImportMapping nameMapping() {
+  ImportMapping m;
+  m.columns[0] = kNachname;
+  m.columns[1] = kVorname;
+  m.columns[2] = kOrt;
+  m.presets[kNachname] = "Name";
+  m.presets[kVorname] = "Vorname";
+  m.presets[kOrt] = "Ort";
+  return m;
+}
+
+std::string field(const AddressRecord& r, int n) { return std::string(fieldText(r, n)); }
+
+TEST(ImportRun, OneRecordPerLineFromTheFirstLineOn) {
+  const ImportOutcome run = runImport("Name;Vorname;Ort\nMeier;Anna;Bonn\r\nSchulz;Otto;Köln\n",
+                            nameMapping(), 3);
+  ASSERT_EQ(run.added.size(), 3u);
+  EXPECT_EQ(field(run.added[0], kNachname), "Name");  // the first line is imported too
+  EXPECT_EQ(field(run.added[1], kNachname), "Meier");
+  EXPECT_EQ(field(run.added[1], kVorname), "Anna");
+  EXPECT_EQ(field(run.added[2], kOrt), "Köln");
+  EXPECT_EQ(fixedText(run.added[1].nameKey), "Meier               Anna                ");
+  EXPECT_EQ(run.added[1].nameKey[41], '\0');
+  EXPECT_EQ(run.lastLine, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(run.counts, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(run.questions, 0);
+  // Ended at the end of the file: the buffer holds a cleared record with the presets.
+  EXPECT_EQ(field(run.buffer, kNachname), "Name");
+  EXPECT_EQ(run.buffer.nameKey[0], '\0');
+}
+
+TEST(ImportRun, ALastLineWithoutLineFeedIsImported) {
+  const ImportOutcome run = runImport("Name;Vorname;Ort\nMeier;Anna;Bonn", nameMapping(), 3);
+  ASSERT_EQ(run.added.size(), 2u);
+  EXPECT_EQ(field(run.added[1], kOrt), "Bonn");
+  EXPECT_TRUE(run.lastLine[1]);
+}
+
+TEST(ImportRun, AnEmptyLineAsksAndNoKeepsOnlyThePresets) {
+  ImportMapping m = nameMapping();
+  m.presets[kAnrede] = "Herrn";  // a fixed text, no column
+  const ImportOutcome no = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3);
+  EXPECT_EQ(no.questions, 1);
+  ASSERT_EQ(no.added.size(), 3u);
+  EXPECT_EQ(field(no.added[1], kNachname), "");  // column 0 brought an empty value
+  EXPECT_EQ(field(no.added[1], kVorname), "Vorname");  // missing columns keep their names
+  EXPECT_EQ(field(no.added[1], kAnrede), "Herrn");
+  for (const AddressRecord& r : no.added) EXPECT_EQ(field(r, kAnrede), "Herrn");
+
+  const ImportOutcome yes = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3, {true});
+  EXPECT_EQ(yes.added.size(), 1u);  // the run ends; the odd line is not added
+  EXPECT_EQ(yes.counts, (std::vector<int64_t>{1}));
+}
+
+TEST(ImportRun, ALongerLineEndsAfterItsFirstExtraValue) {
+  // The second line has two values too many: it stops after "x", and "y" begins a line.
+  const ImportOutcome run = runImport("A;B\n1;2;x;y\n3;4\n", [] {
+    ImportMapping m;
+    m.columns[0] = kNachname;
+    m.columns[1] = kVorname;
+    return m;
+  }(), 2);
+  EXPECT_EQ(run.questions, 2);  // "1;2;x" (3 values) and "y" (1 value)
+  ASSERT_EQ(run.added.size(), 4u);
+  EXPECT_EQ(field(run.added[1], kVorname), "2");
+  EXPECT_EQ(field(run.added[2], kNachname), "y");
+  EXPECT_EQ(field(run.added[3], kNachname), "3");
+}
+
+TEST(ImportRun, ValuesAreCutToTheirFieldAndTheLaterColumnWins) {
+  ImportMapping m;
+  m.columns[0] = kPlz;
+  m.columns[1] = kMatchcode;
+  m.columns[2] = kMatchcode;
+  const std::string forty(40, 'm');
+  const ImportOutcome run = runImport("123456789012;" + forty + ";" + std::string("Z\0Q", 3) + "\n", m, 3);
+  ASSERT_EQ(run.added.size(), 1u);
+  EXPECT_EQ(field(run.added[0], kPlz), "12345678");
+  EXPECT_EQ(run.added[0].Postleitzahl[8], '\0');
+  EXPECT_EQ(field(run.added[0], kMatchcode), "Z");  // cut at the zero byte
+  EXPECT_EQ(run.added[0].Geburtstag[0], '\0');      // nothing ran into the next field
+
+  ImportMapping one;
+  one.columns[0] = kNachname;
+  const ImportOutcome cut = runImport(forty + "\n", one, 1);
+  EXPECT_EQ(field(cut.added[0], kNachname), std::string(39, 'm'));
+}
+
+TEST(ImportRun, ColumnsAfterThe18thAreNeverStored) {
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += "v" + std::to_string(i) + (i < 19 ? ";" : "\n");
+  ImportMapping m;
+  m.columns[17] = kOrt;
+  const ImportOutcome run = runImport(line, m, 20);
+  ASSERT_EQ(run.added.size(), 1u);
+  EXPECT_EQ(field(run.added[0], kOrt), "v17");
+  EXPECT_EQ(run.lastValues, 20u);
+}
+
+TEST(ImportRun, AnEmptyFileAddsNothing) {
+  const ImportOutcome run = runImport("", nameMapping(), 3);
+  EXPECT_TRUE(run.added.empty());
+  EXPECT_TRUE(run.counts.empty());
+}
+
+TEST(ImportMapping, AssignedWhenAnyColumnHasATarget) {
+  ImportMapping m;
+  EXPECT_FALSE(m.anyColumnAssigned());
+  m.presets[kAnrede] = "Frau";
+  EXPECT_FALSE(m.anyColumnAssigned());
+  m.columns[17] = kAnrede;
+  EXPECT_TRUE(m.anyColumnAssigned());
+}
+
+}  // namespace
+}  // namespace venra
