@@ -1,5 +1,6 @@
 // Opens a database written from the fuzz input (recovering its journal), walks every index both
-// ways, changes it a little and closes it. Input: chunks of a 16-bit little-endian length and
+// ways, changes it a little and closes it; then dumps and sometimes repairs it as the check tool
+// does. Input: chunks of a 16-bit little-endian length and
 // that many bytes, which become fz.dt, fz.jn, fz.nx0, fz.nx1, ... in turn; files without a chunk
 // do not exist.
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "engine/bt.h"
 #include "engine/engine_state.h"
 #include "engine/integrity_check.h"
+#include "engine/tools/database_dump.h"
+#include "engine/tools/database_repair.h"
 
 namespace {
 
@@ -95,5 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     btClose(handle);
   }
   btErrorText();
+  // The check tool reads the same bytes, trusted even less.
+  venra::engine::dumpDatabase("fz");
+  if (size % 4 == 0 && venra::engine::repairDatabase("fz").done) {
+    handle = btOpen("fz");
+    if (handle > 0) {
+      venra::engine::lioCheckIntegrity(handle);
+      btClose(handle);
+    }
+  }
   return 0;
 }

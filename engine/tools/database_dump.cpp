@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -13,26 +12,12 @@
 #include "engine/file_header.h"
 #include "engine/file_io.h"
 #include "engine/node_format.h"
+#include "engine/tools/text_report.h"
 
 namespace venra::engine {
 namespace {
 
-class Out {
- public:
-  void line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    text_ += buffer;
-    text_ += '\n';
-  }
-  std::string text() const { return text_; }
-
- private:
-  std::string text_;
-};
+using Out = TextReport;
 
 // A key as text, with bytes outside printable ASCII as \xNN; stops at the terminator.
 std::string keyText(const uint8_t* key, int length) {
@@ -88,6 +73,10 @@ bool openRaw(const std::string& name, RawFile& file, Out& out) {
 }
 
 void dumpFreeList(const RawFile& file, Out& out) {
+  if (file.header.recordBytes < 4) {
+    out.line("  free list: records too short to hold links");
+    return;
+  }
   std::vector<uint8_t> record(file.header.recordBytes);
   std::set<uint32_t> seen;
   std::string chain;
@@ -138,10 +127,9 @@ void dumpTree(const RawFile& file, Out& out) {
       if (node.child0 != 0) next.push_back(static_cast<uint32_t>(node.child0));
       for (int i = 0; i < node.count; ++i) {
         const NodeEntry& e = node.entries[i];
-        std::string text = keyText(e.key, file.header.duplicates ? k - kSequenceBytes : k);
-        if (file.header.duplicates) {
-          text += " #" + std::to_string(getBe24(e.key + k - kSequenceBytes));
-        }
+        bool sequenced = file.header.duplicates != 0 && k > kSequenceBytes;
+        std::string text = keyText(e.key, sequenced ? k - kSequenceBytes : k);
+        if (sequenced) text += " #" + std::to_string(getBe24(e.key + k - kSequenceBytes));
         out.line("    '%s' -> record %d, right child %d", text.c_str(), e.record, e.child);
         if (e.child != 0) next.push_back(static_cast<uint32_t>(e.child));
       }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -14,23 +13,12 @@
 #include "engine/file_layer.h"
 #include "engine/index_ops.h"
 #include "engine/journal.h"
+#include "engine/tools/text_report.h"
 
 namespace venra::engine {
 namespace {
 
-class Report {
- public:
-  void line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    text += buffer;
-    text += '\n';
-  }
-  std::string text;
-};
+using Report = TextReport;
 
 struct Schema {
   int16_t recordSize = 0;
@@ -167,7 +155,7 @@ RepairResult repairDatabase(const char* baseName) {
       break;
     case Recovery::Failed:
       report.line("journal: could not be applied; nothing was changed");
-      result.report = report.text;
+      result.report = report.text();
       return result;
     case Recovery::None:
       break;
@@ -176,7 +164,7 @@ RepairResult repairDatabase(const char* baseName) {
   int fd = ::open(dataName.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     report.line("%s cannot be opened: nothing can be repaired", dataName.c_str());
-    result.report = report.text;
+    result.report = report.text();
     return result;
   }
   Schema schema;
@@ -185,7 +173,7 @@ RepairResult repairDatabase(const char* baseName) {
       readSchema(fd, schema, report) && rebuildDataFile(fd, dataName, schema, live, report);
   ::close(fd);
   if (!dataDone) {
-    result.report = report.text;
+    result.report = report.text();
     return result;
   }
 
@@ -196,14 +184,14 @@ RepairResult repairDatabase(const char* baseName) {
     removeFile(name);
     if (lioCreate(name.c_str(), schema.keys[k].length, kFileKindIndex, duplicates[k]) != 0) {
       report.line("%s cannot be made anew", name.c_str());
-      result.report = report.text;
+      result.report = report.text();
       return result;
     }
   }
   int16_t h = btOpen(baseName);
   if (h <= 0) {
     report.line("the rebuilt database does not open: %s", btErrorText());
-    result.report = report.text;
+    result.report = report.text();
     return result;
   }
   Database& db = engine().fsys[h - 1];
@@ -220,7 +208,7 @@ RepairResult repairDatabase(const char* baseName) {
       if (db.indexSlots[k] < 0 || !fillIndex(db, k, live)) {
         report.line("%s could not be filled", name.c_str());
         btClose(h);
-        result.report = report.text;
+        result.report = report.text();
         return result;
       }
     }
@@ -229,7 +217,7 @@ RepairResult repairDatabase(const char* baseName) {
   result.done = btSync(h) == 1;
   if (!result.done) report.line("the rebuilt files could not be written: %s", btErrorText());
   btClose(h);
-  result.report = report.text;
+  result.report = report.text();
   return result;
 }
 
