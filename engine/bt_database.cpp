@@ -72,8 +72,12 @@ void closeSlots(const Database& db, int indexFiles) {
 }
 
 // Puts the files back from a journal a killed process left; false (with the error text) when
-// that fails, so that nothing opens files in between states.
+// that fails, so that nothing opens files in between states. The journal of a database open here
+// is the live one of that open, not a leftover.
 bool recoverFiles(const char* baseName) {
+  for (const Database& other : engine().fsys) {
+    if (other.inUse && std::strcmp(other.baseName, baseName) == 0) return true;
+  }
   if (journalRecover(baseName) != Recovery::Failed) return true;
   reportError("could not recover from %s", journalFileName(baseName).c_str());
   return false;
@@ -187,12 +191,7 @@ int16_t btOpen(const char* baseName) {
     return 0;
   }
   if (!baseNameFits(baseName)) return -1;
-  // A journal of a database open here is the live one of that open, not a crash's leftover.
-  bool openHere = false;
-  for (const Database& other : e.fsys) {
-    openHere = openHere || (other.inUse && std::strcmp(other.baseName, baseName) == 0);
-  }
-  if (!openHere && !recoverFiles(baseName)) return -1;
+  if (!recoverFiles(baseName)) return -1;
   Database& db = e.fsys[entry];
   db = Database();
   journalInit(db.journal, baseName);

@@ -84,6 +84,17 @@ TEST_F(JournalTest, RecoveryGoesBackToTheLastCommit) {
   EXPECT_EQ(c.records.size(), 21u);
 }
 
+TEST_F(JournalTest, CreateAndOpenLeaveTheJournalOfAnOpenDatabaseAlone) {
+  int16_t h = btOpen(kCrashBase);
+  CrashRecord r = crashRecord(100);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  const KeySpec keys[] = {{0, 8}, {-1, 0}};
+  EXPECT_EQ(btCreate(kCrashBase, kCrashRecordSize, keys, 1), 0);
+  EXPECT_EQ(btOpen(kCrashBase), 0);  // refused for its marks, as an unsynced database is
+  dropEngineState();                 // killed: the journal still puts the files back
+  EXPECT_EQ(openedContent(), syncedContent_);
+}
+
 TEST_F(JournalTest, MarkedFilesWithoutAJournalAreStillRefused) {
   crashMidSave();
   fs::remove("crash.jn");
