@@ -1,0 +1,370 @@
+// The import dialog on real database and import files in a fresh directory: the file choice
+// and its first line, assigning and removing columns, fixed texts, the run with its question,
+// help and close, and the way in from the main form.
+#include "import/import_dialog.h"
+
+// Before any Qt header: the engine's state has a member named like a Qt keyword.
+#include "engine/engine_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <fstream>
+
+#include "app/tests/form_fixture.h"
+#include "import/definieren_dialog.h"
+#include "platform/help.h"
+#include "platform/open_file.h"
+
+namespace venra::test {
+namespace {
+
+using namespace import_dialog;
+
+constexpr int kMatchcodeButton = kFirstTarget + 0;
+constexpr int kNachnameButton = kFirstTarget + 1;
+constexpr int kVornameButton = kFirstTarget + 2;
+constexpr int kPlzButton = kFirstTarget + 5;
+constexpr int kAnredeButton = kFirstTarget + 16;
+
+void writeFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+class ImportDialogTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    programSettings().block = defaultSettings();
+  }
+  void TearDown() override {
+    if (import_) import_->destroy();
+    platform::processPendingMessages();
+    import_.reset();
+    FormTest::TearDown();
+  }
+
+  // The dialog as the form opens it, but modeless, so that the test drives it step by step.
+  platform::Dialog& openImport() {
+    state_.target = {program().storeHandle, &program().recordBuffer, &programSettings().block};
+    import_ = platform::Dialog::createModeless(
+        "IMPORT", nullptr, [this](platform::Dialog& d, const platform::Message& m) {
+          return IMPORT(d, m, state_);
+        });
+    EXPECT_NE(import_, nullptr);
+    return *import_;
+  }
+  void clickImport(int id) {
+    press(import_->widget(), id);
+    platform::processPendingMessages();
+  }
+  // Chooses the file through the open-file dialog.
+  void choose(const std::string& name) {
+    const std::string path = (dir_.path() / name).string();
+    platform::ScriptedOpenFile files([path](const platform::OpenFileRequest&) {
+      return std::optional<std::string>(path);
+    });
+    clickImport(kOpen);
+  }
+  void assign(int button, int column) {
+    clickImport(button);
+    import_->listSetCurrent(kColumnList, column);
+    clickImport(kAssign);
+  }
+  std::string text(int id) { return import_->getText(id, 100); }
+  std::vector<std::string> listed() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < import_->listCount(kColumnList); ++i)
+      lines.push_back(import_->listItemText(kColumnList, i));
+    return lines;
+  }
+  std::vector<AddressRecord> addresses() { return storedRecords(); }
+
+  ImportState state_;
+  std::unique_ptr<platform::Dialog> import_;
+};
+
+TEST_F(ImportDialogTest, StartsEmptyWithTheFreeFieldNamesAsTheyAreSet) {
+  setFieldName(programSettings().block, 8, "Handy");
+  platform::Dialog& d = openImport();
+  EXPECT_EQ(text(kFirstLabel + 0), "Matchcode =");
+  EXPECT_EQ(text(kFirstFreeLabel), "Telefon1=");
+  EXPECT_EQ(text(kFirstFreeLabel + 1), "Handy=");
+  EXPECT_EQ(text(kFirstLabel + 16), "Anrede =");
+  for (int id = kFirstTarget; id <= kLastTarget; ++id) {
+    EXPECT_FALSE(d.isChecked(id)) << id;
+    EXPECT_EQ(text(id), "") << id;
+  }
+  EXPECT_EQ(d.listCount(kColumnList), 0);
+  for (int id : {kFileName, kRecordsAdded, kFieldCount}) EXPECT_EQ(text(id), "") << id;
+  EXPECT_EQ(d.widget()->windowTitle(), "Import");
+}
+
+TEST_F(ImportDialogTest, ChoosingAFileListsItsFirstLineAsColumns) {
+  writeFile("kunden.txt", "A;B;;C\r\n1;2;3;4\n");
+  openImport();
+  platform::ScriptedOpenFile files([this](const platform::OpenFileRequest&) {
+    return std::optional<std::string>((dir_.path() / "kunden.txt").string());
+  });
+  clickImport(kOpen);
+  ASSERT_EQ(files.requests().size(), 1u);
+  const platform::OpenFileRequest& asked = files.requests()[0];
+  EXPECT_EQ(asked.title, "Importdatei \xf6"
+                         "ffnen");
+  ASSERT_EQ(asked.filters.size(), 3u);
+  EXPECT_EQ(asked.filters[0].name, "Import-Datei (*.txt)");
+  EXPECT_EQ(asked.filters[0].pattern, "*.txt");
+  EXPECT_EQ(asked.filters[1].pattern, "*.asc");
+  EXPECT_EQ(asked.filters[2].name, "Alle Dateien (*.*)");
+  EXPECT_EQ(asked.filterIndex, 0);
+  EXPECT_EQ(asked.defaultSuffix, "txt");
+  EXPECT_TRUE(asked.mustExist);
+
+  EXPECT_EQ(listed(), (std::vector<std::string>{"A", "B", "", "C"}));
+  EXPECT_EQ(text(kFieldCount), "4");
+  EXPECT_EQ(text(kFileName), "kunden.txt");
+}
+
+TEST_F(ImportDialogTest, ANewChoiceOrACancelEmptiesTheDialog) {
+  writeFile("a.txt", "Name;Ort\n");
+  writeFile("b.txt", "X;Y;Z\n");
+  platform::Dialog& d = openImport();
+  choose("a.txt");
+  assign(kNachnameButton, 0);
+  ASSERT_EQ(text(kNachnameButton), "Name");
+  choose("b.txt");
+  EXPECT_EQ(text(kNachnameButton), "");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"X", "Y", "Z"}));
+  clickImport(kStart);  // nothing is assigned any more
+  EXPECT_EQ(count(), 0);
+
+  {
+    platform::ScriptedOpenFile cancelled([](const platform::OpenFileRequest&) {
+      return std::optional<std::string>();
+    });
+    clickImport(kOpen);
+  }
+  EXPECT_EQ(d.listCount(kColumnList), 0);
+  EXPECT_EQ(text(kFileName), "");
+  EXPECT_EQ(text(kFieldCount), "");
+}
+
+TEST_F(ImportDialogTest, AFileThatCannotBeReadGivesNoColumns) {
+  openImport();
+  choose("fehlt.txt");  // vanished between the choice and the reading
+  EXPECT_EQ(import_->listCount(kColumnList), 0);
+  EXPECT_EQ(text(kFieldCount), "");
+  EXPECT_EQ(text(kFileName), "fehlt.txt");
+}
+
+TEST_F(ImportDialogTest, RadioButtonsAreCheckedOnlyByTheDialogOneAtATime) {
+  platform::Dialog& d = openImport();
+  clickImport(kPlzButton);
+  clickImport(kVornameButton);
+  for (int id = kFirstTarget; id <= kLastTarget; ++id)
+    EXPECT_EQ(d.isChecked(id), id == kVornameButton) << id;
+}
+
+TEST_F(ImportDialogTest, AssigningMovesAColumnAndRemovingFreesTheFirstColumnOfAField) {
+  writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  assign(kVornameButton, 0);  // moved: the Nachname caption stays as a fixed text
+  EXPECT_EQ(text(kNachnameButton), "Name");
+  EXPECT_EQ(text(kVornameButton), "Name");
+  EXPECT_EQ(state_.mapping.columns[0], 2);
+
+  // Nothing happens without a column, or without a field.
+  clickImport(kMatchcodeButton);
+  import_->listSetCurrent(kColumnList, -1);
+  clickImport(kAssign);
+  EXPECT_EQ(text(kMatchcodeButton), "");
+
+  assign(kMatchcodeButton, 1);
+  assign(kMatchcodeButton, 0);  // two columns on one field
+  clickImport(kRemove);
+  EXPECT_EQ(text(kMatchcodeButton), "");
+  EXPECT_EQ(state_.mapping.columns[0], kNoTarget);  // the first one of the two
+  EXPECT_EQ(state_.mapping.columns[1], 0);
+}
+
+TEST_F(ImportDialogTest, RemovingWithoutAChosenFieldChangesNothing) {
+  writeFile("k.txt", "Name\n");
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  import_->setChecked(kNachnameButton, false);
+  clickImport(kRemove);
+  EXPECT_EQ(text(kNachnameButton), "Name");
+  EXPECT_EQ(state_.mapping.columns[0], 1);
+}
+
+TEST_F(ImportDialogTest, StartAddsARecordPerLineAndCountsThem) {
+  writeFile("k.txt", "Name;Vorname;PLZ\nMeier;Anna;123456789012\nSchulz;Otto;53111\n");
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  assign(kVornameButton, 1);
+  assign(kPlzButton, 2);
+  clickImport(kStart);
+  EXPECT_EQ(text(kRecordsAdded), "3");
+  const std::vector<AddressRecord> all = addresses();  // name-key order
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(fixedText(all[0].Nachname), "Meier");
+  EXPECT_EQ(fixedText(all[0].Postleitzahl), "12345678");
+  EXPECT_EQ(fixedText(all[0].nameKey), "Meier               Anna                ");
+  EXPECT_EQ(fixedText(all[1].Nachname), "Name");  // the first line is a record too
+  EXPECT_EQ(fixedText(all[2].Vorname), "Otto");
+  EXPECT_FALSE(isCatalogueRecord(all[0]));
+
+  clickImport(kStart);  // the same file again asks the store to add every line again
+  EXPECT_EQ(count(), 6);
+  EXPECT_EQ(text(kRecordsAdded), "3");
+}
+
+TEST_F(ImportDialogTest, AWrongValueCountAsksAndYesEndsTheRun) {
+  writeFile("k.txt", "Name;Vorname\nMeier\nSchulz;Otto\n");
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  platform::ScriptedMessageBoxes answers({platform::kIdYes});
+  clickImport(kStart);
+  ASSERT_EQ(answers.calls().size(), 1u);
+  EXPECT_EQ(answers.calls()[0].text, kFieldCountMismatchText);
+  EXPECT_EQ(answers.calls()[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(text(kRecordsAdded), "1");
+}
+
+TEST_F(ImportDialogTest, AFixedTextFillsEveryRecordAndAColumnStillWins) {
+  writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+
+  clickImport(kAnredeButton);
+  onNextModal([](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "Namen definieren");
+    firstById<QLineEdit>(d, kDefinitionEdit)->setText(QString(50, QChar('K')));
+    press(d, 1);
+  });
+  clickImport(kDefine);
+  EXPECT_EQ(text(kAnredeButton), std::string(39, 'K'));
+
+  // The field with a column shows the column's name; an emptied text keeps the assignment.
+  clickImport(kNachnameButton);
+  std::string shownText;
+  onNextModal([&shownText](QWidget* d) {
+    shownText = firstById<QLineEdit>(d, kDefinitionEdit)->text().toStdString();
+    firstById<QLineEdit>(d, kDefinitionEdit)->clear();
+    press(d, 1);
+  });
+  clickImport(kDefine);
+  EXPECT_EQ(shownText, "Name");
+  EXPECT_EQ(text(kNachnameButton), "");
+
+  clickImport(kStart);
+  const std::vector<AddressRecord> all = addresses();
+  ASSERT_EQ(all.size(), 2u);
+  for (const AddressRecord& r : all) EXPECT_EQ(fixedText(r.Anrede), std::string(39, 'K'));
+  EXPECT_EQ(fixedText(all[0].Nachname), "Meier");
+}
+
+TEST_F(ImportDialogTest, DefiningWithoutAChosenFieldChangesNothing) {
+  openImport();
+  std::string shownText = "?";
+  onNextModal([&shownText](QWidget* d) {
+    shownText = firstById<QLineEdit>(d, kDefinitionEdit)->text().toStdString();
+    firstById<QLineEdit>(d, kDefinitionEdit)->setText("Kunde");
+    press(d, 1);
+  });
+  clickImport(kDefine);
+  EXPECT_EQ(shownText, "");
+  for (int id = kFirstTarget; id <= kLastTarget; ++id) EXPECT_EQ(text(id), "") << id;
+}
+
+TEST_F(ImportDialogTest, TheDefinitionClosesWithoutChangeByBackAndTheCloseBox) {
+  openImport();
+  clickImport(kMatchcodeButton);
+  for (bool closeBox : {false, true}) {
+    onNextModal([closeBox](QWidget* d) {
+      firstById<QLineEdit>(d, kDefinitionEdit)->setText("Kunde");
+      if (closeBox) {
+        d->close();
+      } else {
+        press(d, kClose);
+      }
+    });
+    clickImport(kDefine);
+    EXPECT_EQ(text(kMatchcodeButton), "") << closeBox;
+  }
+}
+
+TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnce) {
+  auto syncsOfARun = [this](int lines) {
+    std::string file = "Name\n";
+    for (int i = 0; i < lines; ++i) file += "Person" + std::to_string(i) + "\n";
+    writeFile("k.txt", file);
+    openImport();
+    choose("k.txt");
+    assign(kNachnameButton, 0);
+    const int64_t before = engine::engine().seam.syncs;
+    clickImport(kStart);
+    const int64_t syncs = engine::engine().seam.syncs - before;
+    import_->destroy();
+    platform::processPendingMessages();
+    return syncs;
+  };
+  const int64_t few = syncsOfARun(2);
+  const int64_t many = syncsOfARun(40);
+  EXPECT_GT(few, 0);
+  EXPECT_EQ(many, few);
+  EXPECT_EQ(count(), 3 + 41);
+}
+
+TEST_F(ImportDialogTest, HelpOpensItsSectionAndTheCloseBoxEndsTheDialog) {
+  platform::ScriptedHelp help;
+  int result = 0;
+  onNextModal([](QWidget* d) {
+    press(d, kHelp);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {  // Enter and Escape do nothing
+      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(d->findChild<QWidget*>("IMPORT"), &event);
+    }
+    EXPECT_TRUE(d->isVisible());
+    d->close();
+  });
+  result = runImportDialog(nullptr, {program().storeHandle, &program().recordBuffer,
+                                     &programSettings().block});
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(help.calls().size(), 1u);
+  EXPECT_EQ(help.calls()[0].command, platform::kHelpContext);
+  EXPECT_EQ(help.calls()[0].context, kHelpSection);
+}
+
+TEST_F(ImportDialogTest, TheFormsImportCommandOpensTheDialog) {
+  writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
+  open();
+  std::string title;
+  onNextModal([&title, this](QWidget* d) {
+    title = d->windowTitle().toStdString();
+    platform::ScriptedOpenFile files([this](const platform::OpenFileRequest&) {
+      return std::optional<std::string>((dir_.path() / "k.txt").string());
+    });
+    press(d, kOpen);
+    press(d, kNachnameButton);
+    firstById<QListWidget>(d, kColumnList)->setCurrentRow(0);
+    press(d, kAssign);
+    press(d, kStart);
+    press(d, kClose);
+  });
+  click(form::kImport);
+  EXPECT_EQ(title, "Import");
+  EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
+}  // namespace venra::test
