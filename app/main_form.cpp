@@ -9,6 +9,7 @@
 #include "app/info_dialog.h"
 #include "app/picture_window.h"
 #include "app/store.h"
+#include "import/import_dialog.h"
 #include "platform/resources.h"
 
 namespace venra {
@@ -138,6 +139,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
 std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame) {
   auto form = std::make_unique<MainForm>();
   form->frame = frame;
+  form->storeDialogs.importDialog = openImportDialog;
   MainForm* self = form.get();
   form->dialog = platform::Dialog::createModeless(
       "ADRESSENDB", frame, [self](platform::Dialog& dialog, const platform::Message& message) {
