@@ -184,14 +184,20 @@ TEST_F(BtDatabase, OpenReadsTheSchemaAndStartsWithoutCurrentRecord) {
   for (const FileSlot& slot : engine().slots) EXPECT_FALSE(slot.open());
 }
 
-TEST_F(BtDatabase, AChangeLeftUnsyncedLocksTheDatabaseUntilSynced) {
+// A database "db" of 16-byte records, open, with record 2 written and not yet synced.
+int16_t openWithUnsyncedRecord() {
   const KeySpec one[] = {{0, 4}, {-1, 0}};
-  ASSERT_EQ(btCreate("db", 16, one, 0), 1);
+  EXPECT_EQ(btCreate("db", 16, one, 0), 1);
   int16_t h = btOpen("db");
   const Database& db = engine().fsys[h - 1];
   std::vector<uint8_t> record(16, 'r');
-  ASSERT_EQ(lioAlloc(db.dataSlot), 2);
-  ASSERT_EQ(lioWrite(db.dataSlot, 2, record.data()), 16);
+  EXPECT_EQ(lioAlloc(db.dataSlot), 2);
+  EXPECT_EQ(lioWrite(db.dataSlot, 2, record.data()), 16);
+  return h;
+}
+
+TEST_F(BtDatabase, AChangeLeftUnsyncedLocksTheDatabaseUntilSynced) {
+  int16_t h = openWithUnsyncedRecord();
   EXPECT_EQ(btOpen("db"), 0);
   EXPECT_STREQ(btErrorText(), "btOpen: could not open data file (db.dt)");
   ASSERT_EQ(btSync(h), 1);
@@ -202,13 +208,7 @@ TEST_F(BtDatabase, AChangeLeftUnsyncedLocksTheDatabaseUntilSynced) {
 }
 
 TEST_F(BtDatabase, SyncWritesTheCountsAndClearsTheMark) {
-  const KeySpec one[] = {{0, 4}, {-1, 0}};
-  ASSERT_EQ(btCreate("db", 16, one, 0), 1);
-  int16_t h = btOpen("db");
-  const Database& db = engine().fsys[h - 1];
-  std::vector<uint8_t> record(16, 'r');
-  ASSERT_EQ(lioAlloc(db.dataSlot), 2);
-  ASSERT_EQ(lioWrite(db.dataSlot, 2, record.data()), 16);
+  int16_t h = openWithUnsyncedRecord();
   std::vector<uint8_t> data = fileBytes("db.dt");
   EXPECT_EQ(le16At(data, 90), 1);
   EXPECT_EQ(le32At(data, 86), 1u);
