@@ -5,11 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/form_picture.h"
 #include "app/indicator_bitmaps.h"
 #include "app/info_dialog.h"
 #include "app/picture_window.h"
 #include "app/store.h"
 #include "import/import_dialog.h"
+#include "lists/export_dialog.h"
+#include "lists/record_list.h"
 #include "platform/resources.h"
 
 namespace venra {
@@ -139,6 +142,8 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
 std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame) {
   auto form = std::make_unique<MainForm>();
   form->frame = frame;
+  form->storeDialogs.list = runRecordList;
+  form->storeDialogs.exportDialog = runExportDialog;
   form->storeDialogs.importDialog = openImportDialog;
   MainForm* self = form.get();
   form->dialog = platform::Dialog::createModeless(
@@ -179,6 +184,12 @@ int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message
     case platform::MessageKind::kUser:
       if (message.id == form::kPaintMarkers) paintMarkers(form);
       return 0;
+    case platform::MessageKind::kScroll:
+      scrollPicture(form, message.id, message.code, message.x);
+      return 0;
+    case platform::MessageKind::kInitMenu:
+      pictureMenuState(form);
+      return 0;
     default:
       return 0;
   }
@@ -203,7 +214,7 @@ void exitMainForm(MainForm& form) {
   writeSettings();
 
   // Release what the form holds.
-  form.pastedPicture = false;
+  releasePictures(form);
   program().listTable.clear();
   program().listTable.shrink_to_fit();
   releaseIndicatorBitmaps();

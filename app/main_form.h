@@ -14,6 +14,8 @@
 #include "app/form_store_dialogs.h"
 #include "app/program_state.h"
 #include "app/settings_block.h"
+#include "pictures/picture_view.h"
+#include "pictures/screen_capture.h"
 #include "platform/dialog.h"
 
 namespace venra {
@@ -42,8 +44,11 @@ struct MainForm {
   AddressRecord duplicate{};
   AddressRecord catalogue{};
 
-  // Picture state until the picture part has its own: 1 while a pasted picture is shown.
-  bool pastedPicture = false;
+  // What the picture window shows (form_picture.cpp), its flag of a shown pasted picture, and
+  // the state of a screen capture in the picture window.
+  PictureView picture;
+  bool& pastedPicture = picture.pastedPicture;
+  ScreenCapture capture;
 
   // The list, export and import dialogs the form opens (wired by the program), and a count of
   // record displays, by which the form tells whether such a dialog showed a record of its own.

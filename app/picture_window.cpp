@@ -1,5 +1,6 @@
 #include "app/picture_window.h"
 
+#include "app/form_picture.h"
 #include "app/main_form.h"
 #include "platform/message_loop.h"
 
@@ -19,7 +20,14 @@ int BILD(platform::Dialog& window, const platform::Message& message) {
 }
 
 std::unique_ptr<platform::Dialog> createPictureWindow(MainForm& form) {
-  return platform::Dialog::createModeless("BILD", form.dialog.get(), BILD);
+  MainForm* owner = &form;
+  // What the window shows and its screen capture are the form's picture part.
+  return platform::Dialog::createModeless(
+      "BILD", form.dialog.get(),
+      [owner](platform::Dialog& window, const platform::Message& message) {
+        pictureWindowMessage(*owner, window, message);
+        return BILD(window, message);
+      });
 }
 
 void placePictureWindow(MainForm& form) {
