@@ -15,8 +15,7 @@ int checkedTargetButton(const platform::Dialog& importDialog) {
   return 0;
 }
 
-int DEFINIEREN(platform::Dialog& dialog, const platform::Message& message,
-               DefinitionState& state) {
+int DEFINIEREN(platform::Dialog& dialog, const platform::Message& message, DefinitionState& state) {
   switch (message.kind) {
     case platform::MessageKind::kInit:
       dialog.setTextLimit(kDefinitionEdit, kDefinitionChars);

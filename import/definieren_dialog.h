@@ -17,8 +17,7 @@ struct DefinitionState {
   int targetButton = 0;
 };
 
-int DEFINIEREN(platform::Dialog& dialog, const platform::Message& message,
-               DefinitionState& state);
+int DEFINIEREN(platform::Dialog& dialog, const platform::Message& message, DefinitionState& state);
 
 // Runs the dialog modally over the import dialog.
 int runDefinitionDialog(platform::Dialog& importDialog);

@@ -18,8 +18,8 @@ namespace {
 
 using namespace import_dialog;
 
-constexpr int kFirstFreeField = 7;  // field-name table entries 7 ... 15 name the free fields
-constexpr int kDurabilityPerLine = 0;   // synced without fsync after every line
+constexpr int kFirstFreeField = 7;       // field-name table entries 7 ... 15 name the free fields
+constexpr int kDurabilityPerLine = 0;    // synced without fsync after every line
 constexpr int kDurabilityPowerSafe = 1;  // the program's saves, and the end of a run
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
@@ -123,8 +123,9 @@ void command(platform::Dialog& dialog, ImportState& state, int id) {
 
 platform::OpenFileRequest importFileRequest() {
   platform::OpenFileRequest request;
-  request.title = "Importdatei \xf6"
-                  "ffnen";
+  request.title =
+      "Importdatei \xf6"
+      "ffnen";
   request.filters = {{"Import-Datei (*.txt)", "*.txt"},
                      {"ASCII-Datei (*.asc)", "*.asc"},
                      {"Alle Dateien (*.*)", "*.*"}};
@@ -134,8 +135,7 @@ platform::OpenFileRequest importFileRequest() {
   return request;
 }
 
-std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileName,
-                            char separator) {
+std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileName, char separator) {
   ImportFile file(fileName);
   if (!file.isOpen()) return 0;
   const ColumnNames columns = readColumnNames(file, separator);

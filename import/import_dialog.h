@@ -19,14 +19,14 @@ namespace venra {
 struct MainForm;
 
 namespace import_dialog {
-inline constexpr int kFileName = 90;       // the chosen file's name without its path
-inline constexpr int kRecordsAdded = 91;   // "Datensätze:" of the last run
-inline constexpr int kFieldCount = 92;     // "Felder:"
-inline constexpr int kAssign = 94;         // "<< zufügen"
-inline constexpr int kColumnList = 95;     // "Auswahlliste": the first line's values
-inline constexpr int kDefine = 97;         // "Definieren"
-inline constexpr int kFirstLabel = 99;     // field labels 99 ... 115
-inline constexpr int kFirstTarget = 199;   // radio buttons 199 ... 215: target field id - 199
+inline constexpr int kFileName = 90;      // the chosen file's name without its path
+inline constexpr int kRecordsAdded = 91;  // "Datensätze:" of the last run
+inline constexpr int kFieldCount = 92;    // "Felder:"
+inline constexpr int kAssign = 94;        // "<< zufügen"
+inline constexpr int kColumnList = 95;    // "Auswahlliste": the first line's values
+inline constexpr int kDefine = 97;        // "Definieren"
+inline constexpr int kFirstLabel = 99;    // field labels 99 ... 115
+inline constexpr int kFirstTarget = 199;  // radio buttons 199 ... 215: target field id - 199
 inline constexpr int kLastTarget = kFirstTarget + kAddressFieldCount - 1;
 inline constexpr int kFirstFreeLabel = kFirstLabel + 7;  // 106 ... 114: the free-field names
 inline constexpr int kStart = 244;

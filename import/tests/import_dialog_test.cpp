@@ -3,8 +3,10 @@
 // help and close, and the way in from the main form.
 #include "import/import_dialog.h"
 
+// clang-format off
 // Before any Qt header: the engine's state has a member named like a Qt keyword.
 #include "engine/engine_state.h"
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -50,9 +52,8 @@ class ImportDialogTest : public FormTest {
   platform::Dialog& openImport() {
     state_.target = {program().storeHandle, &program().recordBuffer, &programSettings().block};
     import_ = platform::Dialog::createModeless(
-        "IMPORT", nullptr, [this](platform::Dialog& d, const platform::Message& m) {
-          return IMPORT(d, m, state_);
-        });
+        "IMPORT", nullptr,
+        [this](platform::Dialog& d, const platform::Message& m) { return IMPORT(d, m, state_); });
     EXPECT_NE(import_, nullptr);
     return *import_;
   }
@@ -63,9 +64,8 @@ class ImportDialogTest : public FormTest {
   // Chooses the file through the open-file dialog.
   void choose(const std::string& name) {
     const std::string path = (dir_.path() / name).string();
-    platform::ScriptedOpenFile files([path](const platform::OpenFileRequest&) {
-      return std::optional<std::string>(path);
-    });
+    platform::ScriptedOpenFile files(
+        [path](const platform::OpenFileRequest&) { return std::optional<std::string>(path); });
     clickImport(kOpen);
   }
   void assign(int button, int column) {
@@ -111,8 +111,9 @@ TEST_F(ImportDialogTest, ChoosingAFileListsItsFirstLineAsColumns) {
   clickImport(kOpen);
   ASSERT_EQ(files.requests().size(), 1u);
   const platform::OpenFileRequest& asked = files.requests()[0];
-  EXPECT_EQ(asked.title, "Importdatei \xf6"
-                         "ffnen");
+  EXPECT_EQ(asked.title,
+            "Importdatei \xf6"
+            "ffnen");
   ASSERT_EQ(asked.filters.size(), 3u);
   EXPECT_EQ(asked.filters[0].name, "Import-Datei (*.txt)");
   EXPECT_EQ(asked.filters[0].pattern, "*.txt");
@@ -141,9 +142,8 @@ TEST_F(ImportDialogTest, ANewChoiceOrACancelEmptiesTheDialog) {
   EXPECT_EQ(count(), 0);
 
   {
-    platform::ScriptedOpenFile cancelled([](const platform::OpenFileRequest&) {
-      return std::optional<std::string>();
-    });
+    platform::ScriptedOpenFile cancelled(
+        [](const platform::OpenFileRequest&) { return std::optional<std::string>(); });
     clickImport(kOpen);
   }
   EXPECT_EQ(d.listCount(kColumnList), 0);
@@ -337,8 +337,8 @@ TEST_F(ImportDialogTest, HelpOpensItsSectionAndTheCloseBoxEndsTheDialog) {
     EXPECT_TRUE(d->isVisible());
     d->close();
   });
-  result = runImportDialog(nullptr, {program().storeHandle, &program().recordBuffer,
-                                     &programSettings().block});
+  result = runImportDialog(
+      nullptr, {program().storeHandle, &program().recordBuffer, &programSettings().block});
   EXPECT_EQ(result, 1);
   ASSERT_EQ(help.calls().size(), 1u);
   EXPECT_EQ(help.calls()[0].command, platform::kHelpContext);

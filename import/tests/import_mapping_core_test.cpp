@@ -1,13 +1,12 @@
 // The import run on byte strings: one record per line, presets under the values, the cut to
 // each field, the field-count question and the lines that follow a longer line.
-#include "import/import_mapping.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/form_text.h"
+#include "import/import_mapping.h"
 
 namespace venra {
 namespace {
@@ -24,8 +23,8 @@ struct ImportOutcome {
 };
 
 // Runs the import over text; the field-count question is answered by `abort` in turn (then No).
-ImportOutcome runImport(const std::string& text, const ImportMapping& mapping, std::size_t fieldCount,
-              std::vector<bool> abort = {}) {
+ImportOutcome runImport(const std::string& text, const ImportMapping& mapping,
+                        std::size_t fieldCount, std::vector<bool> abort = {}) {
   ImportOutcome run;
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   ImportTextReader reader(source);
@@ -58,8 +57,8 @@ ImportMapping nameMapping() {
 std::string field(const AddressRecord& r, int n) { return std::string(fieldText(r, n)); }
 
 TEST(ImportRun, OneRecordPerLineFromTheFirstLineOn) {
-  const ImportOutcome run = runImport("Name;Vorname;Ort\nMeier;Anna;Bonn\r\nSchulz;Otto;Köln\n",
-                            nameMapping(), 3);
+  const ImportOutcome run =
+      runImport("Name;Vorname;Ort\nMeier;Anna;Bonn\r\nSchulz;Otto;Köln\n", nameMapping(), 3);
   ASSERT_EQ(run.added.size(), 3u);
   EXPECT_EQ(field(run.added[0], kNachname), "Name");  // the first line is imported too
   EXPECT_EQ(field(run.added[1], kNachname), "Meier");
@@ -88,7 +87,7 @@ TEST(ImportRun, AnEmptyLineAsksAndNoKeepsOnlyThePresets) {
   const ImportOutcome no = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3);
   EXPECT_EQ(no.questions, 1);
   ASSERT_EQ(no.added.size(), 3u);
-  EXPECT_EQ(field(no.added[1], kNachname), "");  // column 0 brought an empty value
+  EXPECT_EQ(field(no.added[1], kNachname), "");        // column 0 brought an empty value
   EXPECT_EQ(field(no.added[1], kVorname), "Vorname");  // missing columns keep their names
   EXPECT_EQ(field(no.added[1], kAnrede), "Herrn");
   for (const AddressRecord& r : no.added) EXPECT_EQ(field(r, kAnrede), "Herrn");
@@ -100,12 +99,15 @@ TEST(ImportRun, AnEmptyLineAsksAndNoKeepsOnlyThePresets) {
 
 TEST(ImportRun, ALongerLineEndsAfterItsFirstExtraValue) {
   // The second line has two values too many: it stops after "x", and "y" begins a line.
-  const ImportOutcome run = runImport("A;B\n1;2;x;y\n3;4\n", [] {
-    ImportMapping m;
-    m.columns[0] = kNachname;
-    m.columns[1] = kVorname;
-    return m;
-  }(), 2);
+  const ImportOutcome run = runImport(
+      "A;B\n1;2;x;y\n3;4\n",
+      [] {
+        ImportMapping m;
+        m.columns[0] = kNachname;
+        m.columns[1] = kVorname;
+        return m;
+      }(),
+      2);
   EXPECT_EQ(run.questions, 2);  // "1;2;x" (3 values) and "y" (1 value)
   ASSERT_EQ(run.added.size(), 4u);
   EXPECT_EQ(field(run.added[1], kVorname), "2");
@@ -119,7 +121,8 @@ TEST(ImportRun, ValuesAreCutToTheirFieldAndTheLaterColumnWins) {
   m.columns[1] = kMatchcode;
   m.columns[2] = kMatchcode;
   const std::string forty(40, 'm');
-  const ImportOutcome run = runImport("123456789012;" + forty + ";" + std::string("Z\0Q", 3) + "\n", m, 3);
+  const ImportOutcome run =
+      runImport("123456789012;" + forty + ";" + std::string("Z\0Q", 3) + "\n", m, 3);
   ASSERT_EQ(run.added.size(), 1u);
   EXPECT_EQ(field(run.added[0], kPlz), "12345678");
   EXPECT_EQ(run.added[0].Postleitzahl[8], '\0');

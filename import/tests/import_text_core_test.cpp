@@ -1,13 +1,12 @@
 // The import text reader on byte strings: value cuts, line ends, carriage returns, the end of
 // the file, odd bytes, and a source that hands out one byte at a time.
-#include "import/import_text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "import/import_file.h"
+#include "import/import_text.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra {
@@ -59,7 +58,9 @@ TEST(ImportFirstLine, NamesAndCountByTheFormat) {
       {"empty first line", "\nA;B\n", {""}},
       {"empty file", "", {}},
       {"only carriage returns", "\r\r", {}},
-      {"bytes as they are", std::string("A\0B;\xe4\xf6\xfc\n", 8), {std::string("A\0B", 3), "\xe4\xf6\xfc"}},
+      {"bytes as they are",
+       std::string("A\0B;\xe4\xf6\xfc\n", 8),
+       {std::string("A\0B", 3), "\xe4\xf6\xfc"}},
   };
   for (const FirstLineCase& c : cases) {
     const ColumnNames columns = columnsOf(c.file);
