@@ -135,6 +135,18 @@ TEST(ImportRun, ValuesAreCutToTheirFieldAndTheLaterColumnWins) {
   EXPECT_EQ(field(cut.added[0], kNachname), std::string(39, 'm'));
 }
 
+TEST(ImportRun, AValueOverFortyCharactersSplitsAndRaisesTheQuestion) {
+  ImportMapping m;
+  m.columns[0] = kNachname;
+  m.columns[1] = kOrt;
+  // 45 characters: the 41st byte is dropped and the rest becomes a value of its own.
+  const ImportOutcome run = runImport("Name;Ort\n" + std::string(40, 'n') + "_rest;Bonn\n", m, 2);
+  EXPECT_EQ(run.questions, 1);
+  ASSERT_EQ(run.added.size(), 2u);
+  EXPECT_EQ(field(run.added[1], kNachname), std::string(39, 'n'));
+  EXPECT_EQ(field(run.added[1], kOrt), "rest");
+}
+
 TEST(ImportRun, ColumnsAfterThe18thAreNeverStored) {
   std::string line;
   for (int i = 0; i < 20; ++i) line += "v" + std::to_string(i) + (i < 19 ? ";" : "\n");
