@@ -94,60 +94,42 @@ bool pasteOrZoom(PictureView& view, int command, const QImage& clipboard) {
 int maxScrollX(const PictureView& view) { return std::max(0, view.pasteWidth - view.pageWidth); }
 int maxScrollY(const PictureView& view) { return std::max(0, view.pasteHeight - view.pageHeight); }
 
-int horizontalScrollTarget(const PictureView& view, int code, int thumb) {
+namespace {
+
+// One bar's rule: lines of a pixel, pages of the window's side, the thumb position of one
+// code (`followed`), and, where the bar has them, its two ends.
+int scrollTarget(int position, int page, int maximum, int code, int thumb, int followed,
+                 bool ends) {
   namespace scroll = platform::scroll;
-  int position = view.scrollX;
-  switch (code) {
-    case scroll::kLineUp:
-      position -= 1;
-      break;
-    case scroll::kLineDown:
-      position += 1;
-      break;
-    case scroll::kPageUp:
-      position -= view.pageWidth;
-      break;
-    case scroll::kPageDown:
-      position += view.pageWidth;
-      break;
-    case scroll::kThumbPosition:  // the horizontal picture follows the thumb once let go
-      position = thumb;
-      break;
-    default:
-      break;
+  if (code == scroll::kLineUp) {
+    position -= 1;
+  } else if (code == scroll::kLineDown) {
+    position += 1;
+  } else if (code == scroll::kPageUp) {
+    position -= page;
+  } else if (code == scroll::kPageDown) {
+    position += page;
+  } else if (code == followed) {
+    position = thumb;
+  } else if (ends && code == scroll::kTop) {
+    position = 0;
+  } else if (ends && code == scroll::kBottom) {
+    position = maximum;
   }
-  return clampedScroll(position, maxScrollX(view));
+  return clampedScroll(position, maximum);
+}
+
+}  // namespace
+
+// The horizontal picture follows the thumb once it is let go, the vertical one while dragged.
+int horizontalScrollTarget(const PictureView& view, int code, int thumb) {
+  return scrollTarget(view.scrollX, view.pageWidth, maxScrollX(view), code, thumb,
+                      platform::scroll::kThumbPosition, false);
 }
 
 int verticalScrollTarget(const PictureView& view, int code, int thumb) {
-  namespace scroll = platform::scroll;
-  int position = view.scrollY;
-  switch (code) {
-    case scroll::kLineUp:
-      position -= 1;
-      break;
-    case scroll::kLineDown:
-      position += 1;
-      break;
-    case scroll::kPageUp:
-      position -= view.pageHeight;
-      break;
-    case scroll::kPageDown:
-      position += view.pageHeight;
-      break;
-    case scroll::kThumbTrack:  // the vertical picture follows the dragged thumb
-      position = thumb;
-      break;
-    case scroll::kTop:
-      position = 0;
-      break;
-    case scroll::kBottom:
-      position = maxScrollY(view);
-      break;
-    default:
-      break;
-  }
-  return clampedScroll(position, maxScrollY(view));
+  return scrollTarget(view.scrollY, view.pageHeight, maxScrollY(view), code, thumb,
+                      platform::scroll::kThumbTrack, true);
 }
 
 void paintPictureView(const PictureView& view, QPainter& painter) {
