@@ -1,0 +1,134 @@
+#include "lists/export_dialog.h"
+
+#include <string>
+
+#include "app/store.h"
+#include "lists/export_file.h"
+#include "platform/cursor.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+
+namespace venra {
+namespace {
+
+constexpr int kFreeFieldBoxFirst = 106;
+constexpr int kFreeFieldEntryFirst = 7;
+constexpr int kPlzEntry = 4, kOrtEntry = 6;
+constexpr const char* kWordSeparator = ";";
+// Filter texts and separators are read with at most this many characters.
+constexpr int kFilterTextMax = 80;
+constexpr int kSeparatorTextMax = 1;
+
+ExportJob jobFromControls(platform::Dialog& dialog, ExportKind kind) {
+  ExportJob job;
+  job.kind = kind;
+  job.steuersatz = dialog.getText(kExportSteuersatz, static_cast<int>(kExportLineMax));
+  for (int position = 0; position < kExportFieldCount; ++position)
+    job.layout.ticked[position] = dialog.isChecked(kExportFields[position].box);
+  job.layout.fieldSeparator = separatorOf(dialog.getText(kExportFieldSeparator, kSeparatorTextMax));
+  job.layout.recordSeparator =
+      separatorOf(dialog.getText(kExportRecordSeparator, kSeparatorTextMax));
+  for (std::size_t r = 0; r < kFilterRows.size(); ++r) {
+    job.filters[r].text = dialog.getText(kFilterRows[r].text, kFilterTextMax);
+    const int relation = dialog.listCurrent(kFilterRows[r].relation);
+    job.filters[r].relation =
+        relation > 0 && relation < static_cast<int>(kFilterRelationNames.size())
+            ? static_cast<FilterRelation>(relation)
+            : FilterRelation::kEqual;
+  }
+  return job;
+}
+
+// The word processor's settings, left visible in the dialog: its header line, every box
+// ticked, ";" between the fields and nothing after a record. Entries 4 and 6 of the field-name
+// table name "Plz" and "Ort" until the dialog closes.
+void setUpWordProcessorExport(platform::Dialog& dialog, SettingsBlock& names) {
+  setFieldName(names, kPlzEntry, "Plz");
+  setFieldName(names, kOrtEntry, "Ort");
+  dialog.setText(kExportSteuersatz, wordProcessorHeader(names));
+  for (const ExportField& field : kExportFields) dialog.setChecked(field.box, true);
+  dialog.setText(kExportFieldSeparator, kWordSeparator);
+  dialog.setText(kExportRecordSeparator, "");
+}
+
+// Writes every record of the selected index that the job takes, from the first on, reading
+// each into the record buffer. False when a write failed.
+bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job) {
+  AddressRecord& record = form.record;
+  if (storeFirst(form.storeHandle, record) != 1) return true;
+  while (btStatus() != kStatusPastEnd) {
+    if (!writeExportRecord(sink, job, record)) return false;
+    // A step that does not move (a record that cannot be read) ends the walk.
+    const int32_t before = btRecNum(form.storeHandle, nullptr);
+    storeNext(form.storeHandle, record);
+    if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == before) break;
+  }
+  return true;
+}
+
+void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
+  dialog.listClear(kExportControlList);
+  const std::string path(kExportFileName);
+  bool written = false;
+  {
+    FileSink sink(path);
+    if (!sink.isOpen()) return;
+    if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
+    const ExportJob job = jobFromControls(dialog, kind);
+    platform::WaitCursor wait;
+    written = writeExportHeader(sink, job) && writeRecords(form, sink, job);
+    written = sink.close() && written;
+  }
+  if (!written)
+    platform::messageBox(kExportWriteFailedText, platform::kMbOk | platform::kMbIconExclamation);
+  platform::WaitCursor wait;
+  for (const std::string& line : readControlList(path)) dialog.listAdd(kExportControlList, line);
+}
+
+void initialise(MainForm& form, platform::Dialog& dialog) {
+  for (const FilterRowControls& row : kFilterRows) {
+    for (std::string_view name : kFilterRelationNames) dialog.listAdd(row.relation, name);
+    dialog.listSetCurrent(row.relation, 0);
+  }
+  for (int k = 0; k < kFreeFieldCount; ++k)
+    dialog.setText(kFreeFieldBoxFirst + k,
+                   fieldName(form.settings.block, kFreeFieldEntryFirst + k));
+}
+
+}  // namespace
+
+int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+  constexpr int kCancel = 2;
+  switch (message.kind) {
+    case platform::MessageKind::kInit:
+      initialise(form, dialog);
+      return 1;
+    case platform::MessageKind::kSysClose:
+      dialog.postCommand(kCancel);
+      return 1;
+    case platform::MessageKind::kCommand:
+      if (message.id == kExportSelfDefined) {
+        runExport(form, dialog, ExportKind::kSelfDefined);
+      } else if (message.id == kExportWordProcessor) {
+        runExport(form, dialog, ExportKind::kWordProcessor);
+      } else if (message.id == kExportClose || message.id == kCancel) {
+        // The field names the word-processor export replaced come back from the stored block.
+        readSettings();
+        dialog.end(1);
+      } else if (message.id == kExportHelp) {
+        platform::winHelp(&dialog, platform::kHelpContext, kExportHelpContext);
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void runExportDialog(MainForm& form) {
+  platform::Dialog::runModal("STEUERDATEI", form.dialog.get(),
+                             [&form](platform::Dialog& dialog, const platform::Message& message) {
+                               return STEUERDATEI(form, dialog, message);
+                             });
+}
+
+}  // namespace venra

@@ -1,0 +1,105 @@
+#include "lists/export_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace venra {
+
+FileSink::FileSink(const std::string& path)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+
+FileSink::~FileSink() { close(); }
+
+bool FileSink::write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool FileSink::close() {
+  if (fd_ < 0) return false;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
+
+bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
+  if (job.steuersatz.empty()) return true;
+  return sink.write(job.steuersatz) && sink.write(kExportLineEnd);
+}
+
+bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record) {
+  if (isCatalogueRecord(record)) return true;
+  if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
+    return true;
+  return sink.write(exportRecordLine(record, job.layout));
+}
+
+void ControlListLines::endPiece() {
+  pieces_.push_back(std::move(piece_));
+  piece_.clear();
+}
+
+void ControlListLines::feed(std::string_view bytes) {
+  for (char c : bytes) {
+    if (carriageReturn_) {
+      carriageReturn_ = false;
+      if (c == '\n') {
+        endPiece();
+        continue;
+      }
+      piece_.push_back('\r');
+      if (piece_.size() >= kExportLineMax) endPiece();
+    }
+    if (c == '\r') {
+      carriageReturn_ = true;
+    } else if (c == '\n') {
+      endPiece();
+    } else {
+      piece_.push_back(c);
+      if (piece_.size() >= kExportLineMax) endPiece();
+    }
+  }
+}
+
+std::vector<std::string> ControlListLines::finish() {
+  if (carriageReturn_) piece_.push_back('\r');
+  carriageReturn_ = false;
+  if (!piece_.empty()) endPiece();
+  return std::move(pieces_);
+}
+
+std::vector<std::string> readControlList(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  // Only a regular file, and only as far as it reached when it was opened: a device or a pipe
+  // in its place could give bytes without end.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return {};
+  }
+  ControlListLines lines;
+  char buffer[64 * 1024];
+  for (off_t left = status.st_size; left > 0;) {
+    const ssize_t n =
+        ::read(fd, buffer, static_cast<std::size_t>(std::min<off_t>(left, sizeof buffer)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    lines.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    left -= n;
+  }
+  ::close(fd);
+  return lines.finish();
+}
+
+}  // namespace venra

@@ -1,0 +1,87 @@
+#pragma once
+// Where the export's bytes go, and how the written file comes back as the lines of the control
+// list. No Qt here.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/address_record.h"
+#include "lists/export_layout.h"
+#include "lists/export_selection.h"
+
+namespace venra {
+
+// Receives the export's bytes in order; write gives false when they could not be stored.
+class ExportSink {
+ public:
+  virtual ~ExportSink() = default;
+  virtual bool write(std::string_view bytes) = 0;
+};
+
+// Bytes kept in memory.
+class StringSink : public ExportSink {
+ public:
+  bool write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// A file created anew (an existing one is truncated) and closed when the sink goes.
+class FileSink : public ExportSink {
+ public:
+  explicit FileSink(const std::string& path);
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool write(std::string_view bytes) override;
+  // Closes the file; false when it was not open or the last bytes could not be stored.
+  bool close();
+
+ private:
+  int fd_ = -1;
+};
+
+// What the export writes and of which records.
+enum class ExportKind { kSelfDefined, kWordProcessor };
+struct ExportJob {
+  ExportKind kind = ExportKind::kSelfDefined;
+  std::string steuersatz;  // the first line when not empty
+  ExportLayout layout;
+  ExportFilters filters;
+};
+
+// The Steuersatz line, when there is one.
+bool writeExportHeader(ExportSink& sink, const ExportJob& job);
+// The record's line when the job takes the record: never a matchcode catalogue record; every
+// other one for the word processor, those of the selection rule for the self-defined export.
+bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record);
+
+// Splits the file's bytes as a line reader in text mode would: "\r\n" reads as a line end, a
+// piece ends after its line end or after kExportLineMax characters. The pieces are given without
+// their line end.
+class ControlListLines {
+ public:
+  void feed(std::string_view bytes);
+  // The rest after the last line end becomes the last piece.
+  std::vector<std::string> finish();
+
+ private:
+  void endPiece();
+  std::vector<std::string> pieces_;
+  std::string piece_;
+  bool carriageReturn_ = false;  // a "\r" waiting to see whether "\n" follows
+};
+
+// The lines of the file at path, read back; empty when it cannot be opened.
+std::vector<std::string> readControlList(const std::string& path);
+
+}  // namespace venra

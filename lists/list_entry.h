@@ -1,0 +1,55 @@
+#pragma once
+// The record list's lines: one entry per record, copied from the record buffer while the list is
+// filled, and the group rule that ends the list. No Qt here.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/address_record.h"
+
+namespace venra {
+
+// The most lines the list shows, and the room its table is given when the list opens.
+inline constexpr std::size_t kListLinesMax = 49;
+inline constexpr std::size_t kListTableRoom = 51;
+
+struct ListEntry {
+  char Nachname[40];
+  char Vorname[40];
+  char Strasse[40];
+  char Postleitzahl[9];
+  char Ort[40];
+  char Geburtstag[11];
+  char nameKey[43];  // the key of index 0, by which the record is read again
+  int32_t number;    // the record's number, which tells records of one name apart
+  int16_t hasNote;   // 1 when the record's note is not empty
+};
+
+ListEntry listEntryOf(const AddressRecord& record, int32_t number);
+
+// The line's text: Nachname, Vorname, Strasse, Plz, Ort and Geburtstag, each followed by " / ".
+std::string listLineText(const ListEntry& entry);
+
+// The group of a list, fixed by its first record: under index 0 the first character of the name
+// key, under index 1 the first character of the postal code, under index 2 the whole matchcode.
+// Comparisons are byte for byte and case-sensitive.
+struct ListGroup {
+  int index = kNameKeyIndex;
+  std::string startText;
+};
+ListGroup listGroupOf(int index, const AddressRecord& first);
+bool belongsToGroup(const ListGroup& group, const AddressRecord& record);
+
+// Fills table from the record in `record` on: an entry per record of the group, at most
+// kListLinesMax. `advance` reads the next record into `record` and gives its number, or 0 when
+// there is no further record. Returns the number of entries.
+using ListAdvance = std::function<int32_t(AddressRecord& record)>;
+std::size_t fillListTable(std::vector<ListEntry>& table, AddressRecord& record, int32_t number,
+                          const ListGroup& group, const ListAdvance& advance);
+
+// Gives the table room for kListTableRoom entries, all cleared; false when memory runs out.
+bool growListTable(std::vector<ListEntry>& table);
+
+}  // namespace venra

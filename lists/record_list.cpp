@@ -1,0 +1,112 @@
+#include "lists/record_list.h"
+
+#include "app/form_text.h"
+#include "app/store.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+
+namespace venra {
+namespace {
+
+constexpr int kEnter = 1;
+constexpr int kCancel = 2;
+
+// The index whose menu item carries the check mark (700, 701, 702 tested in this order); -1
+// when none does.
+int checkedIndex(const MainForm& form) {
+  for (int index = 0; index < 3; ++index)
+    if (form.dialog->isChecked(form::kIndexNachname + index)) return index;
+  return -1;
+}
+
+// Fills the table from the record buffer on, and the list box with one line per entry.
+void fillList(RecordList& list, platform::Dialog& dialog) {
+  if (!list.grow(list.table)) {
+    platform::messageBox(kListNoMemoryText, platform::kMbOk | platform::kMbIconStop);
+    dialog.postCommand(kCancel);
+    return;
+  }
+  MainForm& form = list.form;
+  const int checked = checkedIndex(form);
+  const ListGroup group = listGroupOf(checked < 0 ? kNameKeyIndex : checked, form.record);
+  dialog.listClear(kListLines);
+  fillListTable(list.table, form.record, btRecNum(form.storeHandle, nullptr), group,
+                [&form](AddressRecord& record) -> int32_t {
+                  storeNext(form.storeHandle, record);
+                  if (btStatus() == kStatusPastEnd) return 0;
+                  return btRecNum(form.storeHandle, nullptr);
+                });
+  for (const ListEntry& entry : list.table)
+    dialog.listAdd(kListLines, listLineText(entry), entry.hasNote ? kNoteIconOn : "");
+  dialog.listSetCurrent(kListLines, -1);
+}
+
+// Reads the entry's record by its name key in index 0. Among records of the same name the walk
+// goes on to the one the line was made from; when it is not found again, the first stays read.
+bool readEntryRecord(MainForm& form, const ListEntry& entry) {
+  const int16_t handle = form.storeHandle;
+  AddressRecord& record = form.record;
+  putFixedText(record.nameKey, fixedText(entry.nameKey));
+  btSelect(handle, kNameKeyIndex);
+  if (storeRead(handle, record) != 1) return false;
+  AddressRecord probe = record;
+  for (int32_t at = btRecNum(handle, nullptr); at != entry.number;) {
+    storeNext(handle, probe);
+    const int32_t next = btRecNum(handle, nullptr);
+    if (btStatus() == kStatusPastEnd || next == at ||
+        fixedText(probe.nameKey) != fixedText(entry.nameKey)) {
+      storeRead(handle, record);
+      break;
+    }
+    if (next == entry.number) record = probe;
+    at = next;
+  }
+  return true;
+}
+
+void chooseLine(RecordList& list, platform::Dialog& dialog) {
+  const int k = dialog.listCurrent(kListLines);
+  if (k < 0 || k >= static_cast<int>(list.table.size())) return;
+  MainForm& form = list.form;
+  if (!readEntryRecord(form, list.table[k])) return;
+  showRecord(form);
+  if (const int checked = checkedIndex(form); checked >= 0)
+    btSelect(form.storeHandle, static_cast<int16_t>(checked));
+  dialog.postCommand(kCancel);
+}
+
+}  // namespace
+
+int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& message) {
+  switch (message.kind) {
+    case platform::MessageKind::kInit:
+      fillList(list, dialog);
+      return 0;
+    case platform::MessageKind::kSysClose:
+      dialog.postCommand(kCancel);
+      return 1;
+    case platform::MessageKind::kCommand:
+      if (message.id == kEnter || message.id == kCancel || message.id == kListClose) {
+        dialog.end(1);
+      } else if (message.id == kListHelp) {
+        platform::winHelp(&dialog, platform::kHelpContext, kListHelpContext);
+      } else if (message.id == kListLines && message.code == platform::notify::kDoubleClick) {
+        chooseLine(list, dialog);
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&)) {
+  RecordList list{form, {}, grow};
+  platform::Dialog::runModal("LISTE", form.dialog.get(),
+                             [&list](platform::Dialog& dialog, const platform::Message& message) {
+                               return LISTE(list, dialog, message);
+                             });
+}
+
+void runRecordList(MainForm& form) { runRecordListWith(form, growListTable); }
+
+}  // namespace venra

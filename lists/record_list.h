@@ -1,0 +1,36 @@
+#pragma once
+// The record list "LISTE": a short run of records from where the main form positioned the
+// store, one line per record, in the order of the checked index and within the group of the
+// first record. A double click shows that record in the main form and closes the list.
+
+#include <vector>
+
+#include "app/main_form.h"
+#include "lists/list_entry.h"
+#include "platform/dialog.h"
+
+namespace venra {
+
+inline constexpr int kListLines = 101;  // the lines
+inline constexpr int kListClose = 275;  // "Zurück"
+inline constexpr int kListHelp = 998;
+inline constexpr int kListHelpContext = 100;
+inline constexpr const char* kListNoMemoryText = "Zu wenig Speicherplatz!";
+
+// What the open list works on: the form (its record buffer, store and index menu) and the
+// table of its lines. `grow` gives the table its room when the list opens.
+struct RecordList {
+  MainForm& form;
+  std::vector<ListEntry> table;
+  bool (*grow)(std::vector<ListEntry>&) = growListTable;
+};
+
+// The dialog procedure: 1 for the system close command, 0 for everything else.
+int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& message);
+
+// Runs the list modally over the main form (command 247, after the store was positioned).
+void runRecordList(MainForm& form);
+// The same with the given growth of the table (a test gives one that fails).
+void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&));
+
+}  // namespace venra

@@ -1,0 +1,224 @@
+// The export dialog on the real main form and database: its controls, both exports byte for
+// byte, the control list, and the failures.
+#include "lists/export_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/tests/form_fixture.h"
+#include "lists/export_layout.h"
+#include "platform/help.h"
+
+namespace venra::test {
+namespace {
+
+constexpr int kBoxNachname = 100, kBoxOrt = 98, kBoxPlz = 105, kBoxFreeField1 = 106;
+constexpr int kFilterNachname = 300, kRelationNachname = 400, kFilterPlz = 305, kRelationPlz = 401;
+
+std::string exported() {
+  std::ifstream in("adressen.txt", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void tick(QWidget* d, int box) { firstById<QCheckBox>(d, box)->setChecked(true); }
+void edit(QWidget* d, int id, const QString& text) { firstById<QLineEdit>(d, id)->setText(text); }
+QString editText(QWidget* d, int id) { return firstById<QLineEdit>(d, id)->text(); }
+QComboBox* combo(QWidget* d, int id) { return firstById<QComboBox>(d, id); }
+
+std::vector<std::string> controlList(QWidget* d) {
+  std::vector<std::string> items;
+  for (int i = 0; i < combo(d, kExportControlList)->count(); ++i)
+    items.push_back(combo(d, kExportControlList)->itemText(i).toStdString());
+  return items;
+}
+
+class ExportDialogTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    ASSERT_EQ(readSettings(), 1);  // a new settings file with the default block
+    setFieldName(programSettings().block, 7, "Handy");
+    ASSERT_TRUE(writeSettings());
+  }
+  void storeAddresses() {
+    storeCatalogue("KUNDE");
+    store({"KUNDE", "Meier", "Anna", "10115", ""});
+    store({"A", "Adam", "Eva", "52062", ""});
+    store({"Z", "zorn", "Zoe", "", ""});
+  }
+  // Opens the export and runs `step` on it; the step closes it.
+  void exportWith(std::function<void(QWidget*)> step) {
+    open();
+    form().storeDialogs.exportDialog = [](MainForm& f) { runExportDialog(f); };
+    onNextModal(std::move(step));
+    click(form::kExport);
+  }
+};
+
+TEST_F(ExportDialogTest, OpensWithRelationsFreeFieldNamesAndNothingTicked) {
+  storeAddresses();
+  exportWith([](QWidget* d) {
+    for (int id : {399, 400, 401, 402}) {
+      ASSERT_EQ(combo(d, id)->count(), 3);
+      EXPECT_EQ(combo(d, id)->itemText(2), QString::fromUtf8("größer"));
+      EXPECT_EQ(combo(d, id)->currentText(), "gleich");
+    }
+    EXPECT_EQ(firstById<QCheckBox>(d, kBoxFreeField1)->text(), "Handy");
+    EXPECT_EQ(firstById<QCheckBox>(d, 114)->text(), "Kontonummer");
+    EXPECT_EQ(firstById<QCheckBox>(d, kBoxPlz)->text(), "Plz ");
+    for (const ExportField& field : kExportFields)
+      EXPECT_FALSE(firstById<QCheckBox>(d, field.box)->isChecked()) << field.box;
+    for (int id : {601, 600, 602, 299, 300, 305, 306}) EXPECT_TRUE(editText(d, id).isEmpty());
+    press(d, kExportClose);
+  });
+}
+
+TEST_F(ExportDialogTest, WordProcessorExportWritesEveryAddressWithAllFieldsAndAHeader) {
+  storeAddresses();
+  std::vector<std::string> shownLines;
+  exportWith([&shownLines](QWidget* d) {
+    tick(d, kBoxNachname);
+    edit(d, kFilterNachname, "Z");  // ignored by this export
+    press(d, kExportWordProcessor);
+    shownLines = controlList(d);
+    for (const ExportField& field : kExportFields)
+      EXPECT_TRUE(firstById<QCheckBox>(d, field.box)->isChecked()) << field.box;
+    EXPECT_EQ(editText(d, kExportFieldSeparator), ";");
+    EXPECT_EQ(editText(d, kExportRecordSeparator), "");
+    EXPECT_EQ(fieldName(programSettings().block, 4), "Plz");
+    press(d, kExportClose);
+  });
+  const std::string header =
+      "Matchcode;Anrede;Nachname;Vorname;Geburtstag;Strasse;Plz;Ort;Handy;Telefon2;BTX;Telefax;"
+      "Beruf;Abteilung;Bankverbindung;Bankleitzahl;Kontonummer";
+  const std::string adam = "A;;Adam;Eva;;;52062;;;;;;;;;;";
+  const std::string meier = "KUNDE;;Meier;Anna;;;10115;;;;;;;;;;";
+  const std::string zorn = "Z;;zorn;Zoe;;;;;;;;;;;;;";
+  EXPECT_EQ(exported(), header + "\r\n" + adam + "\r\n" + meier + "\r\n" + zorn + "\r\n");
+  EXPECT_EQ(shownLines, (std::vector<std::string>{header, adam, meier, zorn}));
+  // Closing brings back the stored field names.
+  EXPECT_EQ(fieldName(programSettings().block, 4), "Alter");
+  EXPECT_EQ(fieldName(programSettings().block, 6), "Postleitzahl / Ort");
+}
+
+TEST_F(ExportDialogTest, SelfDefinedExportTakesTheTickedFieldsSeparatorsAndFilters) {
+  storeAddresses();
+  std::string all, filtered, lessThan;
+  exportWith([&](QWidget* d) {
+    edit(d, kExportSteuersatz, "Name;Ort");
+    tick(d, kBoxNachname);
+    tick(d, kBoxOrt);
+    edit(d, kExportFieldSeparator, ";");
+    edit(d, kExportRecordSeparator, "|");
+    press(d, kExportSelfDefined);
+    all = exported();
+    edit(d, kFilterNachname, "m");
+    press(d, kExportSelfDefined);
+    filtered = exported();
+    edit(d, kFilterNachname, "");
+    tick(d, kBoxPlz);
+    edit(d, kFilterPlz, "5");
+    combo(d, kRelationPlz)->setCurrentIndex(1);  // kleiner
+    combo(d, kRelationNachname)->setCurrentIndex(2);
+    press(d, kExportSelfDefined);
+    lessThan = exported();
+    press(d, kExportClose);
+  });
+  EXPECT_EQ(all, "Name;Ort\r\nAdam;|\r\nMeier;|\r\nzorn;|\r\n");
+  EXPECT_EQ(filtered, "Name;Ort\r\nMeier;|\r\n");
+  EXPECT_EQ(lessThan, "Name;Ort\r\nMeier;10115;|\r\nzorn;;|\r\n");  // an empty Plz sorts below 5
+}
+
+TEST_F(ExportDialogTest, TheSelectedIndexGivesTheOrder) {
+  storeAddresses();
+  exportWith([](QWidget* d) {
+    tick(d, kBoxPlz);
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  EXPECT_EQ(exported(), "52062\r\n10115\r\n\r\n");
+  click(form::kIndexPostleitzahl);
+  onNextModal([](QWidget* d) {
+    tick(d, kBoxPlz);
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  click(form::kExport);
+  EXPECT_EQ(exported(), "\r\n10115\r\n52062\r\n");
+}
+
+TEST_F(ExportDialogTest, AnEmptyDatabaseWritesOnlyTheSteuersatz) {
+  platform::ScriptedMessageBoxes boxes;
+  exportWith([](QWidget* d) {
+    edit(d, kExportSteuersatz, "Kopf");
+    tick(d, kBoxNachname);
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kFirstFailedText});
+  EXPECT_EQ(exported(), "Kopf\r\n");
+}
+
+TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWriteIsTold) {
+  storeAddresses();
+  std::filesystem::create_directory("adressen.txt");
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<std::string> uncreated;
+  exportWith([&](QWidget* d) {
+    press(d, kExportWordProcessor);
+    uncreated = controlList(d);
+    EXPECT_TRUE(editText(d, kExportSteuersatz).isEmpty());  // nothing else happened
+    press(d, kExportClose);
+  });
+  EXPECT_TRUE(uncreated.empty());
+  EXPECT_TRUE(boxes.texts().empty());
+
+  std::filesystem::remove("adressen.txt");
+  std::filesystem::create_symlink("/dev/full", "adressen.txt");
+  onNextModal([](QWidget* d) {
+    press(d, kExportWordProcessor);
+    press(d, kExportClose);
+  });
+  click(form::kExport);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+}
+
+TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt) {
+  platform::ScriptedHelp help;
+  bool openAfterEnter = false;
+  exportWith([&openAfterEnter](QWidget* d) {
+    firstById<QLineEdit>(d, kExportSteuersatz)->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QApplication::sendEvent(focus != nullptr ? focus : d, &enter);
+    platform::processPendingMessages();
+    openAfterEnter = d->isVisible();
+    press(d, kExportHelp);
+    d->close();
+  });
+  EXPECT_TRUE(openAfterEnter);
+  EXPECT_FALSE(std::filesystem::exists("adressen.txt"));
+  ASSERT_EQ(help.calls().size(), 1u);
+  EXPECT_EQ(help.calls()[0].context, kExportHelpContext);
+  platform::processPendingMessages();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  onNextModal([](QWidget* d) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d, &escape);
+  });
+  click(form::kExport);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace venra::test
