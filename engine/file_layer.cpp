@@ -68,8 +68,11 @@ int16_t lioCreate(const char* name, int16_t size, int16_t kind, int16_t duplicat
   putHeaderName(header, name);
 
   if (::access(name, F_OK) == 0) return -1;
+  // Only the running operation's own database files belong to its journal.
   Journal* journal = engine().activeJournal;
-  if (journal != nullptr && !journalNoteAbsent(*journal, name)) return -1;
+  size_t base = journal != nullptr && journal->path.size() > 3 ? journal->path.size() - 3 : 0;
+  bool ours = base > 0 && std::strncmp(name, journal->path.c_str(), base) == 0 && name[base] == '.';
+  if (ours && !journalNoteAbsent(*journal, name)) return -1;
   int fd = createFile(name);
   if (fd < 0) return -1;
   int stored = size;
