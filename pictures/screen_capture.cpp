@@ -20,7 +20,10 @@ void begin(ScreenCapture& capture, platform::Dialog& pictureWindow, platform::Di
   capture.captureMode = true;
   platform::captureMouse(pictureWindow);
   platform::setCursor(platform::CursorShape::kCross);
-  owner.minimize();  // the screen shows what lies beneath the program
+  // The screen shows what lies beneath the program. Hidden as well: without a window manager
+  // a minimized window stays on the screen.
+  owner.minimize();
+  owner.hide();
   drawBand(capture.rect);
 }
 

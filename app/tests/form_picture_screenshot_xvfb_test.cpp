@@ -10,6 +10,7 @@
 #include "app/form_picture.h"
 #include "app/tests/picture_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/mouse_capture.h"
 #include "platform/screen.h"
 
 namespace venra::test {
@@ -44,6 +45,16 @@ TEST_F(FormPictureScreenTest, ACaptureTakesThePixelsOfAnotherWindowOnTheScreen) 
 
   click(form::kCapture);
   ASSERT_TRUE(waitUntil([] { return captureOverlay() != nullptr; }));
+  // The form has left the screen before it was read.
+  const platform::Rect formArea = dialog().screenRect();
+  const QPoint middle(formArea.width / 2, formArea.height / 2);
+  const QImage formPicture = window()->grab().toImage();
+  const QImage underForm = platform::capturedScreenArea(formArea);
+  ASSERT_FALSE(underForm.isNull());
+  EXPECT_NE(
+      underForm.pixelColor(middle),
+      formPicture.pixelColor(window()->mapFromGlobal(QPoint(formArea.x, formArea.y) + middle)));
+  EXPECT_FALSE(form().pictureWindow->widget()->isVisible());
   // Dragged from the lower right up to the upper left: 100 x 80 pixels from (20, 30).
   dragOnScreen(captureOverlay(), origin + QPoint(120, 110), origin + QPoint(20, 30));
   platform::processPendingMessages();
@@ -57,6 +68,8 @@ TEST_F(FormPictureScreenTest, ACaptureTakesThePixelsOfAnotherWindowOnTheScreen) 
         << at.x() << "," << at.y();
   EXPECT_EQ(platform::clipboardImage().size(), QSize(100, 80));
   EXPECT_FALSE(dialog().isMinimized());
+  EXPECT_TRUE(window()->isVisible());
+  EXPECT_TRUE(waitUntil([this] { return form().pictureWindow->widget()->isVisible(); }));
 }
 
 TEST_F(FormPictureScreenTest, FormWithARecordAndItsPicture) {
