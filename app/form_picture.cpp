@@ -36,10 +36,11 @@ bool atStartOrEnd() {
   return status == kStatusPastStart || status == kStatusPastEnd;
 }
 
-void showPictureControls(MainForm& form) {
-  form.dialog->setVisible(form::kVerticalScroll, true);
-  form.dialog->setVisible(form::kHorizontalScroll, true);
-  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) form.dialog->setVisible(id, true);
+// The picture scroll bars and the zoom buttons.
+void showPictureControls(MainForm& form, bool visible) {
+  form.dialog->setVisible(form::kVerticalScroll, visible);
+  form.dialog->setVisible(form::kHorizontalScroll, visible);
+  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) form.dialog->setVisible(id, visible);
 }
 
 void setScrollBars(MainForm& form) {
@@ -67,11 +68,7 @@ void startCapture(MainForm& form) {
 
 }  // namespace
 
-void hidePictureControls(MainForm& form) {
-  form.dialog->setVisible(form::kVerticalScroll, false);
-  form.dialog->setVisible(form::kHorizontalScroll, false);
-  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) form.dialog->setVisible(id, false);
-}
+void hidePictureControls(MainForm& form) { showPictureControls(form, false); }
 
 void clearPicture(MainForm& form) {
   form.pastedPicture = false;
@@ -129,7 +126,7 @@ void pastePicture(MainForm& form, int command) {
   const QImage clipboard = command == form::kPastePicture ? platform::clipboardImage() : QImage();
   if (command == form::kPastePicture && clipboard.isNull()) return;
   if (!pasteOrZoom(form.picture, command, clipboard)) return;
-  if (command == form::kPastePicture) showPictureControls(form);
+  if (command == form::kPastePicture) showPictureControls(form, true);
   setScrollBars(form);
   repaintPictureWindow(form);
 }
