@@ -182,6 +182,36 @@ TEST_F(FormPictureTest, ZoomAndScrollCommands) {
             QSize(pageWidth, pageHeight));
 }
 
+TEST_F(FormPictureTest, TheVerticalThumbScrollsWhileDraggedTheHorizontalOneWhenLetGo) {
+  openWithPictureWindow();
+  showPerson('A');
+  ASSERT_TRUE(platform::setClipboardImage(
+      positions(form().picture.pageWidth + 80, form().picture.pageHeight + 80)));
+  click(form::kPastePicture);
+  const auto drag = [this](int id, int to, bool release) {
+    QScrollBar* scrollBar = bar(id);
+    scrollBar->setSliderDown(true);
+    scrollBar->setSliderPosition(to);
+    platform::processPendingMessages();
+    if (release) {
+      scrollBar->setSliderDown(false);
+      platform::processPendingMessages();
+    }
+  };
+  drag(form::kVerticalScroll, 30, false);
+  EXPECT_EQ(form().picture.scrollY, 30);
+  EXPECT_EQ(windowPixel(0, 0), QColor(0, 30, 0));
+  drag(form::kHorizontalScroll, 40, false);
+  EXPECT_EQ(form().picture.scrollX, 0);
+  bar(form::kHorizontalScroll)->setSliderDown(false);
+  platform::processPendingMessages();
+  EXPECT_EQ(form().picture.scrollX, 40);
+  EXPECT_EQ(windowPixel(0, 0), QColor(40, 30, 0));
+  bar(form::kVerticalScroll)->setSliderDown(false);
+  platform::processPendingMessages();
+  EXPECT_EQ(form().picture.scrollY, 30);
+}
+
 TEST_F(FormPictureTest, ThePasteMenuItemFollowsTheClipboard) {
   openWithPictureWindow();
   QMenu* menu = nullptr;
