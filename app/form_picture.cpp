@@ -1,6 +1,7 @@
 #include "app/form_picture.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "app/store.h"
 #include "engine/bt.h"
@@ -175,8 +176,13 @@ void pictureWindowMessage(MainForm& form, platform::Dialog& window,
       break;
     case platform::MessageKind::kSize:
       if (message.code != platform::kSizeMinimized) {
-        form.picture.pageWidth = message.x;
-        form.picture.pageHeight = message.y;
+        PictureView& view = form.picture;
+        view.pageWidth = message.x;
+        view.pageHeight = message.y;
+        // A pasted picture keeps its place as far as the new size lets it scroll.
+        view.scrollX = std::min(view.scrollX, maxScrollX(view));
+        view.scrollY = std::min(view.scrollY, maxScrollY(view));
+        if (view.pastedPicture && form.dialog) setScrollBars(form);
       }
       break;
     case platform::MessageKind::kMouseDown:

@@ -169,6 +169,18 @@ TEST_F(FormPictureTest, ZoomAndScrollCommands) {
   EXPECT_EQ(bar(form::kHorizontalScroll)->value(), form().picture.scrollX);
   EXPECT_EQ(bar(form::kVerticalScroll)->value(), 1);
 
+  // A larger window: the picture scrolls no further than it still can.
+  form().pictureWindow->setScreenRect({form().pictureWindow->screenRect().x,
+                                       form().pictureWindow->screenRect().y, pageWidth + 100,
+                                       pageHeight});
+  platform::processPendingMessages();
+  EXPECT_EQ(form().picture.pageWidth, pageWidth + 100);
+  EXPECT_EQ(bar(form::kHorizontalScroll)->maximum(), 50);
+  EXPECT_EQ(form().picture.scrollX, std::min(1 + pageWidth, 50));
+  placePictureWindow(form());
+  platform::processPendingMessages();
+  ASSERT_EQ(form().picture.pageWidth, pageWidth);
+
   click(form::kFirstZoom + 4);  // 636: fits the window exactly
   EXPECT_EQ(form().picture.currentPicture.size(), QSize(pageWidth, pageHeight));
   EXPECT_EQ(bar(form::kHorizontalScroll)->maximum(), 0);
