@@ -40,9 +40,10 @@ ExportJob jobFromControls(platform::Dialog& dialog, ExportKind kind) {
 }
 
 // The word processor's settings, left visible in the dialog: its header line, every box
-// ticked, ";" between the fields and nothing after a record. Entries 4 and 6 of the field-name
-// table name "Plz" and "Ort" until the dialog closes.
-void setUpWordProcessorExport(platform::Dialog& dialog, SettingsBlock& names) {
+// ticked, ";" between the fields and nothing after a record. The header names entries 4 and 6
+// "Plz" and "Ort"; the table itself keeps its names, so nothing else ever shows them.
+void setUpWordProcessorExport(platform::Dialog& dialog, const SettingsBlock& block) {
+  SettingsBlock names = block;
   setFieldName(names, kPlzEntry, "Plz");
   setFieldName(names, kOrtEntry, "Ort");
   dialog.setText(kExportSteuersatz, wordProcessorHeader(names));
@@ -112,7 +113,7 @@ int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Messag
       } else if (message.id == kExportWordProcessor) {
         runExport(form, dialog, ExportKind::kWordProcessor);
       } else if (message.id == kExportClose || message.id == kCancel) {
-        // The field names the word-processor export replaced come back from the stored block.
+        // What is in memory and not stored yet gives way to the stored settings.
         readSettings();
         dialog.end(1);
       } else if (message.id == kExportHelp) {

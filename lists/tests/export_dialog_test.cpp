@@ -94,7 +94,7 @@ TEST_F(ExportDialogTest, WordProcessorExportWritesEveryAddressWithAllFieldsAndAH
       EXPECT_TRUE(firstById<QCheckBox>(d, field.box)->isChecked()) << field.box;
     EXPECT_EQ(editText(d, kExportFieldSeparator), ";");
     EXPECT_EQ(editText(d, kExportRecordSeparator), "");
-    EXPECT_EQ(fieldName(programSettings().block, 4), "Plz");
+    EXPECT_EQ(fieldName(programSettings().block, 4), "Alter");  // only the header says Plz
     press(d, kExportClose);
   });
   const std::string header =
@@ -105,8 +105,6 @@ TEST_F(ExportDialogTest, WordProcessorExportWritesEveryAddressWithAllFieldsAndAH
   const std::string zorn = "Z;;zorn;Zoe;;;;;;;;;;;;;";
   EXPECT_EQ(exported(), header + "\r\n" + adam + "\r\n" + meier + "\r\n" + zorn + "\r\n");
   EXPECT_EQ(shownLines, (std::vector<std::string>{header, adam, meier, zorn}));
-  // Closing brings back the stored field names.
-  EXPECT_EQ(fieldName(programSettings().block, 4), "Alter");
   EXPECT_EQ(fieldName(programSettings().block, 6), "Postleitzahl / Ort");
 }
 
@@ -194,6 +192,7 @@ TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWri
 
 TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt) {
   platform::ScriptedHelp help;
+  setFieldName(programSettings().block, 8, "ungespeichert");  // changed in memory only
   bool openAfterEnter = false;
   exportWith([&openAfterEnter](QWidget* d) {
     firstById<QLineEdit>(d, kExportSteuersatz)->setFocus();
@@ -207,6 +206,7 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
   });
   EXPECT_TRUE(openAfterEnter);
   EXPECT_FALSE(std::filesystem::exists("adressen.txt"));
+  EXPECT_EQ(fieldName(programSettings().block, 8), "Telefon2");  // the close re-read the file
   ASSERT_EQ(help.calls().size(), 1u);
   EXPECT_EQ(help.calls()[0].context, kExportHelpContext);
   platform::processPendingMessages();
