@@ -154,6 +154,22 @@ TEST_F(ExportDialogTest, TheSelectedIndexGivesTheOrder) {
   EXPECT_EQ(exported(), "\r\n10115\r\n52062\r\n");
 }
 
+TEST_F(ExportDialogTest, AfterTheExportTheShownRecordIsCurrentAgain) {
+  storeAddresses();
+  open();
+  click(form::kFirstTab);  // Adam
+  onNextModal([](QWidget* d) {
+    press(d, kExportWordProcessor);
+    press(d, kExportClose);
+  });
+  click(form::kExport);
+  EXPECT_EQ(shown(200), "Adam");
+  EXPECT_EQ(fixedText(form().record.Nachname), "Adam");
+  AddressRecord current{};
+  btRecNum(program().storeHandle, &current);
+  EXPECT_EQ(fixedText(current.Nachname), "Adam");
+}
+
 TEST_F(ExportDialogTest, AnEmptyDatabaseWritesOnlyTheSteuersatz) {
   platform::ScriptedMessageBoxes boxes;
   exportWith([](QWidget* d) {
