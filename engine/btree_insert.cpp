@@ -139,11 +139,10 @@ int32_t lioInsert(int16_t slot, const uint8_t* key, int32_t n) {
   if (s == nullptr || n <= 0 || n > kMaxRecordNumber) return -1;
   int32_t r = insertKey(slot, *s, key, n);
   if (r == n) noteEntry(*s, s->cursor.key, n);
-  if (r <= 0 || !engine().nodeAllocated) return r;
-  // Splits left the cursor's path behind: find the stored key again, sequence number and all.
-  uint8_t stored[kKeyBufferBytes];
-  std::memcpy(stored, s->cursor.key, sizeof stored);
-  return searchStoredKey(slot, stored) == r ? r : -1;
+  // Splits left the cursor's path behind; it still holds the stored key, sequence number and
+  // all, and the next step finds its way to it again (most cursors are placed anew first).
+  if (r > 0 && engine().nodeAllocated) s->cursor.depth = 0;
+  return r;
 }
 
 }  // namespace venra::engine

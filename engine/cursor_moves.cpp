@@ -39,6 +39,8 @@ FileSlot* stepStart(int16_t slot, Node& node, int32_t& result) {
   if (s == nullptr || s->keys == 0) return nullptr;
   result = -1;
   const Cursor& c = s->cursor;
+  // A cursor without a path (its tree was split under it) is placed on its key again.
+  if (c.depth == 0 && searchStoredKey(slot, c.key) < 0) return nullptr;
   if (!cursorPlaced(c) || readTreeNode(slot, c.path[c.depth - 1], node) != 0) return nullptr;
   return s;
 }

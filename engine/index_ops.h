@@ -24,7 +24,8 @@ int32_t lioPrev(int16_t slot, uint8_t* out);
 
 // Inserts the key (its sequence number part is ignored) for record n: n when inserted; the
 // record number already stored under an equal key in an index without duplicates (nothing
-// inserted); -1 on failure. The cursor then stands on the inserted key.
+// inserted); -1 on failure. The cursor then stands on the inserted key (after a split it holds
+// only the key, and the next step finds the path to it).
 int32_t lioInsert(int16_t slot, const uint8_t* key, int32_t n);
 // Removes the key found by lioFind, or with key == nullptr the cursor's current key: the record
 // number of the key removed; 0 when the index is empty or the key is not there; -1.
