@@ -13,6 +13,20 @@
 namespace venra::engine {
 namespace {
 
+// fsyncs the data file and every index file of the database, and their folder.
+bool syncDatabaseFiles(const Database& db) {
+  auto sync = [](int16_t number) {
+    const FileSlot* slot = openSlot(number);
+    return slot == nullptr || syncFile(slot->fd, slot->name);
+  };
+  if (!sync(db.dataSlot)) return false;
+  for (int k = 0; k < db.keyCount; ++k) {
+    if (!sync(db.indexSlots[k])) return false;
+  }
+  return syncFolderOf(db.baseName);
+}
+
+
 // Bytes of the header record for n indices: the count, then n (offset, length) pairs.
 int headerRecordBytes(int n) { return 2 + 4 * n; }
 
@@ -284,6 +298,12 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   if (journal.path.empty()) journal.path = journalFileName(db->baseName);
   bool wasPowerSafe = journal.powerSafe;
   journal.powerSafe = mode > 0;
+  // Switched on between commits: the commits made without fsync become durable now, so a run
+  // of quick commits (an import) ends with one power-safe step.
+  if (journal.powerSafe && !wasPowerSafe && !journalInInterval(journal) && !syncDatabaseFiles(*db)) {
+    reportError("flush failure");
+    return -1;
+  }
   // Switched on in the middle of an interval: make what the journal holds durable now.
   if (journal.powerSafe && !wasPowerSafe && journal.fd >= 0) {
     if (!syncFolderOf(journal.path) || (journal.end > 0 && !syncFile(journal.fd, journal.path))) {

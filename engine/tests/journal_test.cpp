@@ -250,6 +250,30 @@ TEST_F(JournalTest, ProcessCrashModeNeverSyncs) {
   EXPECT_FALSE(fs::exists("crash.jn"));
 }
 
+TEST_F(JournalTest, SwitchingToPowerSafeAfterQuickCommitsSyncsEveryFile) {
+  int16_t h = btOpen(kCrashBase);
+  for (int i = 400; i < 410; ++i) {
+    CrashRecord r = crashRecord(i);
+    ASSERT_EQ(btAdd(h, r.bytes), 1);
+    ASSERT_EQ(btSync(h), 1);
+  }
+  ASSERT_EQ(engine().seam.syncs, 0);
+  engine().seam.logging = true;
+  ASSERT_EQ(btDurability(h, 1), 1);
+  std::set<std::string> synced;
+  bool folder = false;
+  for (const IoEvent& e : engine().seam.log) {
+    if (e.kind == IoKind::Sync) synced.insert(e.file);
+    if (e.kind == IoKind::DirSync) folder = true;
+  }
+  EXPECT_EQ(synced, (std::set<std::string>{"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}));
+  EXPECT_TRUE(folder);
+  const int64_t before = engine().seam.syncs;
+  ASSERT_EQ(btDurability(h, 1), 1);  // already power-safe: nothing more to make durable
+  EXPECT_EQ(engine().seam.syncs, before);
+  btClose(h);
+}
+
 TEST_F(JournalTest, TheJournalCanBeSwitchedOffOnlyBetweenCommits) {
   int16_t h = btOpen(kCrashBase);
   CrashRecord r = crashRecord(300);
