@@ -1,6 +1,7 @@
 #include "app/store.h"
 
 #include "engine/bt.h"
+#include "engine/bt_durability.h"
 #include "platform/message_box.h"
 
 namespace venra {
@@ -31,6 +32,8 @@ int16_t storeOpen(const char* baseName) {
     tell(kOpenFailedText);
     return 0;
   }
+  // The program's own saves and deletes survive a lost machine, not only a killed process.
+  if (handle > 0) btDurability(handle, 1);
   return handle;
 }
 

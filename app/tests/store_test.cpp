@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/bt.h"
+#include "engine/engine_state.h"
 #include "platform/message_box.h"
 #include "testsupport/temp_dir.h"
 
@@ -161,6 +162,12 @@ TEST_F(Store, RewriteReplacesTheCurrentRecordAndDeleteRemovesIt) {
   EXPECT_EQ(storeRead(handle, gone), 0);
   EXPECT_EQ(btCount(handle), 2);
   EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(Store, SavesAreMadeDurableOnDisk) {
+  const int64_t before = engine::engine().seam.syncs;
+  ASSERT_EQ(storeAdd(handle, person("Dorn")), 1);
+  EXPECT_GT(engine::engine().seam.syncs, before);
 }
 
 TEST(StoreOpen, AMissingDataFileFailsSilentlyAndAMissingIndexFileWithTheMessage) {
