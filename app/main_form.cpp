@@ -1,6 +1,5 @@
 #include "app/main_form.h"
 
-#include <QWidget>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -104,14 +103,6 @@ void labelFields(platform::Dialog& dialog, const SettingsBlock& block, int first
   }
 }
 
-void keepPlaceWhenHidden(platform::Dialog& dialog, int id) {
-  if (QWidget* control = dialog.control(id)) {
-    QSizePolicy policy = control->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    control->setSizePolicy(policy);
-  }
-}
-
 void initialise(MainForm& form, platform::Dialog& dialog) {
   readSettings();
   form.settings.displayOptionsInUse = form.settings.block.displayOptions;
@@ -128,12 +119,8 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
   labelFields(dialog, form.settings.block, 0, form::kLastLabel - form::kFirstLabel);
 
   dialog.setFocus(kMatchcodeControl);
-  if (QWidget* window = dialog.widget()) window->setWindowIcon(platform::iconResource(kFormIcon));
+  dialog.setWindowIcon(kFormIcon);
   dialog.setIcon(kDecorationControl, kFormIcon);
-  // The picture controls keep their place while hidden, so the form keeps its shape.
-  keepPlaceWhenHidden(dialog, form::kVerticalScroll);
-  keepPlaceWhenHidden(dialog, form::kHorizontalScroll);
-  for (int id = form::kFirstZoom; id <= form::kLastZoom; ++id) keepPlaceWhenHidden(dialog, id);
   dialog.postMessage(form::kPaintMarkers);
 }
 
