@@ -17,7 +17,13 @@ QString filterText(const FileFilter& filter) {
   QString patterns = QString::fromStdString(filter.pattern);
   patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
   if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
-  return fromCp1252(filter.name) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  // A name that shows its patterns already ("Import-Datei (*.txt)") gets them once, as Qt reads them.
+  QString name = fromCp1252(filter.name);
+  if (name.endsWith(QLatin1Char(')'))) {
+    const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+    if (open >= 0) name = name.left(open).trimmed();
+  }
+  return name + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
   const auto chosen = openFileDialog(nullptr, kImportRequest);
   EXPECT_EQ(title, QString::fromUtf8("Importdatei öffnen"));
   EXPECT_EQ(filters.size(), 3);
-  EXPECT_EQ(filters.value(2), QStringLiteral("Alle Dateien (*.*) (*)"));
+  EXPECT_EQ(filters.value(0), QStringLiteral("Import-Datei (*.txt)"));
+  EXPECT_EQ(filters.value(2), QStringLiteral("Alle Dateien (*)"));
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(std::filesystem::path(*chosen), dir.path() / "adressen.txt");
 
