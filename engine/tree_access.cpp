@@ -65,7 +65,10 @@ bool pushPath(FileSlot& slot, int32_t node) {
 }
 
 void noteEntry(FileSlot& s, const uint8_t* key, int32_t n) {
-  if (s.duplicates == 0 || n <= 0 || n > kMaxRecordNumber) return;
+  // Record numbers come from the file: hints go only to numbers a database of this many keys
+  // plausibly has, so that a damaged node cannot make the table huge.
+  const int64_t plausible = 4 * static_cast<int64_t>(s.keys) + 4096;
+  if (s.duplicates == 0 || n <= 0 || n > plausible) return;
   std::vector<uint32_t>& seen = s.sequenceSeen;
   if (seen.size() <= static_cast<size_t>(n))
     seen.resize(static_cast<size_t>(n) + 1 + seen.size() / 2, 0);
