@@ -1,7 +1,5 @@
 // Runs the address-book workload on our engine and on SQLite and prints, per phase, both times
 // and their ratio. Usage: bench_store [N] [seed] [directory]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/stores.h"
 
 namespace venra::bench {
@@ -106,22 +105,11 @@ RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
 
 int main(int argc, char** argv) {
   using namespace venra::bench;
-  int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-  uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
-  if (n < 10 || n > 5000000) {
-    std::fprintf(stderr, "usage: %s [N, 10 ... 5000000] [seed] [directory]\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path dir;
-  if (argc > 3) {
-    dir = argv[3];
-    std::filesystem::create_directories(dir);
-  } else {
-    std::string pattern = (std::filesystem::temp_directory_path() / "venra-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    dir = pattern;
-  }
-  std::filesystem::current_path(dir);
+  std::optional<BenchArgs> args = parseBenchArgs(argc, argv, 100000, 5000000);
+  if (!args) return 2;
+  const int n = args->n;
+  const uint32_t seed = args->seed;
+  const std::filesystem::path& dir = args->dir;
 
   auto ours = makeEngineStore();
   auto sqlite = makeSqliteStore();
@@ -140,6 +128,6 @@ int main(int argc, char** argv) {
   std::printf("files after phase 2: ours %llu bytes, SQLite %llu bytes\n",
               static_cast<unsigned long long>(a.bytesAfterAdd),
               static_cast<unsigned long long>(b.bytesAfterAdd));
-  if (argc <= 3) std::filesystem::remove_all(dir);
+  if (args->temporary) std::filesystem::remove_all(dir);
   return a.ok && b.ok ? 0 : 1;
 }
