@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "engine/database_table.h"
+#include "engine/index_ops.h"
 #include "engine/tests/small_database.h"
 
 namespace venra::engine {
@@ -148,6 +150,18 @@ TEST_F(Navigation, SelectWithoutCurrentRecordStillChangesTheIndex) {
   reopen();
   EXPECT_EQ(btSelect(h_, 1), 0);
   EXPECT_EQ(walk(), (std::vector<std::string>{"Meier", "Bauer"}));
+}
+
+TEST_F(Navigation, SelectOfAnIndexThatLostTheRecordClearsTheCurrentRecord) {
+  open();
+  add(smallRecord("Bauer", "80331"));
+  add(smallRecord("Meier", "10115"));
+  // Index 1 loses Meier's entry behind the engine's back.
+  Database& db = engine().fsys[h_ - 1];
+  ASSERT_EQ(lioDelete(indexSlotOf(db, 1), smallRecord("", "10115").data() + 12), 3);
+  EXPECT_EQ(btSelect(h_, 1), -1);
+  EXPECT_EQ(error(), "btSelect: Could not find key for data record");
+  EXPECT_EQ(btRecNum(h_, nullptr), 0);
 }
 
 TEST_F(Navigation, SelectOutOfRangeNamesTheIndexCount) {
