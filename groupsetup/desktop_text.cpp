@@ -4,33 +4,10 @@
 #include <cstdint>
 
 #include "groupsetup/ascii.h"
+#include "platform/cp1252_code.h"
 
 namespace venra::groupsetup {
 namespace {
-
-// Unicode for the Windows-1252 bytes 0x80 ... 0x9F; the five undefined ones stay C1 controls.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Decodes the code points of valid UTF-8 (no overlongs, no surrogates); nothing otherwise.
 std::optional<std::u32string> decodeUtf8(std::string_view s) {
@@ -73,13 +50,13 @@ std::optional<std::string> toDesktopText(std::string_view bytes) {
   } else {
     for (char ch : bytes) {
       const auto b = static_cast<std::uint8_t>(ch);
-      text += b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char32_t{b};
+      text += platform::cp1252ToUnicode(b);
     }
   }
   std::string out;
   for (char32_t c : text) {
     if (isControl(c) && c != '\t' && c != '\n' && c != '\r') return std::nullopt;
-    appendUtf8(out, c);
+    platform::appendUtf8(out, c);
   }
   return out;
 }

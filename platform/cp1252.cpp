@@ -1,47 +1,8 @@
 #include "platform/cp1252.h"
 
 #include <QList>
-#include <array>
 
 namespace venra::platform {
-namespace {
-
-// Unicode for the bytes 0x80 ... 0x9F; the undefined ones keep their own value (C1 controls).
-constexpr std::array<char16_t, 32> kHighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80 ... 87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88 ... 8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90 ... 97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98 ... 9F
-};
-
-void appendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out.push_back(static_cast<char>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  }
-}
-
-}  // namespace
-
-char32_t cp1252ToUnicode(std::uint8_t byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighTable[byte - 0x80];
-  return byte;
-}
-
-std::optional<std::uint8_t> unicodeToCp1252(char32_t ch) {
-  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
-  for (std::size_t i = 0; i < kHighTable.size(); ++i) {
-    if (kHighTable[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
-  }
-  return std::nullopt;
-}
-
 bool isDefinedCp1252(std::uint8_t byte) {
   return !(byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D);
 }

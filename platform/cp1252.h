@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp1252_code.h"
+
 namespace venra::platform {
 
-char32_t cp1252ToUnicode(std::uint8_t byte);
-// The byte for a character, or nothing when Windows-1252 cannot hold it.
-std::optional<std::uint8_t> unicodeToCp1252(char32_t ch);
 // True for the 251 bytes that Windows-1252 defines.
 bool isDefinedCp1252(std::uint8_t byte);
 
