@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/stores.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
@@ -81,22 +83,11 @@ Figures run(const Config& config, int n, uint32_t seed) {
 
 int main(int argc, char** argv) {
   using namespace venra::bench;
-  int n = argc > 1 ? std::atoi(argv[1]) : 2000;
-  uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
-  if (n < 10 || n > 1000000) {
-    std::fprintf(stderr, "usage: %s [N, 10 ... 1000000] [seed] [directory]\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path dir;
-  if (argc > 3) {
-    dir = argv[3];
-    std::filesystem::create_directories(dir);
-  } else {
-    std::string pattern = (std::filesystem::temp_directory_path() / "venra-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    dir = pattern;
-  }
-  std::filesystem::current_path(dir);
+  std::optional<BenchArgs> args = parseBenchArgs(argc, argv, 2000, 1000000);
+  if (!args) return 2;
+  const int n = args->n;
+  const uint32_t seed = args->seed;
+  const std::filesystem::path& dir = args->dir;
 
   const Config configs[] = {
       {"ours, no journal", true, -1},          {"ours, journal (killed process)", true, 0},
@@ -121,6 +112,6 @@ int main(int argc, char** argv) {
                   100 * (f.seconds[2] / base[2] - 1));
     }
   }
-  if (argc <= 3) std::filesystem::remove_all(dir);
+  if (args->temporary) std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }
