@@ -69,7 +69,7 @@ bool readSchema(Database& db, int16_t recordSize) {
   return true;
 }
 
-// Whether the index file in slot holds keys of the length its key specification gives.
+// Whether the index file in slot holds keys of the length its key definition gives.
 bool indexMatches(int16_t slot, const KeySpec& spec) {
   FileSlot* s = openSlot(slot);
   int expected = spec.length + (s->duplicates != 0 ? kSequenceBytes : 0);

@@ -49,7 +49,7 @@ int16_t btAddInx(int16_t handle, int16_t offset, int16_t length, int16_t /*unuse
   enterOperation("btAddInx", false);
   Database* db = checkHandle(handle);
   if (db == nullptr) return -1;
-  // The header record must hold one more key specification, too.
+  // The header record must hold one more key definition, too.
   if (db->keyCount == kMaxIndices || headerRecordBytes(db->keyCount + 1) > recordSizeOf(*db)) {
     reportError("Maximum number of indices already defined");
     return 0;
