@@ -31,6 +31,9 @@ inline constexpr int kCacheBuffers = 5;                // node cache buffers
 inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
 inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 
+// Clean node copies kept per index file below the node cache: about this many bytes.
+inline constexpr size_t kNodeCopyBytes = size_t{8} << 20;
+
 inline constexpr size_t kErrorTextBytes = 80;  // 79 characters and the terminator
 
 // Bytes of one index node on disk: count, child 0, 14 entries of key + child + record, one spare.

@@ -12,6 +12,7 @@
 #include "engine/journal.h"
 #include "engine/node_cache.h"
 #include "engine/node_format.h"
+#include "engine/node_read_cache.h"
 
 namespace venra::engine {
 
@@ -49,6 +50,10 @@ struct FileSlot {
   Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
   uint64_t length = 0;         // the file's length in bytes
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
+  // Index: clean copies of its nodes, shared with every other slot open on the same file.
+  std::shared_ptr<NodeReadCache> nodeCopies;
+  uint64_t device = 0;  // the open file's identity
+  uint64_t inode = 0;
 
   bool open() const { return fd >= 0; }
   bool isIndex() const { return kind == kFileKindIndex; }

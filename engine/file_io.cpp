@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,39 @@ bool readExact(int fd, uint64_t offset, std::span<uint8_t> out) {
     if (got <= 0) return false;
     done += static_cast<size_t>(got);
   }
+  return true;
+}
+
+namespace {
+
+// The node that the bytes [offset, offset + length) of an index file are exactly, or 0.
+int32_t wholeNodeAt(const FileSlot& slot, uint64_t offset, size_t length) {
+  if (offset < kHeaderBytes || length != slot.recordBytes || slot.recordBytes == 0) return 0;
+  uint64_t from = offset - kHeaderBytes;
+  if (from % slot.recordBytes != 0) return 0;
+  uint64_t node = from / slot.recordBytes + 1;
+  return node <= static_cast<uint64_t>(kMaxRecordNumber) ? static_cast<int32_t>(node) : 0;
+}
+
+// Forgets the node copies that the bytes [offset, offset + length) touch.
+void dropNodeCopies(FileSlot& slot, uint64_t offset, size_t length) {
+  uint64_t end = offset + length;
+  if (end <= kHeaderBytes || length == 0 || slot.recordBytes == 0) return;
+  uint64_t from = std::max<uint64_t>(offset, kHeaderBytes) - kHeaderBytes;
+  uint64_t first = from / slot.recordBytes + 1;
+  uint64_t last = (end - 1 - kHeaderBytes) / slot.recordBytes + 1;
+  last = std::min<uint64_t>(last, static_cast<uint64_t>(kMaxRecordNumber));
+  if (first > last) return;
+  slot.nodeCopies->drop(static_cast<int32_t>(first), static_cast<int32_t>(last));
+}
+
+}  // namespace
+
+bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
+  int32_t node = slot.nodeCopies != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
+  if (node != 0 && slot.nodeCopies->read(node, out)) return true;
+  if (!readExact(slot.fd, offset, out)) return false;
+  if (node != 0) slot.nodeCopies->store(node, out);
   return true;
 }
 
@@ -55,7 +89,12 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   if (slot.journal != nullptr && !journalBeforeWrite(*slot.journal, slot, offset, bytes.size())) {
     return false;
   }
+  // Copies of what this write changes are stale from here on, even when it fails halfway.
+  if (slot.nodeCopies != nullptr) dropNodeCopies(slot, offset, bytes.size());
   if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) return false;
+  if (slot.nodeCopies != nullptr) {
+    if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.nodeCopies->store(node, bytes);
+  }
   uint64_t end = offset + bytes.size();
   if (end > slot.length) slot.length = end;
   if (offset == 0 && bytes.size() == kHeaderBytes) {

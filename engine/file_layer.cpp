@@ -51,6 +51,19 @@ bool markModified(FileSlot& slot) {
   return true;
 }
 
+// The node copies of another slot open on the same file, else new ones.
+std::shared_ptr<NodeReadCache> sharedNodeCopies(const FileSlot& slot, int16_t slotNumber) {
+  for (int16_t i = 0; i < kMaxFiles; ++i) {
+    const FileSlot& other = engine().slots[i];
+    if (i != slotNumber && other.open() && other.nodeCopies != nullptr &&
+        other.device == slot.device && other.inode == slot.inode &&
+        other.nodeCopies->nodeBytes() == slot.recordBytes) {
+      return other.nodeCopies;
+    }
+  }
+  return std::make_shared<NodeReadCache>(slot.recordBytes, kNodeCopyBytes);
+}
+
 }  // namespace
 
 FileSlot* openSlot(int16_t slot) {
@@ -135,6 +148,9 @@ int16_t lioOpen(const char* name) {
   slot.journal = e.activeJournal;
   slot.length = static_cast<uint64_t>(info.st_size);
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
+  slot.device = static_cast<uint64_t>(info.st_dev);
+  slot.inode = static_cast<uint64_t>(info.st_ino);
+  if (slot.isIndex()) slot.nodeCopies = sharedNodeCopies(slot, free);
   return free;
 }
 
@@ -184,7 +200,7 @@ int32_t lioRead(int16_t slotNumber, int32_t n, void* buffer) {
   FileSlot* slot = openSlot(slotNumber);
   if (slot == nullptr || !validRecordNumber(n)) return 0;
   std::span<uint8_t> out(static_cast<uint8_t*>(buffer), slot->recordBytes);
-  return readExact(slot->fd, recordOffset(n, slot->recordBytes), out) ? slot->recordBytes : 0;
+  return readSlotBytes(*slot, recordOffset(n, slot->recordBytes), out) ? slot->recordBytes : 0;
 }
 
 int32_t lioWrite(int16_t slotNumber, int32_t n, const void* buffer) {

@@ -102,7 +102,7 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
       return true;
     }
     std::vector<uint8_t> bytes(kept);
-    if (!readExact(slot.fd, offset, bytes)) {
+    if (!readSlotBytes(slot, offset, bytes)) {
       state.saved.erase(offset);
       return false;
     }

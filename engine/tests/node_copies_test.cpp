@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/file_layer.h"
+#include "engine/node_read_cache.h"
+#include "engine/tests/engine_test_support.h"
+
+namespace venra::engine {
+namespace {
+
+using test::fileBytes;
+
+constexpr int kKeyLength = 3;
+constexpr int kNode = nodeBytes(kKeyLength);  // 131
+
+std::vector<uint8_t> filled(uint8_t value) { return std::vector<uint8_t>(kNode, value); }
+
+// An index file whose nodes 1 ... 4 hold their own number in every byte, open in slot_.
+class NodeCopiesTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(lioCreate("x", kKeyLength, kFileKindIndex, 0), 0);
+    slot_ = lioOpen("x");
+    ASSERT_GE(slot_, 0);
+    for (int32_t n = 1; n <= 4; ++n) {
+      ASSERT_EQ(lioAlloc(slot_), n);
+      ASSERT_EQ(lioWrite(slot_, n, filled(static_cast<uint8_t>(n)).data()), kNode);
+    }
+    engine().slots[slot_].root = 1;  // counts a reopen accepts
+    engine().slots[slot_].keys = 1;
+  }
+
+  std::vector<uint8_t> read(int16_t slot, int32_t n) {
+    std::vector<uint8_t> node(kNode);
+    EXPECT_EQ(lioRead(slot, n, node.data()), kNode);
+    return node;
+  }
+  std::vector<uint8_t> onDisk(int32_t n) {
+    std::vector<uint8_t> bytes = fileBytes("x");
+    auto at = bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + (n - 1) * kNode);
+    return std::vector<uint8_t>(at, at + kNode);
+  }
+
+  int16_t slot_ = -1;
+};
+
+TEST_F(NodeCopiesTest, ARewrittenNodeReadsBackAsWritten) {
+  EXPECT_EQ(read(slot_, 3), filled(3));
+  ASSERT_EQ(lioWrite(slot_, 3, filled(0x77).data()), kNode);
+  EXPECT_EQ(read(slot_, 3), filled(0x77));
+  EXPECT_EQ(onDisk(3), filled(0x77));
+  EXPECT_EQ(read(slot_, 2), filled(2));  // the neighbours keep their bytes
+  EXPECT_EQ(read(slot_, 4), filled(4));
+  EXPECT_EQ(lioClose(slot_), 0);
+}
+
+TEST_F(NodeCopiesTest, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
+  EXPECT_EQ(read(slot_, 2), filled(2));
+  IoSeam& seam = engine().seam;
+  seam.freezeAfter = seam.changes;
+  seam.tornWrite = true;
+  EXPECT_EQ(lioWrite(slot_, 2, filled(0x55).data()), 0);
+  seam.freezeAfter = -1;
+  std::vector<uint8_t> torn = onDisk(2);
+  ASSERT_NE(torn, filled(2));
+  EXPECT_EQ(read(slot_, 2), torn);
+  lioDiscard(slot_);
+}
+
+TEST_F(NodeCopiesTest, SlotsOpenOnOneFileSeeEachOthersWrites) {
+  ASSERT_EQ(lioFlush(slot_), 0);  // a file with the modified mark does not open
+  int16_t second = lioOpen("x");
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(read(second, 4), filled(4));
+  ASSERT_EQ(lioWrite(slot_, 4, filled(0x44).data()), kNode);
+  EXPECT_EQ(read(second, 4), filled(0x44));
+  lioDiscard(second);
+  EXPECT_EQ(lioClose(slot_), 0);
+}
+
+TEST_F(NodeCopiesTest, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
+  EXPECT_EQ(read(slot_, 1), filled(1));
+  ASSERT_EQ(lioClose(slot_), 0);
+  std::vector<uint8_t> bytes = fileBytes("x");
+  bytes[kHeaderBytes] = 0xEE;  // first byte of node 1
+  test::writeFileBytes("x", bytes);
+  slot_ = lioOpen("x");
+  ASSERT_GE(slot_, 0);
+  EXPECT_EQ(read(slot_, 1)[0], 0xEE);
+  EXPECT_EQ(lioClose(slot_), 0);
+}
+
+TEST_F(NodeCopiesTest, ANodePastTheFileEndStillFailsToRead) {
+  std::vector<uint8_t> node(kNode);
+  EXPECT_EQ(lioRead(slot_, 5, node.data()), 0);
+  EXPECT_EQ(lioClose(slot_), 0);
+}
+
+TEST(NodeReadCache, TheLeastRecentlyUsedNodeGivesWayAndDroppedNodesAreGone) {
+  NodeReadCache copies(kNode, 2 * kNode);
+  std::vector<uint8_t> out(kNode);
+  copies.store(1, filled(1));
+  copies.store(2, filled(2));
+  ASSERT_TRUE(copies.read(1, out));  // node 2 is now the least recently used
+  copies.store(3, filled(3));
+  EXPECT_FALSE(copies.read(2, out));
+  ASSERT_TRUE(copies.read(1, out));
+  EXPECT_EQ(out, filled(1));
+  copies.store(1, filled(0x11));  // a held node takes the new bytes
+  ASSERT_TRUE(copies.read(3, out));
+  EXPECT_EQ(out, filled(3));
+  ASSERT_TRUE(copies.read(1, out));
+  EXPECT_EQ(out, filled(0x11));
+  copies.drop(1, 3);
+  EXPECT_FALSE(copies.read(1, out));
+  EXPECT_FALSE(copies.read(3, out));
+  copies.store(4, filled(4));  // dropped entries are used again
+  copies.store(5, filled(5));
+  ASSERT_TRUE(copies.read(4, out));
+  EXPECT_EQ(out, filled(4));
+  ASSERT_TRUE(copies.read(5, out));
+  EXPECT_EQ(out, filled(5));
+}
+
+}  // namespace
+}  // namespace venra::engine
