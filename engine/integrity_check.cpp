@@ -11,6 +11,7 @@
 #include "engine/file_layer.h"
 #include "engine/key_compare.h"
 #include "engine/node_cache.h"
+#include "engine/text_report.h"
 #include "engine/tree_access.h"
 
 namespace venra::engine {
@@ -22,21 +23,18 @@ class Problems {
  public:
   void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
     if (++count_ > kMaxLines) return;
-    char line[200];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    report_.lineFrom(format, args);
     va_end(args);
-    text_ += line;
-    text_ += '\n';
   }
   std::string text() const {
-    if (count_ <= kMaxLines) return text_;
-    return text_ + std::to_string(count_ - kMaxLines) + " more problems\n";
+    if (count_ <= kMaxLines) return report_.text();
+    return report_.text() + std::to_string(count_ - kMaxLines) + " more problems\n";
   }
 
  private:
-  std::string text_;
+  TextReport report_;
   int count_ = 0;
 };
 

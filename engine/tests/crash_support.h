@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -29,10 +31,16 @@ struct CrashRecord {
 // Record of name "k<number>", group number % 7, variant v.
 inline CrashRecord crashRecord(int number, int variant = 0) {
   CrashRecord r;
-  std::snprintf(r.bytes, 8, "k%06d", number);
-  std::snprintf(r.bytes + 8, 4, "g%02d", number % 7);
-  std::snprintf(r.bytes + 12, 4, "v%02d", variant % 100);
-  std::snprintf(r.bytes + 16, 16, "payload %d", number * 31 + variant);
+  // Each text is cut to its field, its last byte the terminator.
+  auto put = [&r](int offset, int size, const char* format, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    std::memcpy(r.bytes + offset, text, std::min(std::strlen(text), static_cast<size_t>(size - 1)));
+  };
+  put(0, 8, "k%06d", number);
+  put(8, 4, "g%02d", number % 7);
+  put(12, 4, "v%02d", variant % 100);
+  put(16, 16, "payload %d", number * 31 + variant);
   return r;
 }
 

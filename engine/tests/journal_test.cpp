@@ -138,7 +138,7 @@ TEST_F(JournalTest, AJournalOfOtherFilesIsSetAsideAndChangesNothing) {
   crashMidSave();
   std::vector<uint8_t> journal = fileBytes("crash.jn");
   restoreSnapshot(synced_);
-  for (const std::string& name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+  for (const char* name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
     fs::remove(name);
   }
   createCrashDatabase();  // an empty database: shorter files than the journal speaks of
@@ -155,7 +155,7 @@ TEST_F(JournalTest, AJournalOfOtherFilesIsSetAsideAndChangesNothing) {
 }
 
 TEST_F(JournalTest, ACreateCutShortIsUndoneByTheNextCreate) {
-  for (const std::string& name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+  for (const char* name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
     fs::remove(name);
   }
   int64_t n = 0;
@@ -172,7 +172,7 @@ TEST_F(JournalTest, ACreateCutShortIsUndoneByTheNextCreate) {
     int16_t h = btOpen(kCrashBase);
     EXPECT_EQ(h, 1) << "stopped at change " << n << ": " << btErrorText();
     btClose(h);
-    for (const std::string& name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+    for (const char* name : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
       fs::remove(name);
     }
     if (!hit || HasFailure()) break;

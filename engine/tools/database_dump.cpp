@@ -12,7 +12,7 @@
 #include "engine/file_header.h"
 #include "engine/file_io.h"
 #include "engine/node_format.h"
-#include "engine/tools/text_report.h"
+#include "engine/text_report.h"
 
 namespace venra::engine {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/file_layer.h"
 #include "engine/index_ops.h"
 #include "engine/journal.h"
-#include "engine/tools/text_report.h"
+#include "engine/text_report.h"
 
 namespace venra::engine {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Text put together line by line, printf style: the output of the dump and the repair.
+// Text put together line by line, printf style: the reports of the integrity check, the dump
+// and the repair.
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,11 +11,14 @@ namespace venra::engine {
 class TextReport {
  public:
   void line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    lineFrom(format, args);
     va_end(args);
+  }
+  void lineFrom(const char* format, va_list args) __attribute__((format(printf, 2, 0))) {
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
     text_ += buffer;
     text_ += '\n';
   }
