@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "app/address_record.h"
+#include "app/list_table.h"
 
 namespace venra {
 
-// Room for 10 list entries of 725 bytes; the record list grows it when it opens.
-inline constexpr std::size_t kListEntrySize = 725;
+// Room for 10 list entries at start-up; the record list grows it when it opens.
 inline constexpr std::size_t kInitialListEntries = 10;
 
 struct ProgramState {
   int16_t storeHandle = 0;         // the open address database; 0 when opening failed
   AddressRecord recordBuffer{};    // the record of the main form, shared by every dialog
-  std::vector<uint8_t> listTable;  // zero-filled at start-up, freed by the exit command
+  std::vector<ListEntry> listTable;  // the record list's lines; cleared at start-up, freed at exit
 };
 
 ProgramState& program();

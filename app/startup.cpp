@@ -50,7 +50,7 @@ int runVenra(const StartOptions& options) {
   runInfoDialog(frameWindow.get());
 
   // The record list's table.
-  program().listTable.assign(kListEntrySize * kInitialListEntries, 0);
+  program().listTable.assign(kInitialListEntries, ListEntry{});
 
   // The platform this program was made for.
   if (platform::systemVersion().major != kRequiredMajorVersion) return 0;

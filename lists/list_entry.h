@@ -8,24 +8,13 @@
 #include <vector>
 
 #include "app/address_record.h"
+#include "app/list_table.h"
 
 namespace venra {
 
 // The most lines the list shows, and the room its table is given when the list opens.
 inline constexpr std::size_t kListLinesMax = 49;
 inline constexpr std::size_t kListTableRoom = 51;
-
-struct ListEntry {
-  char Nachname[40];
-  char Vorname[40];
-  char Strasse[40];
-  char Postleitzahl[9];
-  char Ort[40];
-  char Geburtstag[11];
-  char nameKey[43];  // the key of index 0, by which the record is read again
-  int32_t number;    // the record's number, which tells records of one name apart
-  int16_t hasNote;   // 1 when the record's note is not empty
-};
 
 ListEntry listEntryOf(const AddressRecord& record, int32_t number);
 

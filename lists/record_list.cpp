@@ -1,6 +1,7 @@
 #include "lists/record_list.h"
 
 #include "app/form_text.h"
+#include "app/program_state.h"
 #include "app/store.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
@@ -100,7 +101,7 @@ int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& m
 }
 
 void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&)) {
-  RecordList list{form, {}, grow};
+  RecordList list{form, program().listTable, grow};
   platform::Dialog::runModal("LISTE", form.dialog.get(),
                              [&list](platform::Dialog& dialog, const platform::Message& message) {
                                return LISTE(list, dialog, message);

@@ -18,10 +18,10 @@ inline constexpr int kListHelpContext = 100;
 inline constexpr const char* kListNoMemoryText = "Zu wenig Speicherplatz!";
 
 // What the open list works on: the form (its record buffer, store and index menu) and the
-// table of its lines. `grow` gives the table its room when the list opens.
+// table of its lines (the program's). `grow` gives the table its room when the list opens.
 struct RecordList {
   MainForm& form;
-  std::vector<ListEntry> table;
+  std::vector<ListEntry>& table;
   bool (*grow)(std::vector<ListEntry>&) = growListTable;
 };
 
