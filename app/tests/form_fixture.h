@@ -18,6 +18,7 @@
 #include "app/form_text.h"
 #include "app/main_form.h"
 #include "app/store.h"
+#include "app/tests/window_driver.h"
 #include "engine/bt.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
@@ -25,25 +26,14 @@
 
 namespace venra::test {
 
-// The first object of type T that carries the id (labels may share an id with a menu item).
-template <typename T>
-T* firstById(QWidget* window, int id) {
-  if (window == nullptr) return nullptr;
-  for (T* object : window->findChildren<T*>()) {
-    const QVariant value = object->property("id");
-    if (value.isValid() && value.toInt() == id) return object;
-  }
-  return nullptr;
-}
-
 // The widget or menu action that carries the id in a window.
-inline QObject* objectById(QWidget* window, int id) { return firstById<QObject>(window, id); }
+inline QObject* objectById(QWidget* window, int id) { return byId<QObject>(window, id); }
 
 // Presses the button, or triggers the menu action, with the id.
 inline void press(QWidget* window, int id) {
-  if (auto* button = firstById<QAbstractButton>(window, id)) {
+  if (auto* button = byId<QAbstractButton>(window, id)) {
     button->click();
-  } else if (auto* action = firstById<QAction>(window, id)) {
+  } else if (auto* action = byId<QAction>(window, id)) {
     action->trigger();
   } else {
     FAIL() << "no button or menu action " << id;

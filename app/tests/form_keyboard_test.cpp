@@ -93,13 +93,13 @@ TEST_F(FormKeyboardTest, MenusCarryTheirAccelerators) {
   EXPECT_EQ(titles, (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Index", "&Einstellungen",
                                               "Bild ein&fangen"}));
   for (int id : {form::kCopy, form::kExit, form::kPastePicture}) {
-    auto* action = firstById<QAction>(window(), id);
+    auto* action = byId<QAction>(window(), id);
     ASSERT_NE(action, nullptr) << id;
     EXPECT_TRUE(action->text().contains('&')) << id;
   }
   // Labels 101 and 108 share their ids with menu items; labelling them leaves the items alone.
-  EXPECT_EQ(firstById<QAction>(window(), form::kInfo)->text().toStdString(), "Info");
-  EXPECT_EQ(firstById<QAction>(window(), form::kExit)->text().toStdString(), "&Beenden");
+  EXPECT_EQ(byId<QAction>(window(), form::kInfo)->text().toStdString(), "Info");
+  EXPECT_EQ(byId<QAction>(window(), form::kExit)->text().toStdString(), "&Beenden");
   EXPECT_EQ(shown(form::kExit), "BTX");
 }
 

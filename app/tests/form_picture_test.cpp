@@ -77,7 +77,7 @@ class FormPictureTest : public PictureFormTest {
     const QPoint inside = widget->mapFromGlobal(QPoint(client.x + x, client.y + y));
     return widget->grab().toImage().pixelColor(inside);
   }
-  QScrollBar* bar(int id) { return firstById<QScrollBar>(window(), id); }
+  QScrollBar* bar(int id) { return byId<QScrollBar>(window(), id); }
   void saveShownPerson() {
     platform::ScriptedMessageBoxes yes({kIdYes});  // overwrite the shown record
     click(form::kSave);

@@ -145,7 +145,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                          {772, "Bild nicht zeigen"}}));
 
   for (int id : {700, 701, 702, 770, 771, 772}) {
-    EXPECT_TRUE(firstById<QAction>(window(), id)->isCheckable()) << id;
+    EXPECT_TRUE(byId<QAction>(window(), id)->isCheckable()) << id;
   }
 }
 

@@ -248,7 +248,7 @@ TEST_F(ImportDialogTest, AFixedTextFillsEveryRecordAndAColumnStillWins) {
   clickImport(kAnredeButton);
   onNextModal([](QWidget* d) {
     EXPECT_EQ(d->windowTitle(), "Namen definieren");
-    firstById<QLineEdit>(d, kDefinitionEdit)->setText(QString(50, QChar('K')));
+    byId<QLineEdit>(d, kDefinitionEdit)->setText(QString(50, QChar('K')));
     press(d, 1);
   });
   clickImport(kDefine);
@@ -258,8 +258,8 @@ TEST_F(ImportDialogTest, AFixedTextFillsEveryRecordAndAColumnStillWins) {
   clickImport(kNachnameButton);
   std::string shownText;
   onNextModal([&shownText](QWidget* d) {
-    shownText = firstById<QLineEdit>(d, kDefinitionEdit)->text().toStdString();
-    firstById<QLineEdit>(d, kDefinitionEdit)->clear();
+    shownText = byId<QLineEdit>(d, kDefinitionEdit)->text().toStdString();
+    byId<QLineEdit>(d, kDefinitionEdit)->clear();
     press(d, 1);
   });
   clickImport(kDefine);
@@ -277,8 +277,8 @@ TEST_F(ImportDialogTest, DefiningWithoutAChosenFieldChangesNothing) {
   openImport();
   std::string shownText = "?";
   onNextModal([&shownText](QWidget* d) {
-    shownText = firstById<QLineEdit>(d, kDefinitionEdit)->text().toStdString();
-    firstById<QLineEdit>(d, kDefinitionEdit)->setText("Kunde");
+    shownText = byId<QLineEdit>(d, kDefinitionEdit)->text().toStdString();
+    byId<QLineEdit>(d, kDefinitionEdit)->setText("Kunde");
     press(d, 1);
   });
   clickImport(kDefine);
@@ -291,7 +291,7 @@ TEST_F(ImportDialogTest, TheDefinitionClosesWithoutChangeByBackAndTheCloseBox) {
   clickImport(kMatchcodeButton);
   for (bool closeBox : {false, true}) {
     onNextModal([closeBox](QWidget* d) {
-      firstById<QLineEdit>(d, kDefinitionEdit)->setText("Kunde");
+      byId<QLineEdit>(d, kDefinitionEdit)->setText("Kunde");
       if (closeBox) {
         d->close();
       } else {
@@ -356,7 +356,7 @@ TEST_F(ImportDialogTest, TheFormsImportCommandOpensTheDialog) {
     });
     press(d, kOpen);
     press(d, kNachnameButton);
-    firstById<QListWidget>(d, kColumnList)->setCurrentRow(0);
+    byId<QListWidget>(d, kColumnList)->setCurrentRow(0);
     press(d, kAssign);
     press(d, kStart);
     press(d, kClose);

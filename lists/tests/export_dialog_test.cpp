@@ -29,10 +29,10 @@ std::string exported() {
   return bytes.str();
 }
 
-void tick(QWidget* d, int box) { firstById<QCheckBox>(d, box)->setChecked(true); }
-void edit(QWidget* d, int id, const QString& text) { firstById<QLineEdit>(d, id)->setText(text); }
-QString editText(QWidget* d, int id) { return firstById<QLineEdit>(d, id)->text(); }
-QComboBox* combo(QWidget* d, int id) { return firstById<QComboBox>(d, id); }
+void tick(QWidget* d, int box) { byId<QCheckBox>(d, box)->setChecked(true); }
+void edit(QWidget* d, int id, const QString& text) { byId<QLineEdit>(d, id)->setText(text); }
+QString editText(QWidget* d, int id) { return byId<QLineEdit>(d, id)->text(); }
+QComboBox* combo(QWidget* d, int id) { return byId<QComboBox>(d, id); }
 
 std::vector<std::string> controlList(QWidget* d) {
   std::vector<std::string> items;
@@ -72,11 +72,11 @@ TEST_F(ExportDialogTest, OpensWithRelationsFreeFieldNamesAndNothingTicked) {
       EXPECT_EQ(combo(d, id)->itemText(2), QString::fromUtf8("größer"));
       EXPECT_EQ(combo(d, id)->currentText(), "gleich");
     }
-    EXPECT_EQ(firstById<QCheckBox>(d, kBoxFreeField1)->text(), "Handy");
-    EXPECT_EQ(firstById<QCheckBox>(d, 114)->text(), "Kontonummer");
-    EXPECT_EQ(firstById<QCheckBox>(d, kBoxPlz)->text(), "Plz ");
+    EXPECT_EQ(byId<QCheckBox>(d, kBoxFreeField1)->text(), "Handy");
+    EXPECT_EQ(byId<QCheckBox>(d, 114)->text(), "Kontonummer");
+    EXPECT_EQ(byId<QCheckBox>(d, kBoxPlz)->text(), "Plz ");
     for (const ExportField& field : kExportFields)
-      EXPECT_FALSE(firstById<QCheckBox>(d, field.box)->isChecked()) << field.box;
+      EXPECT_FALSE(byId<QCheckBox>(d, field.box)->isChecked()) << field.box;
     for (int id : {601, 600, 602, 299, 300, 305, 306}) EXPECT_TRUE(editText(d, id).isEmpty());
     press(d, kExportClose);
   });
@@ -91,7 +91,7 @@ TEST_F(ExportDialogTest, WordProcessorExportWritesEveryAddressWithAllFieldsAndAH
     press(d, kExportWordProcessor);
     shownLines = controlList(d);
     for (const ExportField& field : kExportFields)
-      EXPECT_TRUE(firstById<QCheckBox>(d, field.box)->isChecked()) << field.box;
+      EXPECT_TRUE(byId<QCheckBox>(d, field.box)->isChecked()) << field.box;
     EXPECT_EQ(editText(d, kExportFieldSeparator), ";");
     EXPECT_EQ(editText(d, kExportRecordSeparator), "");
     EXPECT_EQ(fieldName(programSettings().block, 4), "Alter");  // only the header says Plz
@@ -211,7 +211,7 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
   setFieldName(programSettings().block, 8, "ungespeichert");  // changed in memory only
   bool openAfterEnter = false;
   exportWith([&openAfterEnter](QWidget* d) {
-    firstById<QLineEdit>(d, kExportSteuersatz)->setFocus();
+    byId<QLineEdit>(d, kExportSteuersatz)->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QWidget* focus = QApplication::focusWidget();
     QApplication::sendEvent(focus != nullptr ? focus : d, &enter);

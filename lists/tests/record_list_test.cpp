@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kNachname = 200, kOrt = 206;
 
-QListWidget* lines(QWidget* dialog) { return firstById<QListWidget>(dialog, kListLines); }
+QListWidget* lines(QWidget* dialog) { return byId<QListWidget>(dialog, kListLines); }
 
 std::vector<std::string> lineTexts(QWidget* dialog) {
   std::vector<std::string> texts;
