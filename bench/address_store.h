@@ -1,10 +1,11 @@
 #pragma once
-// The benchmark's workload as one small interface, implemented once on our engine and once on
-// SQLite, so that both run exactly the same sequence of operations.
+// The benchmark's workload as one small interface, implemented on our engine and on each peer
+// (SQLite, LMDB), so that all run exactly the same sequence of operations.
 
 #include <cstdint>
 #include <string>
 
+#include "bench/record_digest.h"
 #include "bench/record_generator.h"
 
 namespace venra::bench {
@@ -22,11 +23,11 @@ class AddressStore {
   virtual bool beginBatch() = 0;
   // The first record under the name key; false when there is none.
   virtual bool readByName(const std::string& nameKey, Record& out) = 0;
-  // The first record at or after the name prefix and the `steps` records after it in name order;
-  // gives the number of records seen.
-  virtual int scanFrom(const std::string& prefix, int steps) = 0;
-  // Every record in name order; gives the number of records seen.
-  virtual int64_t walkAll() = 0;
+  // The first record at or after the name prefix and the `steps` records after it in name order,
+  // each added to seen; gives the number of records seen.
+  virtual int scanFrom(const std::string& prefix, int steps, Digest& seen) = 0;
+  // Every record in name order, each added to seen; gives the number of records seen.
+  virtual int64_t walkAll(Digest& seen) = 0;
   // The first record of the name gets the new matchcode.
   virtual bool rewriteMatchcode(const std::string& nameKey, const std::string& matchcode) = 0;
   // Removes the first record of the name.

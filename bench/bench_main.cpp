@@ -1,10 +1,20 @@
-// Runs the address-book workload on our engine and on SQLite and prints, per phase, both times
-// and their ratio. Usage: bench_store [N] [seed] [directory]
+// Runs the address-book workload on our engine and on its peers (SQLite as configured by
+// default, SQLite at its best for one process, LMDB) and prints, per phase, every store's time,
+// the ratios of ours to each peer, and the resident memory. Each store runs in a process of its
+// own, so that its memory is its own. Usage: bench_store [N] [seed] [directory]
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,20 +28,44 @@ constexpr int kPhaseCount = 7;
 constexpr int kPrefixSearches = 10000;
 constexpr int kStepsPerSearch = 49;
 
+constexpr const char* kPhaseTitles[kPhaseCount] = {
+    "1 add N, sync after each",        "2 add N, one sync",
+    "3 N exact reads by name",         "4 10000 prefix searches + 49 steps",
+    "5 full walk in name order",       "6 N/10 rewrites of matchcode, sync each",
+    "7 N/2 deletes, sync each"};
+
 struct Phase {
-  const char* title;
   double seconds = 0;
-  int64_t check = 0;  // a count both stores must agree on
+  uint64_t check = 0;      // checksum of what the phase gave back; all stores must agree
+  int64_t anonKib = 0;     // resident anonymous memory at the end of the phase
+  int64_t fileKib = 0;     // resident pages of mapped files at the end of the phase
 };
 
+// What one store's process hands back (in memory shared with the parent).
 struct RunResult {
-  Phase phases[kPhaseCount] = {
-      {"1 add N, sync after each"},  {"2 add N, one sync"},
-      {"3 N exact reads by name"},   {"4 10000 prefix searches + 49 steps"},
-      {"5 full walk in name order"}, {"6 N/10 rewrites of matchcode, sync each"},
-      {"7 N/2 deletes, sync each"}};
+  Phase phases[kPhaseCount];
+  uint64_t finalCheck = 0;  // every record in name order after the last phase (not timed)
   uint64_t bytesAfterAdd = 0;
-  bool ok = true;
+  int64_t peakKib = 0;
+  bool ok = false;
+};
+
+// A store that keeps nothing: what the workload itself (its names, its records) costs in memory.
+class NoStore final : public AddressStore {
+ public:
+  const char* name() const override { return "workload alone"; }
+  bool create(const std::string&) override { return true; }
+  bool add(const Record&) override { return true; }
+  bool sync() override { return true; }
+  bool beginBatch() override { return true; }
+  bool readByName(const std::string&, Record&) override { return true; }
+  int scanFrom(const std::string&, int, Digest&) override { return 0; }
+  int64_t walkAll(Digest&) override { return 0; }
+  bool rewriteMatchcode(const std::string&, const std::string&) override { return true; }
+  bool removeByName(const std::string&) override { return true; }
+  void close() override {}
+  bool reopen() override { return true; }
+  uint64_t fileBytes() const override { return 0; }
 };
 
 double timed(const std::function<void()>& work) {
@@ -40,8 +74,25 @@ double timed(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
-  RunResult result;
+// A field of /proc/self/status in KiB, or -1.
+int64_t statusKib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t length = std::strlen(field);
+  while (std::getline(status, line)) {
+    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+      return std::atoll(line.c_str() + length + 1);
+  }
+  return -1;
+}
+
+void noteMemory(Phase& phase) {
+  phase.anonKib = statusKib("RssAnon");
+  phase.fileKib = statusKib("RssFile");
+}
+
+void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
+  result.ok = true;
   auto fail = [&](const char* what) {
     std::fprintf(stderr, "%s: %s failed\n", store.name(), what);
     result.ok = false;
@@ -54,10 +105,13 @@ RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
     for (int i = 0; i < n && result.ok; ++i)
       if (!store.add(first.next()) || !store.sync()) fail("add");
   });
+  p[0].check = static_cast<uint64_t>(result.ok);
+  noteMemory(p[0]);
   store.close();
 
   RecordGenerator second(seed + 1);
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(n));
   if (!store.create("phase2")) fail("create");
   p[1].seconds = timed([&] {
     store.beginBatch();
@@ -68,19 +122,28 @@ RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
     }
     if (!store.sync()) fail("sync");
   });
+  p[1].check = static_cast<uint64_t>(result.ok);
+  noteMemory(p[1]);
   result.bytesAfterAdd = store.fileBytes();
   if (!store.reopen()) fail("reopen");  // the later phases start as a new run of the program
 
   RecordGenerator picks(seed + 2);
+  Digest seen[kPhaseCount];
   p[2].seconds = timed([&] {
-    Record record;
-    for (int i = 0; i < n; ++i) p[2].check += store.readByName(names[picks.below(n)], record);
+    Record record{};
+    for (int i = 0; i < n; ++i) {
+      bool found = store.readByName(names[picks.below(n)], record);
+      seen[2].add(found ? std::span<const uint8_t>(record) : std::span<const uint8_t>());
+    }
   });
+  noteMemory(p[2]);
   p[3].seconds = timed([&] {
     for (int i = 0; i < kPrefixSearches; ++i)
-      p[3].check += store.scanFrom(picks.namePrefix(), kStepsPerSearch);
+      seen[3].add(store.scanFrom(picks.namePrefix(), kStepsPerSearch, seen[3]));
   });
-  p[4].seconds = timed([&] { p[4].check = store.walkAll(); });
+  noteMemory(p[3]);
+  p[4].seconds = timed([&] { seen[4].add(store.walkAll(seen[4])); });
+  noteMemory(p[4]);
   p[5].seconds = timed([&] {
     for (int i = 0; i < n / 10 && result.ok; ++i) {
       std::string matchcode = "NEU" + std::to_string(i % 50);
@@ -88,6 +151,7 @@ RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
         fail("rewrite");
     }
   });
+  noteMemory(p[5]);
   p[6].seconds = timed([&] {
     for (int i = 0; i < n / 2 && result.ok; ++i) {
       size_t at = picks.below(static_cast<uint32_t>(names.size()));
@@ -96,9 +160,42 @@ RunResult runWorkload(AddressStore& store, int n, uint32_t seed) {
       names.pop_back();
     }
   });
+  noteMemory(p[6]);
+  for (int i = 2; i < 5; ++i) p[i].check = seen[i].value();
+  // The rewrites and deletes show in what is left: every record in name order.
+  Digest left;
+  left.add(store.walkAll(left));
+  result.finalCheck = left.value();
+  result.peakKib = statusKib("VmHWM");
   store.close();
-  return result;
 }
+
+// Runs the workload on the store in a child process; its result, or one with ok false.
+RunResult runInChild(const std::function<std::unique_ptr<AddressStore>()>& make, int n,
+                     uint32_t seed) {
+  void* shared = mmap(nullptr, sizeof(RunResult), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return RunResult{};
+  auto* result = new (shared) RunResult();
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    auto store = make();
+    runWorkload(*store, n, seed, *result);
+    store.reset();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  bool exited = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0;
+  RunResult copy = *result;
+  munmap(shared, sizeof(RunResult));
+  if (!exited) copy.ok = false;
+  return copy;
+}
+
+double mib(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
 
 }  // namespace
 }  // namespace venra::bench
@@ -109,25 +206,74 @@ int main(int argc, char** argv) {
   if (!args) return 2;
   const int n = args->n;
   const uint32_t seed = args->seed;
-  const std::filesystem::path& dir = args->dir;
 
-  auto ours = makeEngineStore();
-  auto sqlite = makeSqliteStore();
-  std::printf("N = %d, seed %u, files in %s\n", n, seed, dir.c_str());
-  RunResult a = runWorkload(*ours, n, seed);
-  RunResult b = runWorkload(*sqlite, n, seed);
+  struct Entry {
+    const char* name;
+    std::function<std::unique_ptr<AddressStore>()> make;
+    RunResult result;
+  };
+  std::vector<Entry> stores = {
+      {"ours", [] { return makeEngineStore(); }, {}},
+      {"SQLite", [] { return makeSqliteStore(SqliteMode::Default); }, {}},
+      {"SQLite WAL", [] { return makeSqliteStore(SqliteMode::WalExclusive); }, {}},
+      {"LMDB", [] { return makeLmdbStore(); }, {}},
+      {"workload", [] { return std::unique_ptr<AddressStore>(new NoStore()); }, {}},
+  };
+  const size_t peers = stores.size() - 1;  // the last one is the memory baseline
+  std::printf("N = %d, seed %u, files in %s\n", n, seed, args->dir.c_str());
+  for (Entry& entry : stores) entry.result = runInChild(entry.make, n, seed);
 
-  std::printf("%-42s %10s %10s %8s\n", "phase", "ours s", "SQLite s", "ratio");
+  std::printf("\nseconds per phase, and ours / each peer (below 1: ours is faster)\n");
+  std::printf("%-42s", "phase");
+  for (size_t s = 0; s < peers; ++s) std::printf(" %10s", stores[s].name);
+  for (size_t s = 1; s < peers; ++s) std::printf(" %11s", (std::string("/") + stores[s].name).c_str());
+  std::printf("\n");
+  bool differ = false;
   for (int i = 0; i < kPhaseCount; ++i) {
-    const Phase& x = a.phases[i];
-    const Phase& y = b.phases[i];
-    std::printf("%-42s %10.3f %10.3f %8.2f%s\n", x.title, x.seconds, y.seconds,
-                y.seconds > 0 ? x.seconds / y.seconds : 0.0,
-                x.check == y.check ? "" : "  (results differ!)");
+    std::printf("%-42s", kPhaseTitles[i]);
+    for (size_t s = 0; s < peers; ++s) std::printf(" %10.3f", stores[s].result.phases[i].seconds);
+    const Phase& ours = stores[0].result.phases[i];
+    bool same = true;
+    for (size_t s = 1; s < peers; ++s) {
+      const Phase& peer = stores[s].result.phases[i];
+      std::printf(" %11.2f", peer.seconds > 0 ? ours.seconds / peer.seconds : 0.0);
+      same = same && peer.check == ours.check;
+    }
+    std::printf("%s\n", same ? "" : "  (results differ!)");
+    differ = differ || !same;
   }
-  std::printf("files after phase 2: ours %llu bytes, SQLite %llu bytes\n",
-              static_cast<unsigned long long>(a.bytesAfterAdd),
-              static_cast<unsigned long long>(b.bytesAfterAdd));
-  if (args->temporary) std::filesystem::remove_all(dir);
-  return a.ok && b.ok ? 0 : 1;
+  bool sameEnd = true;
+  for (size_t s = 1; s < peers; ++s)
+    sameEnd = sameEnd && stores[s].result.finalCheck == stores[0].result.finalCheck;
+  std::printf("%-42s%s\n", "records left after phase 7",
+              sameEnd ? " the same in every store" : "  (results differ!)");
+
+  std::printf("\nresident memory at the end of each phase, MiB (anonymous + mapped files)\n");
+  std::printf("%-42s", "phase");
+  for (const Entry& entry : stores) std::printf(" %16s", entry.name);
+  std::printf("\n");
+  for (int i = 0; i < kPhaseCount; ++i) {
+    std::printf("%-42s", kPhaseTitles[i]);
+    for (const Entry& entry : stores) {
+      const Phase& phase = entry.result.phases[i];
+      std::printf(" %7.1f + %6.1f", mib(phase.anonKib), mib(phase.fileKib));
+    }
+    std::printf("\n");
+  }
+  std::printf("%-42s", "peak");
+  for (const Entry& entry : stores) std::printf(" %16.1f", mib(entry.result.peakKib));
+  std::printf("\n");
+
+  std::printf("\nfiles after phase 2, bytes:");
+  for (size_t s = 0; s < peers; ++s)
+    std::printf(" %s %llu%s", stores[s].name,
+                static_cast<unsigned long long>(stores[s].result.bytesAfterAdd),
+                s + 1 < peers ? "," : "\n");
+  bool ok = !differ && sameEnd;
+  for (const Entry& entry : stores) {
+    if (!entry.result.ok) std::printf("%s: the run failed\n", entry.name);
+    ok = ok && entry.result.ok;
+  }
+  if (args->temporary) std::filesystem::remove_all(args->dir);
+  return ok ? 0 : 1;
 }

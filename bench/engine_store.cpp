@@ -36,24 +36,30 @@ class EngineStore final : public AddressStore {
     return btRead(handle_, out.data()) == 1;
   }
 
-  int scanFrom(const std::string& prefix, int steps) override {
+  int scanFrom(const std::string& prefix, int steps, Digest& seen) override {
     Record record{};
     setText(record, kNameKeyOffset, kNameKeyField, prefix);
     if (btFind(handle_, record.data()) != 1) return 0;
-    int seen = 1;
+    seen.add(record);
+    int count = 1;
     for (int i = 0; i < steps; ++i) {
       if (btNext(handle_, record.data()) != 1 || btStatus() == -1) break;
-      ++seen;
+      seen.add(record);
+      ++count;
     }
-    return seen;
+    return count;
   }
 
-  int64_t walkAll() override {
+  int64_t walkAll(Digest& seen) override {
     Record record{};
     if (btStart(handle_, record.data()) != 1) return 0;
-    int64_t seen = 1;
-    while (btNext(handle_, record.data()) == 1 && btStatus() != -1) ++seen;
-    return seen;
+    seen.add(record);
+    int64_t count = 1;
+    while (btNext(handle_, record.data()) == 1 && btStatus() != -1) {
+      seen.add(record);
+      ++count;
+    }
+    return count;
   }
 
   bool rewriteMatchcode(const std::string& nameKey, const std::string& matchcode) override {

@@ -1,5 +1,5 @@
 // The workload on SQLite: the record as a blob, and the three key texts as indexed columns
-// (duplicates allowed), written with synchronous=OFF.
+// (duplicates allowed), in one of the configurations of SqliteMode.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -19,27 +19,44 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 class SqliteStore final : public AddressStore {
  public:
-  explicit SqliteStore(bool synchronousFull) : synchronousFull_(synchronousFull) {}
+  explicit SqliteStore(SqliteMode mode) : mode_(mode) {}
   ~SqliteStore() override { close(); }
-  const char* name() const override { return "SQLite"; }
+  const char* name() const override {
+    return mode_ == SqliteMode::WalExclusive ? "SQLite WAL" : "SQLite";
+  }
 
   bool create(const std::string& baseName) override {
     path_ = baseName + ".sqlite";
     std::remove(path_.c_str());
+    std::remove(walPath().c_str());
     if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK) return false;
-    return setSynchronous() && exec("CREATE TABLE adr(rec BLOB, k0 BLOB, k1 BLOB, k2 BLOB)") &&
+    // The page size must be set before the first table makes the file.
+    if (mode_ == SqliteMode::WalExclusive && !exec("PRAGMA page_size=4096")) return false;
+    return configure() && exec("CREATE TABLE adr(rec BLOB, k0 BLOB, k1 BLOB, k2 BLOB)") &&
            exec("CREATE INDEX adr0 ON adr(k0)") && exec("CREATE INDEX adr1 ON adr(k1)") &&
            exec("CREATE INDEX adr2 ON adr(k2)") && prepareAll();
   }
 
   bool reopen() override {
     close();
-    return sqlite3_open(path_.c_str(), &db_) == SQLITE_OK && setSynchronous() && prepareAll();
+    return sqlite3_open(path_.c_str(), &db_) == SQLITE_OK && configure() && prepareAll();
   }
 
  private:
-  bool setSynchronous() {
-    return exec(synchronousFull_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  std::string walPath() const { return path_ + "-wal"; }
+  bool configure() {
+    switch (mode_) {
+      case SqliteMode::Default:
+        return exec("PRAGMA synchronous=OFF");
+      case SqliteMode::Full:
+        return exec("PRAGMA synchronous=FULL");
+      case SqliteMode::WalExclusive:
+        // One process at its best: the write-ahead log, no file locking per transaction, no
+        // syncs, and a 64 MiB page cache.
+        return exec("PRAGMA locking_mode=EXCLUSIVE") && exec("PRAGMA journal_mode=WAL") &&
+               exec("PRAGMA synchronous=OFF") && exec("PRAGMA cache_size=-65536");
+    }
+    return false;
   }
   bool prepareAll() {
     return prepare(insert_, "INSERT INTO adr(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)") &&
@@ -72,14 +89,14 @@ class SqliteStore final : public AddressStore {
     return findByName(nameKey, out) != 0;
   }
 
-  int scanFrom(const std::string& prefix, int steps) override {
+  int scanFrom(const std::string& prefix, int steps, Digest& seen) override {
     sqlite3_stmt* s = scan_.get();
     bindText(s, 1, prefix);
     sqlite3_bind_int(s, 2, steps + 1);
-    return static_cast<int>(readAllRows(s));
+    return static_cast<int>(readAllRows(s, seen));
   }
 
-  int64_t walkAll() override { return readAllRows(walk_.get()); }
+  int64_t walkAll(Digest& seen) override { return readAllRows(walk_.get(), seen); }
 
   bool rewriteMatchcode(const std::string& nameKey, const std::string& matchcode) override {
     Record record;
@@ -106,8 +123,12 @@ class SqliteStore final : public AddressStore {
   }
 
   uint64_t fileBytes() const override {
-    struct stat info {};
-    return stat(path_.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    uint64_t total = 0;
+    for (const std::string& file : {path_, walPath()}) {
+      struct stat info {};
+      if (stat(file.c_str(), &info) == 0) total += static_cast<uint64_t>(info.st_size);
+    }
+    return total;
   }
 
  private:
@@ -129,15 +150,16 @@ class SqliteStore final : public AddressStore {
     return done;
   }
   // Steps through every row, copying out each record as a caller would; gives the row count.
-  static int64_t readAllRows(sqlite3_stmt* s) {
-    int64_t seen = 0;
-    Record record;
+  static int64_t readAllRows(sqlite3_stmt* s, Digest& seen) {
+    int64_t count = 0;
+    Record record{};
     while (sqlite3_step(s) == SQLITE_ROW) {
       copyRecord(s, 0, record);
-      ++seen;
+      seen.add(record);
+      ++count;
     }
     sqlite3_reset(s);
-    return seen;
+    return count;
   }
   static void copyRecord(sqlite3_stmt* s, int column, Record& out) {
     const void* blob = sqlite3_column_blob(s, column);
@@ -158,7 +180,7 @@ class SqliteStore final : public AddressStore {
   }
 
   sqlite3* db_ = nullptr;
-  bool synchronousFull_ = false;
+  SqliteMode mode_;
   std::string path_;
   bool inBatch_ = false;
   Statement insert_, readName_, scan_, walk_, update_, remove_;
@@ -166,8 +188,8 @@ class SqliteStore final : public AddressStore {
 
 }  // namespace
 
-std::unique_ptr<AddressStore> makeSqliteStore(bool synchronousFull) {
-  return std::make_unique<SqliteStore>(synchronousFull);
+std::unique_ptr<AddressStore> makeSqliteStore(SqliteMode mode) {
+  return std::make_unique<SqliteStore>(mode);
 }
 
 }  // namespace venra::bench
