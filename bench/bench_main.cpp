@@ -221,7 +221,12 @@ int main(int argc, char** argv) {
   };
   const size_t peers = stores.size() - 1;  // the last one is the memory baseline
   std::printf("N = %d, seed %u, files in %s\n", n, seed, args->dir.c_str());
-  for (Entry& entry : stores) entry.result = runInChild(entry.make, n, seed);
+  // VENRA_BENCH_ONLY=<name> runs that store alone (for a profile of it); the rest show 0.
+  const char* only = std::getenv("VENRA_BENCH_ONLY");
+  for (Entry& entry : stores) {
+    if (only == nullptr || std::strcmp(only, entry.name) == 0)
+      entry.result = runInChild(entry.make, n, seed);
+  }
 
   std::printf("\nseconds per phase, and ours / each peer (below 1: ours is faster)\n");
   std::printf("%-42s", "phase");

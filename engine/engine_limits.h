@@ -27,7 +27,9 @@ inline constexpr size_t kKeyBufferBytes = kMaxKeyLength + 1;                 // 
 inline constexpr int kHalfOrder = 7;                   // written into every header
 inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;    // 14
 inline constexpr int kCursorDepth = 10;                // path entries of a cursor
-inline constexpr int kCacheBuffers = 5;                // node cache buffers
+// Node cache buffers: enough for the inner nodes and the busy leaves of a large address book's
+// three indices (some 7.5 MiB).
+inline constexpr int kCacheBuffers = 8192;
 inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
 inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 

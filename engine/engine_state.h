@@ -50,6 +50,7 @@ struct FileSlot {
   Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
   uint64_t length = 0;         // the file's length in bytes
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
+  bool diskHeaderKnown = true;  // false after a failed write touched the header
   // Index: clean copies of its nodes, shared with every other slot open on the same file.
   std::shared_ptr<NodeReadCache> nodeCopies;
   uint64_t device = 0;  // the open file's identity

@@ -91,7 +91,10 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   }
   // Copies of what this write changes are stale from here on, even when it fails halfway.
   if (slot.nodeCopies != nullptr) dropNodeCopies(slot, offset, bytes.size());
-  if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) return false;
+  if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) {
+    if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
+    return false;
+  }
   if (slot.nodeCopies != nullptr) {
     if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.nodeCopies->store(node, bytes);
   }
@@ -99,6 +102,9 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   if (end > slot.length) slot.length = end;
   if (offset == 0 && bytes.size() == kHeaderBytes) {
     std::memcpy(slot.diskHeader, bytes.data(), kHeaderBytes);
+    slot.diskHeaderKnown = true;
+  } else if (offset < kHeaderBytes) {
+    slot.diskHeaderKnown = false;  // part of it changed: read it again when needed
   }
   if (end > kHeaderBytes && slot.recordBytes > 0) {
     uint64_t records = (end - kHeaderBytes) / slot.recordBytes;

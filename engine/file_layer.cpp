@@ -40,11 +40,23 @@ bool headerIsSound(const FileHeader& h, uint64_t fileSize) {
   return h.root != 0 || (h.inUse == 0 && h.keys == 0);
 }
 
+// The header as it lies in the file: the slot's copy, or read when a failed write left it unknown.
+bool diskHeaderOf(FileSlot& slot, HeaderBytes out) {
+  if (slot.diskHeaderKnown) {
+    std::memcpy(out.data(), slot.diskHeader, kHeaderBytes);
+    return true;
+  }
+  if (!readExact(slot.fd, 0, out)) return false;
+  std::memcpy(slot.diskHeader, out.data(), kHeaderBytes);
+  slot.diskHeaderKnown = true;
+  return true;
+}
+
 // Sets the modified mark on disk at the first write after an open or flush.
 bool markModified(FileSlot& slot) {
   if (slot.writtenSinceFlush) return true;
   HeaderBytes header = headerBuffer();
-  if (!readExact(slot.fd, 0, header)) return false;
+  if (!diskHeaderOf(slot, header)) return false;
   putLe16(header.data() + header_offset::kModified, 1);
   if (!writeSlotBytes(slot, 0, header)) return false;
   slot.writtenSinceFlush = true;
@@ -159,7 +171,7 @@ int16_t lioFlush(int16_t slotNumber) {
   if (slot == nullptr) return -1;
   if (slot->isIndex() && cacheFlush() != 0) return -1;
   HeaderBytes header = headerBuffer();
-  if (!readExact(slot->fd, 0, header)) return -1;
+  if (!diskHeaderOf(*slot, header)) return -1;
   uint8_t onDisk[kHeaderBytes];
   std::memcpy(onDisk, header.data(), kHeaderBytes);
   putHeaderName(header, slot->name);
@@ -189,9 +201,7 @@ int16_t lioClose(int16_t slotNumber) {
 void lioDiscard(int16_t slotNumber) {
   FileSlot* slot = openSlot(slotNumber);
   if (slot == nullptr) return;
-  for (CacheBuffer& b : engine().cache.buffers) {
-    if (b.node != 0 && b.slot == slotNumber) b = CacheBuffer();
-  }
+  cacheForget(slotNumber);
   ::close(slot->fd);
   *slot = FileSlot();
 }

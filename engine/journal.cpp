@@ -72,7 +72,8 @@ bool beginInterval(Journal& j) {
   append(j, kBegin, kJournalMagic, j.interval);
   for (FileSlot& slot : engine().slots) {
     if (slot.open() && slot.journal == &j &&
-        !keepOriginal(j, slot, 0, kHeaderBytes, slot.diskHeader)) {
+        !keepOriginal(j, slot, 0, kHeaderBytes,
+                      slot.diskHeaderKnown ? slot.diskHeader : nullptr)) {
       return false;
     }
   }

@@ -1,5 +1,8 @@
 #include "engine/node_cache.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/engine_state.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
@@ -7,14 +10,55 @@
 namespace venra::engine {
 namespace {
 
-CacheBuffer* findBuffer(int16_t slot, int32_t node) {
-  for (CacheBuffer& b : engine().cache.buffers) {
-    if (b.node != 0 && b.node == node && b.slot == slot) return &b;
-  }
-  return nullptr;
+uint64_t keyOf(int16_t slot, int32_t node) {
+  return (static_cast<uint64_t>(static_cast<uint16_t>(slot)) << 32) | static_cast<uint32_t>(node);
 }
 
-void stamp(CacheBuffer& b) { b.stamp = engine().cache.counter++; }
+CacheBuffer* findBuffer(int16_t slot, int32_t node) {
+  NodeCache& cache = engine().cache;
+  auto found = cache.where.find(keyOf(slot, node));
+  return found == cache.where.end() ? nullptr : &cache.buffers[found->second];
+}
+
+int32_t indexOf(const CacheBuffer& b) {
+  return static_cast<int32_t>(&b - engine().cache.buffers.data());
+}
+
+void unlink(CacheBuffer& b) {
+  NodeCache& cache = engine().cache;
+  (b.newer >= 0 ? cache.buffers[b.newer].older : cache.newest) = b.older;
+  (b.older >= 0 ? cache.buffers[b.older].newer : cache.oldest) = b.newer;
+  b.newer = b.older = -1;
+}
+
+// The buffer becomes the most recently used one.
+void stamp(CacheBuffer& b) {
+  NodeCache& cache = engine().cache;
+  b.stamp = cache.counter++;
+  int32_t i = indexOf(b);
+  if (cache.newest == i) return;
+  if (b.newer >= 0 || b.older >= 0 || cache.oldest == i) unlink(b);
+  b.older = cache.newest;
+  if (cache.newest >= 0) cache.buffers[cache.newest].newer = i;
+  cache.newest = i;
+  if (cache.oldest < 0) cache.oldest = i;
+}
+
+// Empties a buffer that holds a node: out of the use order and the look-up, onto the empty list.
+void empty(CacheBuffer& b) {
+  NodeCache& cache = engine().cache;
+  if (b.node == 0) return;
+  unlink(b);
+  cache.where.erase(keyOf(b.slot, b.node));
+  b.slot = 0;
+  b.node = 0;
+  b.changed = false;
+  b.stamp = 0;
+  int32_t i = indexOf(b);
+  cache.empty.insert(std::upper_bound(cache.empty.begin(), cache.empty.end(), i,
+                                      std::greater<int32_t>()),
+                     i);
+}
 
 bool writeBack(CacheBuffer& b) {
   if (!b.changed) return true;
@@ -29,16 +73,38 @@ bool cacheable(int16_t slot, int32_t node) {
   return s != nullptr && s->isIndex() && node >= 1 && node <= kMaxRecordNumber;
 }
 
+// The victim written back and emptied, ready to take a node; nullptr when the write-back fails.
+CacheBuffer* takeVictim() {
+  NodeCache& cache = engine().cache;
+  if (cache.buffers.capacity() < cache.capacity) cache.buffers.reserve(cache.capacity);
+  int victim = cacheVictim();
+  if (victim == static_cast<int>(cache.buffers.size())) {
+    cache.buffers.emplace_back();
+    return &cache.buffers.back();
+  }
+  CacheBuffer& b = cache.buffers[victim];
+  if (!writeBack(b)) return nullptr;
+  empty(b);
+  cache.empty.pop_back();  // the victim itself: the lowest empty one, or the one just emptied
+  return &b;
+}
+
+// A node enters a buffer taken by takeVictim.
+void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
+  b.slot = slot;
+  b.node = node;
+  b.changed = changed;
+  engine().cache.where[keyOf(slot, node)] = indexOf(b);
+  stamp(b);
+}
+
 }  // namespace
 
 int cacheVictim() {
-  NodeCache& cache = engine().cache;
-  int victim = 0;
-  for (int i = 0; i < kCacheBuffers; ++i) {
-    if (cache.buffers[i].node == 0) return i;
-    if (cache.buffers[i].stamp < cache.buffers[victim].stamp) victim = i;
-  }
-  return victim;
+  const NodeCache& cache = engine().cache;
+  if (!cache.empty.empty()) return cache.empty.back();
+  if (cache.buffers.size() < cache.capacity) return static_cast<int>(cache.buffers.size());
+  return cache.oldest;
 }
 
 uint8_t* cacheRead(int16_t slot, int32_t node) {
@@ -47,17 +113,19 @@ uint8_t* cacheRead(int16_t slot, int32_t node) {
     stamp(*hit);
     return hit->data;
   }
-  CacheBuffer& b = engine().cache.buffers[cacheVictim()];
-  if (!writeBack(b)) return nullptr;
-  if (lioRead(slot, node, b.data) == 0) {
-    b = CacheBuffer();
+  CacheBuffer* b = takeVictim();
+  if (b == nullptr) return nullptr;
+  if (lioRead(slot, node, b->data) == 0) {
+    // The buffer stays empty: back onto the empty list.
+    NodeCache& cache = engine().cache;
+    int32_t i = indexOf(*b);
+    cache.empty.insert(std::upper_bound(cache.empty.begin(), cache.empty.end(), i,
+                                        std::greater<int32_t>()),
+                       i);
     return nullptr;
   }
-  b.slot = slot;
-  b.node = node;
-  b.changed = false;
-  stamp(b);
-  return b.data;
+  fill(*b, slot, node, false);
+  return b->data;
 }
 
 uint8_t* cacheWrite(int16_t slot, int32_t node) {
@@ -71,14 +139,14 @@ uint8_t* cacheWrite(int16_t slot, int32_t node) {
                    original)) {
     return nullptr;
   }
-  if (b == nullptr) {
-    b = &engine().cache.buffers[cacheVictim()];
-    if (!writeBack(*b)) return nullptr;
+  if (b != nullptr) {
+    b->changed = true;
+    stamp(*b);
+    return b->data;
   }
-  b->slot = slot;
-  b->node = node;
-  b->changed = true;
-  stamp(*b);
+  b = takeVictim();
+  if (b == nullptr) return nullptr;
+  fill(*b, slot, node, true);
   return b->data;
 }
 
@@ -88,8 +156,28 @@ int16_t cacheFlush() {
   for (CacheBuffer& b : cache.buffers) {
     if (b.node != 0 && !writeBack(b)) return -1;
   }
-  for (CacheBuffer& b : cache.buffers) b = CacheBuffer();
+  // Only the buffers in use are touched, so that a flush costs what was used since the last.
+  for (const CacheBuffer& b : cache.buffers) {
+    if (b.node != 0) cache.where.erase(keyOf(b.slot, b.node));
+  }
+  cache.buffers.clear();  // the memory stays reserved
+  cache.empty.clear();
+  cache.newest = cache.oldest = -1;
   cache.counter = 1;
+  return 0;
+}
+
+void cacheForget(int16_t slot) {
+  for (CacheBuffer& b : engine().cache.buffers) {
+    if (b.node != 0 && b.slot == slot) empty(b);
+  }
+}
+
+int16_t cacheSetCapacity(size_t buffers) {
+  if (cacheFlush() != 0) return -1;
+  NodeCache& cache = engine().cache;
+  cache = NodeCache();
+  cache.capacity = std::max<size_t>(1, buffers);
   return 0;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The write-back cache of 5 node buffers through which every index node read and write goes.
-// Victim: the first empty buffer, else the least recently used (smallest use stamp, first of
-// equals). Changed buffers reach the file when evicted or at cacheFlush().
+// The write-back cache of node buffers through which every index node read and write goes.
+// Victim: an empty buffer (the lowest-numbered one), else the least recently used. Changed
+// buffers reach the file when evicted or at cacheFlush(). What the files hold after a flush
+// does not depend on the number of buffers: only when changed nodes are written does.
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/engine_limits.h"
 
@@ -13,14 +16,22 @@ struct CacheBuffer {
   int16_t slot = 0;
   int32_t node = 0;  // 0: the buffer is empty
   bool changed = false;
-  // Widened from 16 bits so that long runs without a flush keep the least-recently-used order.
-  uint64_t stamp = 0;
+  uint64_t stamp = 0;       // use stamp: higher is more recent
+  int32_t newer = -1;       // neighbours in the use order (-1: none)
+  int32_t older = -1;
   uint8_t data[kCacheBufferBytes] = {};
 };
 
 struct NodeCache {
-  CacheBuffer buffers[kCacheBuffers];
+  // Grows up to capacity as buffers are first used; never moves once reserved, so that a
+  // buffer handed out stays where it is.
+  std::vector<CacheBuffer> buffers;
+  size_t capacity = kCacheBuffers;
   uint64_t counter = 1;  // next use stamp; 1 at start and after each flush
+  std::unordered_map<uint64_t, int32_t> where;  // (slot, node) -> buffer
+  std::vector<int32_t> empty;                   // empty buffers, the lowest last
+  int32_t newest = -1;
+  int32_t oldest = -1;
 };
 
 // Read access: the node's bytes (record bytes of the slot), read from the file on a miss.
@@ -32,7 +43,12 @@ uint8_t* cacheWrite(int16_t slot, int32_t node);
 // Writes back every changed buffer (of every file) and empties the cache. 0; -1 on a failed
 // write (buffers up to the failure are written; the cache is then left as it is).
 int16_t cacheFlush();
+// Empties the buffers of one file without writing them (the file is let go unwritten).
+void cacheForget(int16_t slot);
 // Index of the buffer that the next miss would use (exposed for tests).
 int cacheVictim();
+// Sets the number of buffers after writing back and emptying the cache (tests use the few
+// buffers of the original design). 0; -1 when the write-back fails.
+int16_t cacheSetCapacity(size_t buffers);
 
 }  // namespace venra::engine

@@ -18,10 +18,14 @@ using test::fileBytes;
 constexpr int kKeyLength = 3;
 constexpr int kNode = nodeBytes(kKeyLength);  // 131
 
-// An index file of key length 3 whose nodes 1 ... 8 hold their own number in every byte.
+constexpr int kFewBuffers = 5;
+
+// An index file of key length 3 whose nodes 1 ... 8 hold their own number in every byte, seen
+// through a cache of five buffers.
 class NodeCacheTest : public test::EngineTest {
  protected:
   void SetUp() override {
+    ASSERT_EQ(cacheSetCapacity(kFewBuffers), 0);
     ASSERT_EQ(lioCreate("x", kKeyLength, kFileKindIndex, 0), 0);
     slot_ = lioOpen("x");
     ASSERT_GE(slot_, 0);
@@ -34,7 +38,10 @@ class NodeCacheTest : public test::EngineTest {
     engine().slots[slot_].root = 1;  // counts a reopen accepts
     engine().slots[slot_].keys = 1;
   }
-  void TearDown() override { EXPECT_EQ(lioClose(slot_), 0); }
+  void TearDown() override {
+    EXPECT_EQ(lioClose(slot_), 0);
+    EXPECT_EQ(cacheSetCapacity(kCacheBuffers), 0);
+  }
 
   uint8_t onDisk(int32_t n) { return fileBytes("x")[kHeaderBytes + (n - 1) * kNode]; }
   int32_t cached(int buffer) { return engine().cache.buffers[buffer].node; }
@@ -87,7 +94,8 @@ TEST_F(NodeCacheTest, FlushWritesBackAndEmptiesEveryBuffer) {
   ASSERT_NE(cacheRead(slot_, 1), nullptr);
   ASSERT_EQ(cacheFlush(), 0);
   EXPECT_EQ(onDisk(2), 0x22);
-  for (int i = 0; i < kCacheBuffers; ++i) EXPECT_EQ(cached(i), 0);
+  for (int i = 0; i < static_cast<int>(engine().cache.buffers.size()); ++i)
+    EXPECT_EQ(cached(i), 0);
   EXPECT_EQ(engine().cache.counter, 1u);
 }
 
