@@ -8,6 +8,7 @@
 
 #include "engine/bt.h"
 #include "engine/engine_limits.h"
+#include "engine/file_map.h"
 #include "engine/io_seam.h"
 #include "engine/journal.h"
 #include "engine/node_cache.h"
@@ -53,6 +54,8 @@ struct FileSlot {
   bool diskHeaderKnown = true;  // false after a failed write touched the header
   // Index: clean copies of its nodes, shared with every other slot open on the same file.
   std::shared_ptr<NodeReadCache> nodeCopies;
+  // Data file: its records read through a memory map.
+  FileMap map;
   uint64_t device = 0;  // the open file's identity
   uint64_t inode = 0;
 

@@ -49,6 +49,7 @@ void dropNodeCopies(FileSlot& slot, uint64_t offset, size_t length) {
 }  // namespace
 
 bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
+  if (!slot.isIndex() && slot.map.read(slot.fd, slot.length, offset, out)) return true;
   int32_t node = slot.nodeCopies != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
   if (node != 0 && slot.nodeCopies->read(node, out)) return true;
   if (!readExact(slot.fd, offset, out)) return false;
@@ -83,6 +84,13 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
     done += static_cast<size_t>(put);
   }
   return true;
+}
+
+void forgetFileCopies(FileSlot& slot) {
+  if (slot.nodeCopies != nullptr && slot.recordBytes > 0 && slot.length > kHeaderBytes)
+    dropNodeCopies(slot, kHeaderBytes, slot.length - kHeaderBytes);
+  slot.map.reset();
+  slot.diskHeaderKnown = false;
 }
 
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
