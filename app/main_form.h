@@ -62,8 +62,9 @@ struct MainForm {
 
 // Creates the form (owned by frame, may be null in tests) and runs its initialisation: reads
 // the settings, sets the menu check marks and the engine's index, fills the matchcode and
-// salutation lists and the labels. Null when the template cannot be loaded.
-std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame);
+// salutation lists and the labels. The form opens the dialogs it is handed (none in tests that
+// wire their own). Null when the template cannot be loaded.
+std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame, StoreDialogs dialogs = {});
 
 // The form's dialog procedure (dialog is the form's window; during the initialisation
 // form.dialog is not set yet).

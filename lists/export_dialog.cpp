@@ -12,7 +12,6 @@ namespace venra {
 namespace {
 
 constexpr int kFreeFieldBoxFirst = 106;
-constexpr int kFreeFieldEntryFirst = 7;
 constexpr int kPlzEntry = 4, kOrtEntry = 6;
 constexpr const char* kWordSeparator = ";";
 // Filter texts and separators are read with at most this many characters.
@@ -92,8 +91,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
     dialog.listSetCurrent(row.relation, 0);
   }
   for (int k = 0; k < kFreeFieldCount; ++k)
-    dialog.setText(kFreeFieldBoxFirst + k,
-                   fieldName(form.settings.block, kFreeFieldEntryFirst + k));
+    dialog.setText(kFreeFieldBoxFirst + k, fieldName(form.settings.block, kFirstFreeField + k));
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 
 #include <vector>
 
+#include "app/dialog_ids.h"
 #include "app/main_form.h"
 #include "lists/list_entry.h"
 #include "platform/dialog.h"
 
 namespace venra {
 
-inline constexpr int kListLines = 101;  // the lines
-inline constexpr int kListClose = 275;  // "Zurück"
-inline constexpr int kListHelp = 998;
+inline constexpr int kListLines = 101;                 // the lines
+inline constexpr int kListClose = dialog_ids::kClose;  // "Zurück"
+inline constexpr int kListHelp = dialog_ids::kHelp;
 inline constexpr int kListHelpContext = 100;
 inline constexpr const char* kListNoMemoryText = "Zu wenig Speicherplatz!";
 
