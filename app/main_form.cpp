@@ -130,13 +130,13 @@ std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame, StoreDialogs d
   MainForm* self = form.get();
   form->dialog = platform::Dialog::createModeless(
       "ADRESSENDB", frame, [self](platform::Dialog& dialog, const platform::Message& message) {
-        return ADRESSENDB(*self, dialog, message);
+        return ADRESSENDB(dialog, message, *self);
       });
   if (!form->dialog) return nullptr;
   return form;
 }
 
-int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+int ADRESSENDB(platform::Dialog& dialog, const platform::Message& message, MainForm& form) {
   switch (message.kind) {
     case platform::MessageKind::kInit:
       initialise(form, dialog);

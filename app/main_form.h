@@ -68,7 +68,7 @@ std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame, StoreDialogs d
 
 // The form's dialog procedure (dialog is the form's window; during the initialisation
 // form.dialog is not set yet).
-int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message& message);
+int ADRESSENDB(platform::Dialog& dialog, const platform::Message& message, MainForm& form);
 
 // Exit command (108, 275): stores the menu choices in the settings block and writes it,
 // releases what the form holds, destroys the form and ends the frame window.

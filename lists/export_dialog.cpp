@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/modal_dialog.h"
 #include "app/store.h"
 #include "lists/export_file.h"
 #include "platform/cursor.h"
@@ -96,7 +97,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
 
 }  // namespace
 
-int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form) {
   constexpr int kCancel = 2;
   switch (message.kind) {
     case platform::MessageKind::kInit:
@@ -124,10 +125,7 @@ int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Messag
 }
 
 void runExportDialog(MainForm& form) {
-  platform::Dialog::runModal("STEUERDATEI", form.dialog.get(),
-                             [&form](platform::Dialog& dialog, const platform::Message& message) {
-                               return STEUERDATEI(form, dialog, message);
-                             });
+  runModalOn("STEUERDATEI", form.dialog.get(), STEUERDATEI, form);
 }
 
 }  // namespace venra

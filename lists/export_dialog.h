@@ -23,7 +23,7 @@ inline constexpr const char* kExportWriteFailedText =
     "Die Datei adressen.txt konnte nicht vollst\xe4ndig geschrieben werden!";
 
 // The dialog procedure: 1 for the initialisation and the system close command, 0 otherwise.
-int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message);
+int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form);
 
 // Runs the export modally over the main form (command 500).
 void runExportDialog(MainForm& form);

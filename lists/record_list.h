@@ -27,7 +27,7 @@ struct RecordList {
 };
 
 // The dialog procedure: 1 for the system close command, 0 for everything else.
-int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& message);
+int LISTE(platform::Dialog& dialog, const platform::Message& message, RecordList& list);
 
 // Runs the list modally over the main form (command 247, after the store was positioned).
 void runRecordList(MainForm& form);
