@@ -288,6 +288,10 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   Database* db = checkHandle(handle);
   if (db == nullptr) return -1;
   Journal& journal = db->journal;
+  if (!journalRelease(journal)) {  // writes held for a power-safe sync go first
+    reportError("flush failure");
+    return -1;
+  }
   if (mode < 0) {
     if (journalInInterval(journal)) return 0;  // only between commits
     journalClose(journal);

@@ -36,6 +36,9 @@ inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numb
 // Clean node copies kept per index file below the node cache: about this many bytes.
 inline constexpr size_t kNodeCopyBytes = size_t{8} << 20;
 
+// Power-safe: overwrites held back for one sync of the journal, at most about this many bytes.
+inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;
+
 inline constexpr size_t kErrorTextBytes = 80;  // 79 characters and the terminator
 
 // Bytes of one index node on disk: count, child 0, 14 entries of key + child + record, one spare.

@@ -33,6 +33,7 @@ struct FileSlot {
   uint16_t recordBytes = 0;  // bytes of one record or node on disk
   int fd = -1;               // -1: the slot is free
   bool writtenSinceFlush = false;
+  bool writtenSinceCommit = false;  // what a power-safe commit must sync
   int32_t inUse = 0;     // records in use (data: with the header record; index: nodes)
   int32_t keys = 0;      // index: number of keys
   int32_t freeHead = 0;  // record released last, 0 when none

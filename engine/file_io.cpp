@@ -48,12 +48,50 @@ void dropNodeCopies(FileSlot& slot, uint64_t offset, size_t length) {
 
 }  // namespace
 
-bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
+namespace {
+
+int16_t slotNumberOf(const FileSlot& slot) {
+  return static_cast<int16_t>(&slot - engine().slots);
+}
+
+// Power-safe: whether a write held back by the slot's journal touches [offset, offset + length).
+bool touchesHeld(const FileSlot& slot, uint64_t offset, size_t length) {
+  if (slot.journal == nullptr) return false;
+  int16_t number = slotNumberOf(slot);
+  for (const Journal::HeldWrite& w : slot.journal->held) {
+    if (w.slot == number && w.offset < offset + length && offset < w.offset + w.bytes.size())
+      return true;
+  }
+  return false;
+}
+
+// Lays the slot's held writes over bytes read at offset, so that a read sees them.
+void overlayHeld(const FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
+  if (slot.journal == nullptr || slot.journal->held.empty()) return;
+  int16_t number = slotNumberOf(slot);
+  for (const Journal::HeldWrite& w : slot.journal->held) {
+    uint64_t from = std::max(offset, w.offset);
+    uint64_t to = std::min<uint64_t>(offset + out.size(), w.offset + w.bytes.size());
+    if (w.slot != number || from >= to) continue;
+    std::memcpy(out.data() + (from - offset), w.bytes.data() + (from - w.offset), to - from);
+  }
+}
+
+bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
   if (!slot.isIndex() && slot.map.read(slot.fd, slot.length, offset, out)) return true;
   int32_t node = slot.nodeCopies != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
   if (node != 0 && slot.nodeCopies->read(node, out)) return true;
   if (!readExact(slot.fd, offset, out)) return false;
-  if (node != 0) slot.nodeCopies->store(node, out);
+  // A node with a held write is not kept: its copy (stored when it was held) is the newer one.
+  if (node != 0 && !touchesHeld(slot, offset, out.size())) slot.nodeCopies->store(node, out);
+  return true;
+}
+
+}  // namespace
+
+bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
+  if (!readFromFile(slot, offset, out)) return false;
+  overlayHeld(slot, offset, out);
   return true;
 }
 
@@ -94,18 +132,29 @@ void forgetFileCopies(FileSlot& slot) {
 }
 
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
-  if (slot.journal != nullptr && !journalBeforeWrite(*slot.journal, slot, offset, bytes.size())) {
+  WriteTurn turn = slot.journal != nullptr
+                       ? journalBeforeWrite(*slot.journal, slot, offset, bytes.size())
+                       : WriteTurn::Now;
+  if (turn == WriteTurn::Failed) return false;
+  // A write that goes now comes after every held write it meets.
+  if (turn == WriteTurn::Now && touchesHeld(slot, offset, bytes.size()) &&
+      !journalRelease(*slot.journal)) {
     return false;
   }
   // Copies of what this write changes are stale from here on, even when it fails halfway.
   if (slot.nodeCopies != nullptr) dropNodeCopies(slot, offset, bytes.size());
-  if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) {
+  if (turn == WriteTurn::Hold) {
+    Journal& j = *slot.journal;
+    j.held.push_back(Journal::HeldWrite{slotNumberOf(slot), offset, {bytes.begin(), bytes.end()}});
+    j.heldBytes += bytes.size();
+  } else if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) {
     if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
     return false;
   }
   if (slot.nodeCopies != nullptr) {
     if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.nodeCopies->store(node, bytes);
   }
+  slot.writtenSinceCommit = true;
   uint64_t end = offset + bytes.size();
   if (end > slot.length) slot.length = end;
   if (offset == 0 && bytes.size() == kHeaderBytes) {
@@ -120,6 +169,9 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       slot.fileRecords = static_cast<int32_t>(records);
     }
   }
+  // A long interval does not hold back more than a bounded amount.
+  if (turn == WriteTurn::Hold && slot.journal->heldBytes > kHeldWriteBytes)
+    return journalRelease(*slot.journal);
   return true;
 }
 

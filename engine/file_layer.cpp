@@ -46,7 +46,7 @@ bool diskHeaderOf(FileSlot& slot, HeaderBytes out) {
     std::memcpy(out.data(), slot.diskHeader, kHeaderBytes);
     return true;
   }
-  if (!readExact(slot.fd, 0, out)) return false;
+  if (!readSlotBytes(slot, 0, out)) return false;
   std::memcpy(slot.diskHeader, out.data(), kHeaderBytes);
   slot.diskHeaderKnown = true;
   return true;
@@ -193,6 +193,8 @@ int16_t lioFlush(int16_t slotNumber) {
 int16_t lioClose(int16_t slotNumber) {
   FileSlot* slot = openSlot(slotNumber);
   if (slot == nullptr || lioFlush(slotNumber) != 0) return -1;
+  // Writes still held for the journal go before their file closes.
+  if (slot->journal != nullptr && !journalRelease(*slot->journal)) return -1;
   bool closed = ::close(slot->fd) == 0;
   *slot = FileSlot();
   return closed ? 0 : -1;
@@ -202,6 +204,9 @@ void lioDiscard(int16_t slotNumber) {
   FileSlot* slot = openSlot(slotNumber);
   if (slot == nullptr) return;
   cacheForget(slotNumber);
+  // Held writes name slots: a slot let go unwritten takes its database's with it (the journal
+  // on disk puts the files back).
+  if (slot->journal != nullptr) journalDropHeld(*slot->journal);
   ::close(slot->fd);
   *slot = FileSlot();
 }

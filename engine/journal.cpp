@@ -9,6 +9,7 @@
 #include "engine/byte_codec.h"
 #include "engine/engine_state.h"
 #include "engine/file_io.h"
+#include "engine/file_layer.h"
 
 namespace venra::engine {
 namespace {
@@ -165,28 +166,50 @@ bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
   return keepOriginal(j, slot, offset, length, original);
 }
 
-bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
-  if (j.path.empty()) return true;
-  if (!keepOriginal(j, slot, offset, length)) return false;
+WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  if (j.path.empty()) return WriteTurn::Now;
+  if (!keepOriginal(j, slot, offset, length)) return WriteTurn::Failed;
   int64_t original = j.files.find(slot.name)->second.originalLength;
   bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
-  if (!overwrite) return true;
-  if (!writePending(j)) return false;
-  if (j.powerSafe && !j.synced) {
-    if (!syncFile(j.fd, j.path)) return false;
-    j.synced = true;
+  if (!overwrite) return WriteTurn::Now;
+  if (j.powerSafe) {
+    // An overwrite waits for the one sync of the journal that all of the commit's need.
+    if (!j.synced || !j.pending.empty() || !j.held.empty()) return WriteTurn::Hold;
+    return WriteTurn::Now;
   }
-  return true;
+  return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
+}
+
+bool journalRelease(Journal& j) {
+  if (j.held.empty()) return true;
+  bool ok = writePending(j);
+  if (ok && !j.synced) {
+    ok = syncFile(j.fd, j.path);
+    j.synced = ok;
+  }
+  for (const Journal::HeldWrite& w : j.held) {
+    FileSlot* slot = openSlot(w.slot);
+    ok = ok && slot != nullptr && writeFileBytes(slot->fd, slot->name, w.offset, w.bytes);
+  }
+  journalDropHeld(j);
+  return ok;
+}
+
+void journalDropHeld(Journal& j) {
+  j.held.clear();
+  j.heldBytes = 0;
 }
 
 int16_t journalCommit(Journal& j) {
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
+  if (!journalRelease(j)) return -1;
   if (j.powerSafe) {
     for (FileSlot& slot : engine().slots) {
-      if (slot.open() && slot.journal == &j && j.files.contains(slot.name) &&
-          !syncFile(slot.fd, slot.name)) {
-        return -1;
-      }
+      if (!slot.open() || slot.journal != &j) continue;
+      // Only the files written or made in this interval: the others' headers were merely kept.
+      auto known = j.files.find(slot.name);
+      bool made = known != j.files.end() && known->second.originalLength < 0;
+      if ((slot.writtenSinceCommit || made) && !syncFile(slot.fd, slot.name)) return -1;
     }
   }
   j.pending.clear();  // entries whose overwrites never came
@@ -201,6 +224,9 @@ int16_t journalCommit(Journal& j) {
   j.end = 0;
   j.files.clear();
   j.synced = true;
+  for (FileSlot& slot : engine().slots) {
+    if (slot.journal == &j) slot.writtenSinceCommit = false;
+  }
   return 0;
 }
 

@@ -42,6 +42,16 @@ struct Journal {
     std::unordered_set<uint64_t> saved;  // offsets of the items whose original bytes are kept
   };
   std::map<std::string, FileState> files;  // the files touched in this interval
+  // Power-safe: overwrites whose original bytes are not durable yet wait here, so that one sync
+  // of the journal covers them all (at the commit, or when they grow large). Reads of their
+  // files see them (readSlotBytes).
+  struct HeldWrite {
+    int16_t slot = 0;
+    uint64_t offset = 0;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<HeldWrite> held;
+  size_t heldBytes = 0;
 };
 
 inline constexpr const char* kJournalMagic = "venra journal 1";
@@ -58,10 +68,18 @@ void journalInit(Journal& journal, const char* baseName);
 
 // Before a file is created: notes it as absent. false when the journal cannot be written.
 bool journalNoteAbsent(Journal& journal, const std::string& file);
+enum class WriteTurn { Now, Hold, Failed };
 // Before length bytes at offset of the slot's file are written: notes the file's original
-// length and keeps the original bytes of the item (once per interval); in power-safe mode
-// makes the journal durable before existing bytes are overwritten. false on failure.
-bool journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
+// length and keeps the original bytes of the item (once per interval). Now: the write may go
+// to the file. Hold (power-safe only): it overwrites bytes whose original is not durable yet,
+// and waits in journal.held for journalRelease.
+WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
+// Power-safe: writes the journal's entries, syncs it once, then puts the held writes into their
+// files in the order they came. false on failure (the held writes are then dropped: the journal
+// on disk puts their files back at the next open).
+bool journalRelease(Journal& journal);
+// Forgets the held writes without writing them (the interval is being rolled back or dropped).
+void journalDropHeld(Journal& journal);
 // Keeps the original bytes of an item that is about to change in memory (a node given to the
 // cache for writing), so that its later write-back needs no journal write of its own.
 // original: the item's bytes as they lie in the file, when the caller has them; else read.
