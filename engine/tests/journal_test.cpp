@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,89 @@ TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
   EXPECT_EQ(log[removal + 1].file, jn);
   std::printf("power-safe add + rewrite + sync: %lld fsyncs\n",
               static_cast<long long>(engine().seam.syncs));
+  btClose(h);
+}
+
+// Power-safe: a commit syncs the journal once before its overwrites and once after its commit
+// point, and syncs only the files it wrote (a rewrite outside every key: the data file alone).
+TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalTwiceAndOnlyTheFilesItWrote) {
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_EQ(btDurability(h, 1), 1);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::set<std::string> synced;  // besides the journal
+  };
+  const std::vector<Case> cases = {
+      {"add", [&] { ASSERT_EQ(btAdd(h, crashRecord(60).bytes), 1); },
+       {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}},
+      {"rewrite outside the keys",
+       [&] {
+         CrashRecord r = crashRecord(7);
+         ASSERT_EQ(btRead(h, r.bytes), 1);
+         r.bytes[20] = 'Q';
+         ASSERT_EQ(btWrite(h, r.bytes), 1);
+       },
+       {"crash.dt"}},
+      {"delete",
+       [&] {
+         CrashRecord r = crashRecord(9);
+         ASSERT_EQ(btRead(h, r.bytes), 1);
+         ASSERT_EQ(btDelete(h), 1);
+       },
+       {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}},
+  };
+  for (const Case& c : cases) {
+    engine().seam.log.clear();
+    engine().seam.logging = true;
+    c.change();
+    ASSERT_EQ(btSync(h), 1);
+    engine().seam.logging = false;
+    int journalSyncs = 0;
+    std::set<std::string> synced;
+    for (const IoEvent& e : engine().seam.log) {
+      if (e.kind != IoKind::Sync) continue;
+      if (e.file == "crash.jn") {
+        ++journalSyncs;
+      } else {
+        synced.insert(e.file);
+      }
+    }
+    EXPECT_EQ(journalSyncs, 2) << c.what;
+    EXPECT_EQ(synced, c.synced) << c.what;
+  }
+  btClose(h);
+}
+
+// Power-safe: overwrites waiting for the journal's sync are what every read sees, before and
+// after the commit.
+TEST_F(JournalTest, PowerSafeReadsSeeTheWritesThatWaitForTheCommit) {
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_EQ(btDurability(h, 1), 1);
+  CrashRecord r = crashRecord(3);
+  ASSERT_EQ(btRead(h, r.bytes), 1);
+  r.bytes[20] = 'W';
+  ASSERT_EQ(btWrite(h, r.bytes), 1);
+  CrashRecord gone = crashRecord(4);
+  ASSERT_EQ(btRead(h, gone.bytes), 1);
+  ASSERT_EQ(btDelete(h), 1);
+  ASSERT_EQ(btAdd(h, crashRecord(70).bytes), 1);
+  ASSERT_FALSE(engine().fsys[h - 1].journal.held.empty());  // the case this test is about
+  auto check = [&](const char* when) {
+    CrashRecord again = crashRecord(3);
+    ASSERT_EQ(btRead(h, again.bytes), 1) << when;
+    EXPECT_EQ(again.bytes[20], 'W') << when;
+    CrashRecord missing = crashRecord(4);
+    EXPECT_EQ(btRead(h, missing.bytes), 0) << when;
+    EXPECT_EQ(btCount(h), 20) << when;
+  };
+  check("before the commit");
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_TRUE(engine().fsys[h - 1].journal.held.empty());
+  check("after the commit");
+  ASSERT_EQ(btClose(h), 1);
+  h = btOpen(kCrashBase);
+  check("after a new open");
   btClose(h);
 }
 
