@@ -90,7 +90,16 @@ bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
 }  // namespace
 
 bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  if (!readFromFile(slot, offset, out)) return false;
+  if (!readFromFile(slot, offset, out)) {
+    // Bytes past the file's end on disk may still be written by held writes.
+    if (offset + out.size() > slot.length || !touchesHeld(slot, offset, out.size())) return false;
+    std::memset(out.data(), 0, out.size());
+    int64_t onDisk = fileLength(slot.fd);
+    if (onDisk > 0 && static_cast<uint64_t>(onDisk) > offset) {
+      size_t part = static_cast<size_t>(std::min<uint64_t>(out.size(), onDisk - offset));
+      if (!readExact(slot.fd, offset, out.first(part))) return false;
+    }
+  }
   overlayHeld(slot, offset, out);
   return true;
 }

@@ -169,14 +169,15 @@ bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
   if (j.path.empty()) return WriteTurn::Now;
   if (!keepOriginal(j, slot, offset, length)) return WriteTurn::Failed;
-  int64_t original = j.files.find(slot.name)->second.originalLength;
-  bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
-  if (!overwrite) return WriteTurn::Now;
   if (j.powerSafe) {
-    // An overwrite waits for the one sync of the journal that all of the commit's need.
+    // Until the journal is durable, every write waits for its one sync: an overwrite needs its
+    // original bytes there, growth the file's original length.
     if (!j.synced || !j.pending.empty() || !j.held.empty()) return WriteTurn::Hold;
     return WriteTurn::Now;
   }
+  int64_t original = j.files.find(slot.name)->second.originalLength;
+  bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
+  if (!overwrite) return WriteTurn::Now;
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
 }
 

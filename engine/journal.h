@@ -71,8 +71,8 @@ bool journalNoteAbsent(Journal& journal, const std::string& file);
 enum class WriteTurn { Now, Hold, Failed };
 // Before length bytes at offset of the slot's file are written: notes the file's original
 // length and keeps the original bytes of the item (once per interval). Now: the write may go
-// to the file. Hold (power-safe only): it overwrites bytes whose original is not durable yet,
-// and waits in journal.held for journalRelease.
+// to the file. Hold (power-safe only): what the journal keeps for it is not durable yet, so it
+// waits in journal.held for journalRelease.
 WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
 // Power-safe: writes the journal's entries, syncs it once, then puts the held writes into their
 // files in the order they came. false on failure (the held writes are then dropped: the journal

@@ -1,6 +1,7 @@
 #include "engine/node_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "engine/engine_state.h"
@@ -10,18 +11,55 @@
 namespace venra::engine {
 namespace {
 
-uint64_t keyOf(int16_t slot, int32_t node) {
-  return (static_cast<uint64_t>(static_cast<uint16_t>(slot)) << 32) | static_cast<uint32_t>(node);
+size_t homeOf(const NodeCache& cache, int16_t slot, int32_t node) {
+  uint64_t key =
+      (static_cast<uint64_t>(static_cast<uint16_t>(slot)) << 32) | static_cast<uint32_t>(node);
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (cache.places.size() - 1);
+}
+
+// The place that holds the node's buffer, or the free place where the probe ended.
+size_t placeOf(const NodeCache& cache, int16_t slot, int32_t node) {
+  const size_t mask = cache.places.size() - 1;
+  size_t i = homeOf(cache, slot, node);
+  for (;;) {
+    int32_t b = cache.places[i];
+    if (b < 0 || (cache.buffers[b].node == node && cache.buffers[b].slot == slot)) return i;
+    i = (i + 1) & mask;
+  }
 }
 
 CacheBuffer* findBuffer(int16_t slot, int32_t node) {
   NodeCache& cache = engine().cache;
-  auto found = cache.where.find(keyOf(slot, node));
-  return found == cache.where.end() ? nullptr : &cache.buffers[found->second];
+  if (cache.places.empty()) return nullptr;
+  int32_t b = cache.places[placeOf(cache, slot, node)];
+  return b < 0 ? nullptr : &cache.buffers[b];
+}
+
+// Takes the buffer's node out of the places; the probe runs after it move back to stay reachable.
+void unplace(const CacheBuffer& b) {
+  NodeCache& cache = engine().cache;
+  const size_t mask = cache.places.size() - 1;
+  size_t hole = placeOf(cache, b.slot, b.node);
+  if (cache.places[hole] < 0) return;
+  cache.places[hole] = -1;
+  for (size_t i = (hole + 1) & mask; cache.places[i] >= 0; i = (i + 1) & mask) {
+    const CacheBuffer& moved = cache.buffers[cache.places[i]];
+    size_t home = homeOf(cache, moved.slot, moved.node);
+    // The entry stays when its home lies cyclically in (hole, i].
+    bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (stays) continue;
+    cache.places[hole] = cache.places[i];
+    cache.places[i] = -1;
+    hole = i;
+  }
 }
 
 int32_t indexOf(const CacheBuffer& b) {
   return static_cast<int32_t>(&b - engine().cache.buffers.data());
+}
+
+uint8_t* bytesOf(const CacheBuffer& b) {
+  return engine().cache.bytes.get() + static_cast<size_t>(indexOf(b)) * kCacheBufferBytes;
 }
 
 void unlink(CacheBuffer& b) {
@@ -49,7 +87,7 @@ void empty(CacheBuffer& b) {
   NodeCache& cache = engine().cache;
   if (b.node == 0) return;
   unlink(b);
-  cache.where.erase(keyOf(b.slot, b.node));
+  unplace(b);
   b.slot = 0;
   b.node = 0;
   b.changed = false;
@@ -62,7 +100,7 @@ void empty(CacheBuffer& b) {
 
 bool writeBack(CacheBuffer& b) {
   if (!b.changed) return true;
-  if (lioWrite(b.slot, b.node, b.data) == 0) return false;
+  if (lioWrite(b.slot, b.node, bytesOf(b)) == 0) return false;
   b.changed = false;
   return true;
 }
@@ -76,10 +114,18 @@ bool cacheable(int16_t slot, int32_t node) {
 // The victim written back and emptied, ready to take a node; nullptr when the write-back fails.
 CacheBuffer* takeVictim() {
   NodeCache& cache = engine().cache;
-  if (cache.buffers.capacity() < cache.capacity) cache.buffers.reserve(cache.capacity);
+  if (cache.bytes == nullptr) {
+    cache.buffers.reserve(cache.capacity);
+    // Not touched here: a page of it becomes resident when a buffer on it is first used.
+    cache.bytes.reset(new uint8_t[cache.capacity * kCacheBufferBytes]);
+    size_t places = 1;
+    while (places < 2 * cache.capacity) places *= 2;
+    cache.places.assign(places, -1);
+  }
   int victim = cacheVictim();
   if (victim == static_cast<int>(cache.buffers.size())) {
     cache.buffers.emplace_back();
+    std::memset(bytesOf(cache.buffers.back()), 0, kCacheBufferBytes);
     return &cache.buffers.back();
   }
   CacheBuffer& b = cache.buffers[victim];
@@ -94,7 +140,8 @@ void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
   b.slot = slot;
   b.node = node;
   b.changed = changed;
-  engine().cache.where[keyOf(slot, node)] = indexOf(b);
+  NodeCache& cache = engine().cache;
+  cache.places[placeOf(cache, slot, node)] = indexOf(b);
   stamp(b);
 }
 
@@ -111,11 +158,11 @@ uint8_t* cacheRead(int16_t slot, int32_t node) {
   if (!cacheable(slot, node)) return nullptr;
   if (CacheBuffer* hit = findBuffer(slot, node)) {
     stamp(*hit);
-    return hit->data;
+    return bytesOf(*hit);
   }
   CacheBuffer* b = takeVictim();
   if (b == nullptr) return nullptr;
-  if (lioRead(slot, node, b->data) == 0) {
+  if (lioRead(slot, node, bytesOf(*b)) == 0) {
     // The buffer stays empty: back onto the empty list.
     NodeCache& cache = engine().cache;
     int32_t i = indexOf(*b);
@@ -125,7 +172,7 @@ uint8_t* cacheRead(int16_t slot, int32_t node) {
     return nullptr;
   }
   fill(*b, slot, node, false);
-  return b->data;
+  return bytesOf(*b);
 }
 
 uint8_t* cacheWrite(int16_t slot, int32_t node) {
@@ -133,7 +180,7 @@ uint8_t* cacheWrite(int16_t slot, int32_t node) {
   FileSlot& file = *openSlot(slot);
   CacheBuffer* b = findBuffer(slot, node);
   // The node's original bytes go to the journal now, from a clean buffer when there is one.
-  const uint8_t* original = b != nullptr && !b->changed ? b->data : nullptr;
+  const uint8_t* original = b != nullptr && !b->changed ? bytesOf(*b) : nullptr;
   if (file.journal != nullptr &&
       !journalKeep(*file.journal, file, recordOffset(node, file.recordBytes), file.recordBytes,
                    original)) {
@@ -142,12 +189,12 @@ uint8_t* cacheWrite(int16_t slot, int32_t node) {
   if (b != nullptr) {
     b->changed = true;
     stamp(*b);
-    return b->data;
+    return bytesOf(*b);
   }
   b = takeVictim();
   if (b == nullptr) return nullptr;
   fill(*b, slot, node, true);
-  return b->data;
+  return bytesOf(*b);
 }
 
 int16_t cacheFlush() {
@@ -158,7 +205,7 @@ int16_t cacheFlush() {
   }
   // Only the buffers in use are touched, so that a flush costs what was used since the last.
   for (const CacheBuffer& b : cache.buffers) {
-    if (b.node != 0) cache.where.erase(keyOf(b.slot, b.node));
+    if (b.node != 0) unplace(b);
   }
   cache.buffers.clear();  // the memory stays reserved
   cache.empty.clear();

@@ -5,31 +5,36 @@
 // does not depend on the number of buffers: only when changed nodes are written does.
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "engine/engine_limits.h"
 
 namespace venra::engine {
 
+// What the cache knows of one buffer; its bytes lie apart (NodeCache::bytes), so that look-ups
+// and the use order touch little memory.
 struct CacheBuffer {
   int16_t slot = 0;
   int32_t node = 0;  // 0: the buffer is empty
   bool changed = false;
-  uint64_t stamp = 0;       // use stamp: higher is more recent
-  int32_t newer = -1;       // neighbours in the use order (-1: none)
+  uint64_t stamp = 0;  // use stamp: higher is more recent
+  int32_t newer = -1;  // neighbours in the use order (-1: none)
   int32_t older = -1;
-  uint8_t data[kCacheBufferBytes] = {};
 };
 
 struct NodeCache {
-  // Grows up to capacity as buffers are first used; never moves once reserved, so that a
-  // buffer handed out stays where it is.
+  // Grows up to capacity as buffers are first used.
   std::vector<CacheBuffer> buffers;
+  // kCacheBufferBytes for each of capacity buffers, made at the first use; never moves, so that
+  // a buffer handed out stays where it is.
+  std::unique_ptr<uint8_t[]> bytes;
   size_t capacity = kCacheBuffers;
   uint64_t counter = 1;  // next use stamp; 1 at start and after each flush
-  std::unordered_map<uint64_t, int32_t> where;  // (slot, node) -> buffer
-  std::vector<int32_t> empty;                   // empty buffers, the lowest last
+  // Open addressing with linear probing: buffer numbers of the held nodes (-1: free), at least
+  // twice as many places as buffers.
+  std::vector<int32_t> places;
+  std::vector<int32_t> empty;  // empty buffers, the lowest last
   int32_t newest = -1;
   int32_t oldest = -1;
 };
