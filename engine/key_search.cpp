@@ -118,25 +118,53 @@ int32_t lioFindPartial(int16_t slot, const uint8_t* key, uint8_t* out) {
   return lioLast(slot, out);
 }
 
+namespace {
+
+// Seeks record n's entry under the sequence number it was last seen with; false when none was
+// noted or the entry there is another record's.
+bool seekNoted(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n) {
+  uint32_t sequence = 0;
+  if (s.duplicates == 0 || s.keys == 0 || !notedSequence(s, n, sequence)) return false;
+  uint8_t stored[kKeyBufferBytes] = {};
+  std::memcpy(stored, key, userLength(s));
+  setSequenceNumber(s, stored, sequence);
+  return searchStoredKey(slot, stored) == n;
+}
+
+// Steps from the first duplicate of the user part (found by lioFind: r) to the last, so that
+// every entry of the run gets noted; whether record n was among them. A damaged tree cannot
+// make this walk longer than the index has keys.
+bool walkDuplicates(int16_t slot, FileSlot& s, const uint8_t* key, int32_t r, int32_t n) {
+  bool seen = r == n;
+  int32_t previous = r;
+  for (int32_t steps = 0; steps < s.keys; ++steps) {
+    r = lioNext(slot, nullptr);
+    if (r <= 0 || r == previous || textCompare(s.cursor.key, key, userLength(s)) != 0) break;
+    seen = seen || r == n;
+    previous = r;
+  }
+  return seen;
+}
+
+}  // namespace
+
 int32_t lioFindRecord(int16_t slot, const uint8_t* key, int32_t n) {
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return 0;
-  uint32_t sequence = 0;
-  if (s->duplicates != 0 && s->keys != 0 && notedSequence(*s, n, sequence)) {
-    // Seek the entry under the sequence number it was last seen with.
-    uint8_t stored[kKeyBufferBytes] = {};
-    std::memcpy(stored, key, userLength(*s));
-    setSequenceNumber(*s, stored, sequence);
-    if (searchStoredKey(slot, stored) == n) return n;
-  }
+  if (seekNoted(slot, *s, key, n)) return n;
   int32_t r = lioFind(slot, key);
   if (r == -1) return 0;
   if (s->duplicates == 0) return r == n ? n : 0;
-  // Walk the duplicates of the user part; a damaged tree cannot make this walk longer than
-  // the index has keys.
+  if (r == 0) return 0;
+  // The whole run of duplicates is walked once and noted, so that finding any other record of
+  // it later is one seek: thousands of records may share one key.
+  if (!walkDuplicates(slot, *s, key, r, n)) return 0;
+  if (seekNoted(slot, *s, key, n)) return n;
+  // Not reachable by its sequence number (a damaged tree): walk to it.
+  r = lioFind(slot, key);
   int32_t previous = r;
   for (int32_t steps = 0; r != n; ++steps) {
-    if (steps >= s->keys) return 0;
+    if (r <= 0 || steps >= s->keys) return 0;
     r = lioNext(slot, nullptr);
     if (r == -1 || textCompare(s->cursor.key, key, userLength(*s)) != 0 || r == previous) return 0;
     previous = r;
