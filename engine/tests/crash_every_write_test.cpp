@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/bt_durability.h"
 #include "engine/tests/crash_support.h"
 
 namespace venra::engine::test {
@@ -88,6 +89,9 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
     dropEngineState();
     int16_t h = btOpen(kCrashBase);
     EXPECT_GT(h, 0);
+    if (powerSafe_) {
+      EXPECT_EQ(btDurability(h, 1), 1);
+    }
     engine().seam.freezeAfter = engine().seam.changes + changes;
     engine().seam.tornWrite = torn;
     GetParam().change(h);
@@ -98,6 +102,7 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
 
   Snapshot before_;
   Content beforeContent_, afterContent_;
+  bool powerSafe_ = false;  // the save runs power-safe (its writes wait for the journal's sync)
 };
 
 TEST_P(CrashAtEveryWrite, EveryStopLeavesTheStateOfBeforeOrAfter) {
@@ -111,6 +116,22 @@ TEST_P(CrashAtEveryWrite, EveryStopLeavesTheStateOfBeforeOrAfter) {
     }
   }
   EXPECT_GT(n, 5);  // the save made some changes
+  EXPECT_EQ(reopen("completed"), afterContent_);
+}
+
+// The same in power-safe mode, where a commit's writes wait for one sync of the journal.
+TEST_P(CrashAtEveryWrite, EveryStopOfAPowerSafeSaveLeavesTheStateOfBeforeOrAfter) {
+  prepare();
+  powerSafe_ = true;
+  int64_t n = 0;
+  for (bool torn : {false, true}) {
+    for (n = 0; crashAfter(n, torn); ++n) {
+      reopen(std::string(GetParam().name) + " (power-safe) stopped at change " +
+             std::to_string(n) + (torn ? " (torn)" : ""));
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(n, 5);
   EXPECT_EQ(reopen("completed"), afterContent_);
 }
 
