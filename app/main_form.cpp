@@ -9,6 +9,7 @@
 #include "app/info_dialog.h"
 #include "app/picture_window.h"
 #include "app/store.h"
+#include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
@@ -132,6 +133,9 @@ std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame) {
   form->storeDialogs.list = runRecordList;
   form->storeDialogs.exportDialog = runExportDialog;
   form->storeDialogs.importDialog = openImportDialog;
+  form->storeDialogs.vcardExportShown = exportShownVcard;
+  form->storeDialogs.vcardExportAll = exportAllVcards;
+  form->storeDialogs.vcardImport = importVcards;
   MainForm* self = form.get();
   form->dialog = platform::Dialog::createModeless(
       "ADRESSENDB", frame, [self](platform::Dialog& dialog, const platform::Message& message) {
