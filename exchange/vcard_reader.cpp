@@ -210,7 +210,8 @@ void CardBuilder::take(const ContentLine& line) {
   } else if (name == "EMAIL") {
     placeByKind(FieldKind::kEmail, kEmailName, unescapeText(value));
   } else if (name == "URL") {
-    placeByKind(FieldKind::kUrl, kUrlName, value);
+    // Some writers escape the commas of a URI as in a text.
+    placeByKind(FieldKind::kUrl, kUrlName, unescapeText(value));
   } else if (name == "ROLE" || name == "TITLE") {
     placeByKind(FieldKind::kRole, kRoleName, unescapeText(value));
   } else if (name == "ORG") {
