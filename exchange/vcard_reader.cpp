@@ -23,6 +23,10 @@ constexpr std::string_view kRoleName = "Beruf";
 constexpr std::string_view kOrgName = "Abteilung";
 constexpr std::string_view kAddressName = "Adresse";
 
+constexpr const char* kMediaTypeCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
+constexpr const char* kUnknownMediaType = "application/octet-stream";
+
 bool isBeginOrEnd(const std::string& line, std::string_view word) {
   const std::size_t colon = line.find(':');
   if (colon == std::string::npos) return false;
@@ -174,6 +178,9 @@ void CardBuilder::takePhoto(const ContentLine& line) {
   } else {
     return;  // a link to a picture elsewhere: nothing is fetched
   }
+  // Only a plain media type name goes on (it is written into the next card's parameters).
+  if (mediaType.empty() || mediaType.find_first_not_of(kMediaTypeCharacters) != std::string::npos)
+    mediaType = kUnknownMediaType;
   std::optional<std::vector<uint8_t>> bytes = decodeBase64(value);
   if (!bytes || bytes->empty()) return;
   contact_.picture = VcardPicture{std::move(mediaType), std::move(*bytes)};

@@ -21,7 +21,7 @@ namespace {
 std::vector<AddressRecord> tricky() {
   std::vector<AddressRecord> records;
   const char* rows[][kAddressFieldCount] = {
-      {"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "15.03.1980", "Hauptstra\xdf" "e 5", "01067",
+      {"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "15.03.1980", "Hauptstra\337e 5", "01067",
        "Dresden", "0351 1", "0351 2", "*BTX#", "0351 9", "Schreiner", "Einkauf", "\"Elbe\" Bank",
        "85050300", "0012345678", "Herrn"},
       {"A", "\"Zitat", "Eva", "", "", "00100", "Rom", "zwei\r\nZeilen", "", "", "", "", "",
