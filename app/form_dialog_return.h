@@ -8,7 +8,7 @@
 
 #include "app/main_form.h"
 
-namespace venra {
+namespace venra::app {
 
 // The shown record as the form holds it: the record buffer and the store's current record.
 struct ShownRecord {
@@ -33,4 +33,4 @@ void openVcardExportShown(MainForm& form);
 void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace venra {
+namespace venra::app {
 
 struct MainForm;
 
@@ -22,4 +22,4 @@ struct StoreDialogs {
   StoreDialog vcardImport;
 };
 
-}  // namespace venra
+}  // namespace venra::app

@@ -4,7 +4,7 @@
 
 #include "app/settings_block.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 constexpr char kQuote = '"';
@@ -197,9 +197,9 @@ bool CsvReader::atEnd() {
   return at_ == bytes_.size();
 }
 
-}  // namespace venra
+}  // namespace venra::exchange
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 // Column names that address lists of other programs use (Windows-1252).
@@ -239,11 +239,11 @@ bool firstLineNamesColumns(const std::vector<std::string>& first,
       if (sameName(value, label)) return true;
     for (std::string_view name : kUsualColumnNames)
       if (sameName(value, name)) return true;
-    for (std::string_view name : kDefaultFieldNames)
+    for (std::string_view name : app::kDefaultFieldNames)
       if (sameName(value, name)) return true;
   }
   if (first.empty() || std::any_of(first.begin(), first.end(), looksLikeData)) return false;
   return std::any_of(second.begin(), second.end(), looksLikeData);
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -18,7 +18,7 @@
 #include "exchange/text_codec.h"
 #include "exchange/vcard.h"
 
-namespace venra {
+namespace venra::exchange {
 
 inline constexpr std::size_t kCsvValueChars = 40;
 inline constexpr std::array<char, 3> kCsvSeparators = {';', '\t', ','};
@@ -74,9 +74,9 @@ class CsvReader {
   std::size_t firstChangedLine_ = 0;
 };
 
-}  // namespace venra
+}  // namespace venra::exchange
 
-namespace venra {
+namespace venra::exchange {
 
 // Whether the first line names the columns (the default of "Erste Zeile enthält Feldnamen"):
 // yes when one of its values is a field label (as shown, or a default name, "Plz", "Anrede")
@@ -85,4 +85,4 @@ namespace venra {
 bool firstLineNamesColumns(const std::vector<std::string>& first,
                            const std::vector<std::string>& second, const FieldLabels& labels);
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -4,7 +4,7 @@
 
 #include "exchange/text_codec.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 constexpr char kQuote = '"';
@@ -53,4 +53,4 @@ std::string spreadsheetLine(const AddressRecord& record) {
   return joinedLine([&record](int field) { return cp1252ToUtf8Text(fieldText(record, field)); });
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

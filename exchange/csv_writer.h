@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/address_record.h"
 #include "exchange/vcard.h"
 
-namespace venra {
+namespace venra::exchange {
 
 inline constexpr std::string_view kSpreadsheetFileName = "adressen.csv";
 inline constexpr char kSpreadsheetSeparator = ';';
@@ -26,4 +25,4 @@ std::string spreadsheetHeader(const FieldLabels& labels);
 // The record's line, line end included.
 std::string spreadsheetLine(const AddressRecord& record);
 
-}  // namespace venra
+}  // namespace venra::exchange

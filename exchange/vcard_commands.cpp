@@ -14,8 +14,18 @@
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
+
+using app::kStatusPastEnd;
+using app::MainForm;
+using app::readForm;
+using app::setPictureFlag;
+using app::storeAdd;
+using app::storeFirst;
+using app::storeNext;
+using import::readImportFileBytes;
+using lists::FileSink;
 
 constexpr int kVersion30Filter = 1;
 constexpr int kDurabilityQuick = 0;      // synced without fsync after every card
@@ -186,4 +196,4 @@ void importVcards(MainForm& form) {
   tell(summary, platform::kMbIconInformation);
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

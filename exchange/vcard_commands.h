@@ -7,7 +7,7 @@
 #include "app/main_form.h"
 #include "platform/open_file.h"
 
-namespace venra {
+namespace venra::exchange {
 
 inline constexpr const char* kVcardNoShownRecordText = "Es wird keine Adresse angezeigt!";
 inline constexpr const char* kVcardNoRecordsText = "Es gibt keine Adresse zu exportieren!";
@@ -29,8 +29,8 @@ platform::OpenFileRequest vcardExportRequest();
 // The open-file dialog of the import.
 platform::OpenFileRequest vcardImportRequest();
 
-void exportShownVcard(MainForm& form);
-void exportAllVcards(MainForm& form);
-void importVcards(MainForm& form);
+void exportShownVcard(app::MainForm& form);
+void exportAllVcards(app::MainForm& form);
+void importVcards(app::MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -6,8 +6,12 @@
 
 #include "pictures/picture_file.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
+
+using pictures::pictureFileName;
+using pictures::readPictureFile;
+using pictures::writePictureFile;
 
 constexpr const char* kPngMediaType = "image/png";
 
@@ -39,4 +43,4 @@ bool storeRecordPicture(const VcardPicture& picture, int32_t recordNumber) {
   return writePictureFile(pictureFileName(recordNumber), image);
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -7,7 +7,7 @@
 
 #include "exchange/vcard.h"
 
-namespace venra {
+namespace venra::exchange {
 
 // The picture of record recordNumber (its BMP file) as PNG; nothing without a readable file.
 std::optional<VcardPicture> recordPicturePng(int32_t recordNumber);
@@ -19,4 +19,4 @@ bool isReadablePicture(const VcardPicture& picture);
 // picture or the file cannot be written.
 bool storeRecordPicture(const VcardPicture& picture, int32_t recordNumber);
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -7,7 +7,7 @@
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 constexpr std::string_view kNoteLineEnd = "\r\n";
@@ -341,4 +341,4 @@ VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
   return result;
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

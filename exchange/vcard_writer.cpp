@@ -7,7 +7,7 @@
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 struct PhoneType {
@@ -156,4 +156,4 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
   return card.take();
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

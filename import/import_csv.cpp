@@ -4,7 +4,7 @@
 
 #include "import/import_file.h"
 
-namespace venra {
+namespace venra::import {
 namespace {
 
 constexpr std::array<char, 3> kChosenSeparators = {';', '\t', ','};
@@ -27,7 +27,7 @@ CsvFormat resolveImportFormat(std::string_view bytes, ImportFormatChoice choice)
   CsvFormat format;
   switch (choice.charset) {
     case CharsetChoice::kAutomatic:
-      format.charset = detectCharset(bytes);
+      format.charset = exchange::detectCharset(bytes);
       break;
     case CharsetChoice::kUtf8:
       format.charset = Charset::kUtf8;
@@ -37,7 +37,7 @@ CsvFormat resolveImportFormat(std::string_view bytes, ImportFormatChoice choice)
       break;
   }
   format.separator = choice.separator == SeparatorChoice::kAutomatic
-                         ? detectSeparator(bytes)
+                         ? exchange::detectSeparator(bytes)
                          : kChosenSeparators[static_cast<int>(choice.separator) - 1];
   return format;
 }
@@ -78,4 +78,4 @@ FirstLines readFirstLines(std::string_view bytes, CsvFormat format) {
   return lines;
 }
 
-}  // namespace venra
+}  // namespace venra::import

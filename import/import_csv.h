@@ -10,7 +10,12 @@
 #include "exchange/csv_reader.h"
 #include "import/import_text.h"
 
-namespace venra {
+namespace venra::import {
+
+using exchange::Charset;
+using exchange::CsvEnd;
+using exchange::CsvFormat;
+using exchange::CsvReader;
 
 // The choices of the import dialog, in the order of their lists.
 enum class CharsetChoice { kAutomatic, kUtf8, kWindows1252 };
@@ -48,4 +53,4 @@ struct FirstLines {
 };
 FirstLines readFirstLines(std::string_view bytes, CsvFormat format);
 
-}  // namespace venra
+}  // namespace venra::import

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/modal_dialog.h"
 #include "app/store.h"
 #include "exchange/csv_reader.h"
 #include "exchange/csv_writer.h"
@@ -10,11 +11,24 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::kFirstFreeField;
+using app::kFreeFieldCount;
+using app::kStatusPastEnd;
+using app::MainForm;
+using app::readSettings;
+using app::runModalOn;
+using app::setFieldName;
+using app::SettingsBlock;
+using app::storeFirst;
+using app::storeNext;
+
 namespace {
 
 constexpr int kFreeFieldBoxFirst = 106;
-constexpr int kFreeFieldEntryFirst = 7;
 constexpr int kPlzEntry = 4, kOrtEntry = 6;
 constexpr const char* kWordSeparator = ";";
 // Filter texts and separators are read with at most this many characters.
@@ -72,7 +86,7 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job) {
 // The control list shows the spreadsheet file's UTF-8 in the code page of the screen texts.
 std::string shownLine(ExportKind kind, std::string line) {
   if (kind != ExportKind::kSpreadsheet) return line;
-  return utf8ToCp1252Text(withoutBom(line)).bytes;
+  return exchange::utf8ToCp1252Text(exchange::withoutBom(line)).bytes;
 }
 
 void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
@@ -85,7 +99,7 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
     if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
     ExportJob job = jobFromControls(dialog, kind);
     if (kind == ExportKind::kSpreadsheet)
-      job.steuersatz = spreadsheetHeader(fieldLabelsOf(form.settings.block));
+      job.steuersatz = exchange::spreadsheetHeader(exchange::fieldLabelsOf(form.settings.block));
     platform::WaitCursor wait;
     written = writeExportHeader(sink, job) && writeRecords(form, sink, job);
     written = sink.close() && written;
@@ -105,13 +119,12 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
     dialog.listSetCurrent(row.relation, 0);
   }
   for (int k = 0; k < kFreeFieldCount; ++k)
-    dialog.setText(kFreeFieldBoxFirst + k,
-                   fieldName(form.settings.block, kFreeFieldEntryFirst + k));
+    dialog.setText(kFreeFieldBoxFirst + k, fieldName(form.settings.block, kFirstFreeField + k));
 }
 
 }  // namespace
 
-int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form) {
   constexpr int kCancel = 2;
   switch (message.kind) {
     case platform::MessageKind::kInit:
@@ -141,10 +154,7 @@ int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Messag
 }
 
 void runExportDialog(MainForm& form) {
-  platform::Dialog::runModal("STEUERDATEI", form.dialog.get(),
-                             [&form](platform::Dialog& dialog, const platform::Message& message) {
-                               return STEUERDATEI(form, dialog, message);
-                             });
+  runModalOn("STEUERDATEI", form.dialog.get(), STEUERDATEI, form);
 }
 
-}  // namespace venra
+}  // namespace venra::lists

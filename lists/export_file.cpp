@@ -9,7 +9,11 @@
 
 #include "exchange/csv_writer.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+
+using app::isCatalogueRecord;
 
 FileSink::FileSink(const std::string& path)
     : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
@@ -35,7 +39,7 @@ bool FileSink::close() {
 }
 
 std::string_view exportFileNameOf(ExportKind kind) {
-  return kind == ExportKind::kSpreadsheet ? kSpreadsheetFileName : kExportFileName;
+  return kind == ExportKind::kSpreadsheet ? exchange::kSpreadsheetFileName : kExportFileName;
 }
 
 bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
@@ -48,7 +52,7 @@ bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressReco
   if (isCatalogueRecord(record)) return true;
   if (job.kind == ExportKind::kSpreadsheet) {
     if (!passesFilters(job.layout, job.filters, record)) return true;
-    return sink.write(spreadsheetLine(record));
+    return sink.write(exchange::spreadsheetLine(record));
   }
   if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
     return true;
@@ -113,4 +117,4 @@ std::vector<std::string> readControlList(const std::string& path) {
   return lines.finish();
 }
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -11,7 +11,9 @@
 #include "lists/export_layout.h"
 #include "lists/export_selection.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
 
 // Receives the export's bytes in order; write gives false when they could not be stored.
 class ExportSink {
@@ -89,4 +91,4 @@ std::vector<std::string> readControlList(const std::string& path);
 // The file an export kind writes: "adressen.txt", or "adressen.csv" for the spreadsheet.
 std::string_view exportFileNameOf(ExportKind kind);
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fieldText;
+
 namespace {
 
 unsigned char folded(char c, bool foldCase) {
@@ -77,4 +81,4 @@ bool passesFilters(const ExportLayout& layout, const ExportFilters& filters,
   return true;
 }
 
-}  // namespace venra
+}  // namespace venra::lists

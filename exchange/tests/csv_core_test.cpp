@@ -12,8 +12,12 @@
 #include "exchange/tests/vcard_test_records.h"
 #include "import/import_text.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
+
+using import::ImportTextReader;
+using import::SpanSource;
+using import::ValueEnd;
 
 struct Read {
   std::vector<std::vector<std::string>> lines;
@@ -184,4 +188,4 @@ TEST(CsvRoundTrip, OwnExportReadsBackValueForValue) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::exchange

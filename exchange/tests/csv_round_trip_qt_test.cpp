@@ -14,8 +14,35 @@
 #include "lists/export_layout.h"
 #include "platform/open_file.h"
 
-namespace venra::test {
+namespace venra::exchange::test {
 namespace {
+
+using app::AddressRecord;
+using app::createAddressDatabase;
+using app::kDatabaseName;
+using app::MainForm;
+using app::program;
+using app::programSettings;
+using app::putFixedText;
+using app::storeAdd;
+using app::storeClose;
+using app::storeOpen;
+using app::test::byId;
+using app::test::FormTest;
+using app::test::onNextModal;
+using app::test::press;
+using import::ImportState;
+using lists::ExportField;
+using lists::kExportFields;
+using lists::kExportFieldCount;
+using lists::kExportFieldSeparator;
+using lists::kExportSelfDefined;
+using lists::kExportSpreadsheet;
+using lists::kExportSteuersatz;
+using lists::kExportWordProcessor;
+using lists::kExportClose;
+namespace form = app::form;
+namespace import_dialog = import::import_dialog;
 
 // Records with something in every field, and values that need quoting.
 std::vector<AddressRecord> tricky() {
@@ -46,7 +73,7 @@ class CsvRoundTripTest : public FormTest {
   }
   void exportWith(int button, std::function<void(QWidget*)> prepare = {}) {
     open();
-    form().storeDialogs.exportDialog = [](MainForm& f) { runExportDialog(f); };
+    form().storeDialogs.exportDialog = [](MainForm& f) { lists::runExportDialog(f); };
     onNextModal([button, prepare](QWidget* d) {
       if (prepare) prepare(d);
       press(d, button);
@@ -68,7 +95,7 @@ class CsvRoundTripTest : public FormTest {
     state.target = {program().storeHandle, &program().recordBuffer, &programSettings().block};
     auto import = platform::Dialog::createModeless(
         "IMPORT", nullptr,
-        [&state](platform::Dialog& d, const platform::Message& m) { return IMPORT(d, m, state); });
+        [&state](platform::Dialog& d, const platform::Message& m) { return import::IMPORT(d, m, state); });
     ASSERT_NE(import, nullptr);
     const std::string path = (dir_.path() / file).string();
     {
@@ -128,4 +155,4 @@ TEST_F(CsvRoundTripTest, TheSpreadsheetExport) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::exchange::test

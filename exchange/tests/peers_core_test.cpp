@@ -18,7 +18,7 @@
 #include "exchange/vcard_writer.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 const std::string kPeers = VENRA_EXCHANGE_PEERS;
@@ -61,7 +61,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(VobjectPeer, ParsesEveryCardWeWrite) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   FieldLabels labels = test::defaultLabels();
   labels[9] = "E-Mail";
   Contact full;
@@ -111,7 +111,7 @@ TEST(VobjectPeer, ParsesEveryCardWeWrite) {
 }
 
 TEST(VobjectPeer, ItsCardsImportToTheExpectedRecords) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   run("/usr/bin/python3 " + kPeers + "/vobject_write.py peer.vcf");
   FieldLabels labels = test::defaultLabels();
   labels[13] = "E-Mail";
@@ -194,7 +194,7 @@ std::string spreadsheetFile(std::vector<std::string>& cells) {
 }
 
 TEST(CsvPeer, PythonsCsvModuleReadsTheSameCells) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   std::vector<std::string> cells;
   writeFile("adressen.csv", spreadsheetFile(cells));
   EXPECT_EQ(linesOf(run("/usr/bin/python3 " + kPeers + "/csv_read.py adressen.csv")), cells);
@@ -204,7 +204,7 @@ TEST(CsvPeer, LibreOfficeCalcOpensTheFileWithTheSameCells) {
   const char* wanted = std::getenv("VENRA_PEER_LIBREOFFICE");
   if (wanted == nullptr || std::string(wanted) != "1")
     GTEST_SKIP() << "set VENRA_PEER_LIBREOFFICE=1 to run LibreOffice (scripts/test-peers.sh)";
-  test::TempDir dir;
+  venra::test::TempDir dir;
   std::vector<std::string> cells;
   writeFile("adressen.csv", spreadsheetFile(cells));
   // A line break in a Calc cell is one line feed, whichever break the file had.
@@ -215,4 +215,4 @@ TEST(CsvPeer, LibreOfficeCalcOpensTheFileWithTheSameCells) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::exchange

@@ -18,8 +18,22 @@
 #include "pictures/picture_file.h"
 #include "platform/open_file.h"
 
-namespace venra::test {
+namespace venra::exchange::test {
 namespace {
+
+using app::fixedText;
+using app::pictureFlagOf;
+using app::program;
+using app::putFixedText;
+using app::setPictureFlag;
+using app::storeAdd;
+using app::test::FormTest;
+using app::test::recordOf;
+using pictures::pictureFileName;
+using pictures::readPictureFile;
+using pictures::removePictureFile;
+using pictures::writePictureFile;
+namespace form = app::form;
 
 std::string readFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -52,6 +66,13 @@ bool samePixels(const QImage& a, const QImage& b) {
 
 class VcardCommandsTest : public FormTest {
  protected:
+  // The form with the vCard commands handed to it, as the program's main does.
+  void open() {
+    FormTest::open();
+    form().storeDialogs.vcardExportShown = exportShownVcard;
+    form().storeDialogs.vcardExportAll = exportAllVcards;
+    form().storeDialogs.vcardImport = importVcards;
+  }
   // Meier with a picture, Adam without, and the catalogue record of KUNDE.
   void storeAddresses() {
     storeCatalogue("KUNDE");
@@ -218,4 +239,4 @@ TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPictures) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::exchange::test

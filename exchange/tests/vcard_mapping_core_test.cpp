@@ -12,7 +12,7 @@
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 using test::defaultLabels;
@@ -265,4 +265,4 @@ TEST(VcardMapping, LabelsAndBirthdays) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::exchange

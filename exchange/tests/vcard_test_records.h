@@ -8,7 +8,7 @@
 #include "app/address_record.h"
 #include "exchange/vcard.h"
 
-namespace venra::test {
+namespace venra::exchange::test {
 
 inline void setField(AddressRecord& record, int n, std::string_view text) {
   char* bytes = fieldBytes(record, n);
@@ -36,6 +36,6 @@ inline AddressRecord fullRecord() {
   return record;
 }
 
-inline FieldLabels defaultLabels() { return fieldLabelsOf(defaultSettings()); }
+inline FieldLabels defaultLabels() { return fieldLabelsOf(app::defaultSettings()); }
 
-}  // namespace venra::test
+}  // namespace venra::exchange::test

@@ -16,7 +16,26 @@
 #include "lists/export_layout.h"
 #include "platform/help.h"
 
-namespace venra::test {
+namespace venra::lists::test {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::fixedText;
+using app::kFirstFailedText;
+using app::MainForm;
+using app::program;
+using app::programSettings;
+using app::putFixedText;
+using app::readSettings;
+using app::setFieldName;
+using app::writeSettings;
+namespace form = app::form;
+using app::test::byId;
+using app::test::FormTest;
+using app::test::onNextModal;
+using app::test::press;
+using app::test::recordOf;
+
 namespace {
 
 constexpr int kBoxNachname = 100, kBoxOrt = 98, kBoxPlz = 105, kBoxFreeField1 = 106;
@@ -273,4 +292,4 @@ TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilte
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::lists::test
