@@ -31,17 +31,21 @@ std::string joinedLine(ValueOf valueOf) {
 
 }  // namespace
 
-void appendCsvValue(std::string& line, std::string_view utf8) {
-  if (!needsQuotes(utf8)) {
-    line.append(utf8);
-    return;
-  }
+void appendQuoted(std::string& line, std::string_view value) {
   line.push_back(kQuote);
-  for (char c : utf8) {
+  for (char c : value) {
     if (c == kQuote) line.push_back(kQuote);
     line.push_back(c);
   }
   line.push_back(kQuote);
+}
+
+void appendCsvValue(std::string& line, std::string_view utf8) {
+  if (needsQuotes(utf8)) {
+    appendQuoted(line, utf8);
+  } else {
+    line.append(utf8);
+  }
 }
 
 std::string spreadsheetHeader(const FieldLabels& labels) {

@@ -17,6 +17,8 @@ inline constexpr std::string_view kSpreadsheetLineEnd = "\r\n";
 
 // One value, quoted when it needs to be.
 void appendCsvValue(std::string& line, std::string_view utf8);
+// The value in '"' with each '"' doubled (RFC 4180).
+void appendQuoted(std::string& line, std::string_view value);
 
 // The byte-order mark and the header line: the labels of the seventeen fields in the order of
 // the export (Matchcode, Anrede, Nachname, Vorname, Geburtstag, Strasse, Postleitzahl, Ort,

@@ -10,6 +10,7 @@
 #include "exchange/csv_reader.h"
 #include "exchange/csv_writer.h"
 #include "exchange/tests/vcard_test_records.h"
+#include "import/import_csv.h"
 #include "import/import_text.h"
 
 namespace venra::exchange {
@@ -19,31 +20,39 @@ using import::ImportTextReader;
 using import::SpanSource;
 using import::ValueEnd;
 
+using Lines = std::vector<std::vector<std::string>>;
+
+// Every line's values, as the import run takes them from a reader.
+Lines linesOf(import::ValueReader& reader) {
+  Lines lines;
+  std::vector<std::string> line;
+  std::string value;
+  for (;;) {
+    const ValueEnd end = reader.next(value);
+    if (end == ValueEnd::kFile) break;
+    line.push_back(value);
+    if (end == ValueEnd::kLine) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+  }
+  return lines;
+}
+
 struct Read {
-  std::vector<std::vector<std::string>> lines;
+  Lines lines;
   std::size_t changed = 0, firstChangedLine = 0;
 };
 
 Read readAll(std::string_view bytes, CsvFormat format) {
-  CsvReader reader(bytes, format);
+  import::CsvValueReader reader(bytes, format);
   Read read;
-  std::vector<std::string> line;
-  std::string value;
-  for (;;) {
-    const CsvEnd end = reader.next(value);
-    if (end == CsvEnd::kFile) break;
-    line.push_back(value);
-    if (end == CsvEnd::kLine) {
-      read.lines.push_back(std::move(line));
-      line.clear();
-    }
-  }
-  read.changed = reader.changedValues();
-  read.firstChangedLine = reader.firstChangedLine();
+  read.lines = linesOf(reader);
+  read.changed = reader.csv().changedValues();
+  read.firstChangedLine = reader.csv().firstChangedLine();
   return read;
 }
 
-using Lines = std::vector<std::vector<std::string>>;
 constexpr CsvFormat kUtf8Semicolon{Charset::kUtf8, ';'};
 constexpr CsvFormat kAnsiSemicolon{Charset::kWindows1252, ';'};
 
@@ -104,19 +113,7 @@ TEST(CsvReading, ByteOrderMarkAndStandIns) {
 Lines importTextLines(const std::string& text) {
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   ImportTextReader reader(source);
-  Lines lines;
-  std::vector<std::string> line;
-  std::string value;
-  for (;;) {
-    const ValueEnd end = reader.next(value);
-    if (end == ValueEnd::kFile) break;
-    line.push_back(value);
-    if (end == ValueEnd::kLine) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-  }
-  return lines;
+  return linesOf(reader);
 }
 
 TEST(CsvReading, UnquotedWindows1252ReadsAsTheImportTextFormat) {
