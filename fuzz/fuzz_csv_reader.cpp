@@ -12,17 +12,19 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> readLines(std::string_view bytes, venra::CsvFormat format,
+using namespace venra::exchange;
+
+std::vector<std::vector<std::string>> readLines(std::string_view bytes, CsvFormat format,
                                                 std::size_t maxLines) {
-  venra::CsvReader reader(bytes, format);
+  CsvReader reader(bytes, format);
   std::vector<std::vector<std::string>> lines(1);
   std::string value;
   for (;;) {
-    const venra::CsvEnd end = reader.next(value);
-    if (end == venra::CsvEnd::kFile) break;
-    if (value.size() > venra::kCsvValueChars) __builtin_trap();
+    const CsvEnd end = reader.next(value);
+    if (end == CsvEnd::kFile) break;
+    if (value.size() > kCsvValueChars) __builtin_trap();
     if (lines.size() <= maxLines) lines.back().push_back(value);
-    if (end == venra::CsvEnd::kLine) lines.emplace_back();
+    if (end == CsvEnd::kLine) lines.emplace_back();
   }
   reader.atEnd();
   return lines;
@@ -31,11 +33,10 @@ std::vector<std::vector<std::string>> readLines(std::string_view bytes, venra::C
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace venra;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const CsvFormat detected{detectCharset(bytes), detectSeparator(bytes)};
   const auto lines = readLines(bytes, detected, 2);
-  static const FieldLabels labels = fieldLabelsOf(defaultSettings());
+  static const FieldLabels labels = fieldLabelsOf(venra::app::defaultSettings());
   firstLineNamesColumns(lines[0], lines.size() > 1 ? lines[1] : std::vector<std::string>{},
                         labels);
   for (Charset charset : {Charset::kUtf8, Charset::kWindows1252})

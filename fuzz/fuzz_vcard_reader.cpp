@@ -10,9 +10,9 @@
 #include "exchange/vcard_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace venra;
+  using namespace venra::exchange;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  static const FieldLabels labels = fieldLabelsOf(defaultSettings());
+  static const FieldLabels labels = fieldLabelsOf(venra::app::defaultSettings());
   const std::size_t cards = countVcards(bytes);
   const VcardReadResult read = readVcards(bytes, labels);
   if (read.contacts.size() + static_cast<std::size_t>(read.skippedWithoutName) > cards)
