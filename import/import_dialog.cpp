@@ -47,8 +47,10 @@ constexpr std::array<std::string_view, 4> kSeparatorChoices = {"automatisch", "S
 std::string_view charsetName(Charset charset) {
   return kCharsetChoices[charset == Charset::kUtf8 ? 1 : 2];
 }
+// The separator in use, as text 243 names it.
+constexpr std::array<std::string_view, 3> kSeparatorNames = {"Semikolon", "Tabulator", "Komma"};
 std::string_view separatorName(char separator) {
-  return kSeparatorChoices[separator == '\t' ? 2 : separator == ',' ? 3 : 1];
+  return kSeparatorNames[separator == '\t' ? 1 : separator == ',' ? 2 : 0];
 }
 
 void initialise(platform::Dialog& dialog, ImportState& state) {

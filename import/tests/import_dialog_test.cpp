@@ -394,7 +394,7 @@ TEST_F(ImportDialogTest, AUtf8SpreadsheetFileWithQuotesAndColumnNamesImportsClea
   choose("tabelle.csv", true);
   EXPECT_EQ(listed(), (std::vector<std::string>{"Name", "Vorname", "Ort"}));
   EXPECT_EQ(text(kCharsetShown), "UTF-8");
-  EXPECT_EQ(text(kSeparatorShown), "Semikolon (;)");
+  EXPECT_EQ(text(kSeparatorShown), "Semikolon");
   EXPECT_TRUE(d.isChecked(kNamesInFirstLine));
   assign(kNachnameButton, 0);
   assign(kVornameButton, 1);
@@ -423,7 +423,7 @@ TEST_F(ImportDialogTest, TheCharacterSetAndTheSeparatorCanBeChosen) {
   d.listSetCurrent(kSeparatorChoice, 1);
   d.postCommand(kSeparatorChoice, platform::notify::kSelChange);
   platform::processPendingMessages();
-  EXPECT_EQ(text(kSeparatorShown), "Semikolon (;)");
+  EXPECT_EQ(text(kSeparatorShown), "Semikolon");
   EXPECT_EQ(listed(), (std::vector<std::string>{"Ort,PLZ\tName"}));
   d.listSetCurrent(kSeparatorChoice, 3);
   d.postCommand(kSeparatorChoice, platform::notify::kSelChange);
