@@ -1,6 +1,7 @@
 #include "exchange/vcard_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "exchange/text_codec.h"
@@ -55,7 +56,9 @@ std::string_view trimmed(std::string_view text) {
 // Builds one contact from the properties of one card.
 class CardBuilder {
  public:
-  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {}
+  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {
+    for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
+  }
 
   void take(const ContentLine& line);
   // False for a card without a name.
@@ -73,11 +76,14 @@ class CardBuilder {
   void takeNames(const std::string& value);
 
   const FieldLabels& labels_;
+  std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
   Contact contact_;
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
   std::string formattedName_;
   std::string note_;                    // UTF-8, "\r\n" between lines
   std::vector<std::string> noteLines_;  // values no field was left for
+  std::size_t noteBytes_ = 0;           // their length; past what the note holds, lines go
+  bool noteOverflow_ = false;
 };
 
 void CardBuilder::put(int field, std::string_view utf8) {
@@ -90,8 +96,15 @@ void CardBuilder::put(int field, std::string_view utf8) {
   std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
 }
 
+// A card with thousands of values for which no field is left keeps only what the note can
+// hold (a character takes at most four bytes of UTF-8).
 void CardBuilder::toNote(std::string_view name, std::string_view utf8) {
+  if (noteBytes_ > 4 * kNoteChars) {
+    noteOverflow_ = true;
+    return;
+  }
   noteLines_.push_back(std::string(name) + ": " + std::string(utf8));
+  noteBytes_ += noteLines_.back().size();
 }
 
 // Into the first empty free field whose label is of kind (then of secondKind), else the note.
@@ -100,7 +113,7 @@ void CardBuilder::placeByKind(FieldKind kind, std::string_view noteName,
   for (FieldKind wanted : {kind, secondKind}) {
     if (wanted == FieldKind::kOther) continue;
     for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
-      if (kindOfLabel(labels_[n]) == wanted && fieldEmpty(n)) {
+      if (kinds_[n] == wanted && fieldEmpty(n)) {
         put(n, utf8);
         return;
       }
@@ -289,7 +302,7 @@ bool CardBuilder::finish(Contact& contact) {
     note.append(noteLineEnds(line));
   }
   const Cp1252Cut text = utf8ToCp1252Cut(note, kNoteChars);
-  if (text.cut) ++contact_.cutValues;
+  if (text.cut || noteOverflow_) ++contact_.cutValues;
   if (text.text.standIns > 0) ++contact_.replacedValues;
   std::memcpy(contact_.record.Notiz, text.text.bytes.data(), text.text.bytes.size());
   buildNameKey(contact_.record);
