@@ -243,7 +243,7 @@ TEST(VcardReader, ValuesWithoutAFieldFillTheNoteUpToItsSize) {
   ASSERT_EQ(read.contacts.size(), 1u);
   const std::string note = noteOf(read.contacts[0]);
   EXPECT_EQ(note.size(), 399u);
-  EXPECT_EQ(note.substr(0, 29), "E-Mail: a0@example.org\r\nE-Ma");
+  EXPECT_EQ(note.substr(0, 28), "E-Mail: a0@example.org\r\nE-Ma");
   EXPECT_EQ(read.cutValues, 1);
 }
 
