@@ -13,7 +13,7 @@
 #include "app/rename_dialog.h"
 #include "platform/help.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 constexpr int kLastFieldLabelEntry = 16;
@@ -39,7 +39,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 16> kCommands = {{
+constexpr std::array<Command, 19> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -51,6 +51,9 @@ constexpr std::array<Command, 16> kCommands = {{
     {form::kList, openList},
     {form::kExport, openExport},
     {form::kImport, openImport},
+    {form::kVcardExportShown, openVcardExportShown},
+    {form::kVcardExportAll, openVcardExportAll},
+    {form::kVcardImport, openVcardImport},
     {form::kNote, openNote},
     {form::kCopy, copyFields},
     {form::kCopySelection, chooseCopyFields},
@@ -82,4 +85,4 @@ bool formCommand(MainForm& form, int id, int notification) {
   return pictureCommand(form, id);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -4,7 +4,7 @@
 
 #include "app/dialog_ids.h"
 
-namespace venra::form {
+namespace venra::app::form {
 
 // Labels: label 99 + n names field-name entry n (entries 0 ... 3), 104 + k entry 5 + k.
 inline constexpr int kLabelMatchcode = 99;  // entry 0; a click chooses index 2
@@ -43,6 +43,9 @@ inline constexpr int kPastePicture = 501;          // "Bild aus &Zwischenablage 
 inline constexpr int kRename = 502;                // "Namen umbenennen"
 inline constexpr int kCopySelection = 750;         // "Was wird in die Zwischenablage kopiert"
 inline constexpr int kCapture = 566;               // "Bild ein&fangen"
+inline constexpr int kVcardExportShown = 510;      // "vCard exportieren …": "Angezeigte Adresse"
+inline constexpr int kVcardExportAll = 511;        // "vCard exportieren …": "Alle Adressen"
+inline constexpr int kVcardImport = 512;           // "vCard importieren …"
 
 // Index choice: command 700 + index.
 inline constexpr int kIndexNachname = 700;
@@ -66,4 +69,4 @@ inline constexpr int kPictureIndicator = 648;
 // Posted user message: draw the index marker and the highlighted tab again.
 inline constexpr int kPaintMarkers = 699;
 
-}  // namespace venra::form
+}  // namespace venra::app::form

@@ -1,8 +1,10 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
-// the folders above it (the record list, the export, the import), which it cannot know itself.
+// the folders above it (the record list, the export, the import, the vCard exchange), which it
+// cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
+#include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
@@ -10,9 +12,12 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
-  venra::StartOptions options;
-  options.dialogs.list = venra::runRecordList;
-  options.dialogs.exportDialog = venra::runExportDialog;
-  options.dialogs.importDialog = venra::openImportDialog;
-  return venra::runVenra(options);
+  venra::app::StartOptions options;
+  options.dialogs.list = venra::lists::runRecordList;
+  options.dialogs.exportDialog = venra::lists::runExportDialog;
+  options.dialogs.importDialog = venra::import::openImportDialog;
+  options.dialogs.vcardExportShown = venra::exchange::exportShownVcard;
+  options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
+  options.dialogs.vcardImport = venra::exchange::importVcards;
+  return venra::app::runVenra(options);
 }

@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace venra {
+namespace venra::import {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::fieldBytes;
+using app::kAddressFieldCount;
+
+using app::kAddressFields;
 
 bool ImportMapping::anyColumnAssigned() const {
   return std::any_of(columns.begin(), columns.end(), [](int16_t t) { return t != kNoTarget; });
@@ -18,7 +25,7 @@ void putImportValue(AddressRecord& record, int target, std::string_view text) {
   std::memcpy(field, text.data(), length);
 }
 
-ImportLine readImportLine(ImportTextReader& reader, const ImportMapping& mapping,
+ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
                           std::size_t fieldCount, AddressRecord& record) {
   record = AddressRecord{};
   for (int target = 0; target < kAddressFieldCount; ++target) {
@@ -39,7 +46,7 @@ ImportLine readImportLine(ImportTextReader& reader, const ImportMapping& mapping
   }
 }
 
-std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
+std::size_t importLines(ValueReader& reader, const ImportMapping& mapping,
                         std::size_t fieldCount, AddressRecord& record,
                         const ImportRunHooks& hooks) {
   int64_t added = 0;
@@ -57,4 +64,4 @@ std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
   }
 }
 
-}  // namespace venra
+}  // namespace venra::import

@@ -7,7 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace venra {
+#include "exchange/csv_writer.h"
+
+namespace venra::lists {
+
+using app::AddressRecord;
+
+using app::isCatalogueRecord;
 
 FileSink::FileSink(const std::string& path)
     : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
@@ -32,13 +38,22 @@ bool FileSink::close() {
   return result == 0;
 }
 
+std::string_view exportFileNameOf(ExportKind kind) {
+  return kind == ExportKind::kSpreadsheet ? exchange::kSpreadsheetFileName : kExportFileName;
+}
+
 bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
+  if (job.kind == ExportKind::kSpreadsheet) return sink.write(job.steuersatz);
   if (job.steuersatz.empty()) return true;
   return sink.write(job.steuersatz) && sink.write(kExportLineEnd);
 }
 
 bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record) {
   if (isCatalogueRecord(record)) return true;
+  if (job.kind == ExportKind::kSpreadsheet) {
+    if (!passesFilters(job.layout, job.filters, record)) return true;
+    return sink.write(exchange::spreadsheetLine(record));
+  }
   if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
     return true;
   return sink.write(exportRecordLine(record, job.layout));
@@ -102,4 +117,4 @@ std::vector<std::string> readControlList(const std::string& path) {
   return lines.finish();
 }
 
-}  // namespace venra
+}  // namespace venra::lists

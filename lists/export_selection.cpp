@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fieldText;
+
 namespace {
 
 unsigned char folded(char c, bool foldCase) {
@@ -64,4 +68,17 @@ bool selectedForExport(const ExportLayout& layout, const ExportFilters& filters,
   return flag;
 }
 
-}  // namespace venra
+bool passesFilters(const ExportLayout& layout, const ExportFilters& filters,
+                   const AddressRecord& record) {
+  for (std::size_t r = 0; r < kFilterRows.size(); ++r) {
+    const FilterRowControls& row = kFilterRows[r];
+    const FilterRow& filter = filters[r];
+    if (!layout.ticked[positionOf(row.box)] || filter.text.empty()) continue;
+    if (!relationHolds(filter.relation,
+                       compareFilter(filter.text, fieldText(record, row.field), row.foldCase)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace venra::lists

@@ -9,7 +9,9 @@
 #include "app/address_record.h"
 #include "lists/export_layout.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
 
 // The relations of a filter row, in the order of their combo box items.
 enum class FilterRelation { kEqual = 0, kLess = 1, kGreater = 2 };
@@ -49,4 +51,9 @@ int compareFilter(std::string_view filter, std::string_view value, bool foldCase
 bool selectedForExport(const ExportLayout& layout, const ExportFilters& filters,
                        const AddressRecord& record);
 
-}  // namespace venra
+// The filters alone: no switched-on filter row with a text rejects the record (the spreadsheet
+// export, which writes every field whatever is ticked).
+bool passesFilters(const ExportLayout& layout, const ExportFilters& filters,
+                   const AddressRecord& record);
+
+}  // namespace venra::lists
