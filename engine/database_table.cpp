@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/file_io.h"
 #include "engine/file_layer.h"
+#include "engine/journal.h"
+#include "engine/node_cache.h"
 
 namespace venra::engine {
 
@@ -38,6 +41,18 @@ std::string dataFileName(const char* baseName) { return std::string(baseName) + 
 
 std::string indexFileName(const char* baseName, int k) {
   return std::string(baseName) + ".nx" + std::to_string(k);
+}
+
+void forgetCachedBytes(Database& db) {
+  journalDropHeld(db.journal);
+  auto forget = [](int16_t number) {
+    FileSlot* slot = openSlot(number);
+    if (slot == nullptr) return;
+    cacheForget(number);
+    forgetFileCopies(*slot);
+  };
+  forget(db.dataSlot);
+  for (int k = 0; k < db.keyCount; ++k) forget(db.indexSlots[k]);
 }
 
 void clearCurrent(Database& db) {

@@ -30,6 +30,13 @@ std::string indexFileName(const char* baseName, int k);
 // failure (the journal then still guards the last committed state).
 int16_t commitDatabase(Database& db);
 
+// Forgets every copy the engine keeps of the database's file bytes and every change not yet
+// in its files: the node cache's buffers of its files (changed ones unwritten), the clean node
+// copies, the data file's map and header copies, and the writes held for a power-safe sync.
+// Every later read goes to the files. For whatever puts bytes back into the files or cuts them
+// short behind the write path (a rollback of a failed operation).
+void forgetCachedBytes(Database& db);
+
 // Clears the current record: number 0, buffer all zero bytes.
 void clearCurrent(Database& db);
 

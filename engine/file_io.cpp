@@ -138,6 +138,8 @@ void forgetFileCopies(FileSlot& slot) {
     dropNodeCopies(slot, kHeaderBytes, slot.length - kHeaderBytes);
   slot.map.reset();
   slot.diskHeaderKnown = false;
+  int64_t length = fileLength(slot.fd);
+  if (length >= 0) slot.length = static_cast<uint64_t>(length);
 }
 
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {

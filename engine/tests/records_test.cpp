@@ -7,6 +7,7 @@
 #include "engine/btree_delete.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
+#include "engine/key_search.h"
 #include "engine/integrity_check.h"
 #include "engine/tests/small_database.h"
 
@@ -124,6 +125,37 @@ TEST_F(Records, RewriteIntoAnotherRecordsKeyIsRefusedBeforeAnyIndexChanges) {
   EXPECT_EQ(error(), "btWrite: system error inserting '20095'");
   EXPECT_EQ(btCount(h_), 2);
   EXPECT_EQ(lioCheckIntegrity(h_), "");
+}
+
+// Bytes put back into the files behind the write path (as a rollback does) are what the reads
+// see once the cached bytes are forgotten: no node copy or mapped page outlives them.
+TEST_F(Records, ForgottenCachedBytesGiveWayToTheFiles) {
+  open();
+  add(smallRecord("Bauer", "10115", "KUNDE"));
+  ASSERT_EQ(btSync(h_), 1);
+  std::vector<uint8_t> index = test::fileBytes("small.nx0");
+  std::vector<uint8_t> data = test::fileBytes("small.dt");
+  add(smallRecord("Meier", "20095", "PRIVAT"));
+  ASSERT_EQ(btSync(h_), 1);
+  SmallRecord meier = smallRecord("Meier");
+  ASSERT_EQ(btRead(h_, meier.data()), 1);  // its nodes and its record are cached now
+  // The root node and the record as they were before the second add, its slot zeroed.
+  std::vector<uint8_t> nowIndex = test::fileBytes("small.nx0");
+  std::copy(index.begin() + kHeaderBytes, index.end(), nowIndex.begin() + kHeaderBytes);
+  test::writeFileBytes("small.nx0", nowIndex);
+  std::vector<uint8_t> nowData = test::fileBytes("small.dt");
+  std::fill(nowData.begin() + static_cast<std::ptrdiff_t>(data.size()), nowData.end(), 0);
+  test::writeFileBytes("small.dt", nowData);
+
+  Database& db = engine().fsys[h_ - 1];
+  forgetCachedBytes(db);
+  takeKey(db, 0, meier.data());
+  EXPECT_EQ(lioFind(indexSlotOf(db, 0), engine().keyBuffer), 0);
+  SmallRecord raw{};
+  ASSERT_EQ(lioRead(db.dataSlot, 3, raw.data()), test::kSmallRecordSize);
+  EXPECT_EQ(raw, SmallRecord{});
+  SmallRecord bauer = smallRecord("Bauer");
+  EXPECT_EQ(btRead(h_, bauer.data()), 1);
 }
 
 TEST_F(Records, WithoutCurrentRecordRewriteAndDeleteGiveZero) {
