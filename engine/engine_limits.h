@@ -33,8 +33,9 @@ inline constexpr int kCacheBuffers = 8192;
 inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
 inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 
-// Clean node copies kept per index file below the node cache: about this many bytes.
-inline constexpr size_t kNodeCopyBytes = size_t{8} << 20;
+// Clean node copies kept per index file below the node cache: about this many bytes. With the
+// node cache and the where-seen hints, three indices of a million records stay within 64 MiB.
+inline constexpr size_t kNodeCopyBytes = size_t{5} << 20;
 
 // Power-safe: overwrites held back for one sync of the journal, at most about this many bytes.
 inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;

@@ -71,7 +71,7 @@ void noteEntry(FileSlot& s, const uint8_t* key, int32_t n) {
   if (s.duplicates == 0 || n <= 0 || n > plausible) return;
   std::vector<uint32_t>& seen = s.sequenceSeen;
   if (seen.size() <= static_cast<size_t>(n))
-    seen.resize(static_cast<size_t>(n) + 1 + seen.size() / 2, 0);
+    seen.resize(static_cast<size_t>(n) + 1 + seen.size() / 8, 0);  // grows by an eighth
   seen[n] = sequenceNumber(s, key) + 1;
 }
 
