@@ -40,7 +40,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 16> kCommands = {{
+constexpr std::array<Command, 17> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -52,6 +52,7 @@ constexpr std::array<Command, 16> kCommands = {{
     {form::kList, openList},
     {form::kExport, openExport},
     {form::kImport, openImport},
+    {form::kSync, openSync},
     {form::kNote, openNote},
     {form::kCopy, copyFields},
     {form::kCopySelection, chooseCopyFields},

@@ -64,4 +64,8 @@ void openImport(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.importDialog, keepShownRecord(form));
 }
 
+void openSync(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
+}
+
 }  // namespace venra

@@ -1,5 +1,5 @@
 #pragma once
-// List 247, export 500 and import 93, and the dialog return after them: the record buffer and
+// List 247, export 500, import 93 and synchronisation 94, and the dialog return after them: the record buffer and
 // the store's current record are brought back to the record that the form shows, unless the
 // dialog showed a record of its own. So a following save stores the shown record with its own
 // note and picture flag, and a following delete removes it.
@@ -28,5 +28,7 @@ void openList(MainForm& form);
 // 500 and 93.
 void openExport(MainForm& form);
 void openImport(MainForm& form);
+// 94.
+void openSync(MainForm& form);
 
 }  // namespace venra

@@ -34,6 +34,7 @@ inline constexpr int kExport = 500;         // "Steuerdatei"
 inline constexpr int kCopy = 352;           // "&Kopieren"
 inline constexpr int kHelp = 998;           // help index
 inline constexpr int kImport = 93;          // "Import"
+inline constexpr int kSync = 94;            // "Synchronisieren …"
 inline constexpr int kInfo = 101;           // "Info"
 inline constexpr int kExit = 108;           // "&Beenden"
 inline constexpr int kClose = 275;          // posted by the form's close box

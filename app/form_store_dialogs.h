@@ -3,6 +3,7 @@
 // into the record buffer: the record list, the export and the import. The program wires them
 // where they live; one left empty is not opened.
 
+#include <cstdint>
 #include <functional>
 
 namespace venra {
@@ -16,6 +17,11 @@ struct StoreDialogs {
   StoreDialog list;          // "LISTE", command 247
   StoreDialog exportDialog;  // "STEUERDATEI", command 500
   StoreDialog importDialog;  // "IMPORT", command 93
+  StoreDialog sync;          // "SYNCHRONISIEREN", command 94
 };
+
+// Told the number of a record the form is about to delete, before it is deleted (the
+// synchronisation notes the deletion for the server).
+using BeforeDelete = std::function<void(int32_t recordNumber)>;
 
 }  // namespace venra

@@ -12,6 +12,8 @@
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
+#include "sync/sync_dialog.h"
+#include "sync/sync_state.h"
 #include "platform/resources.h"
 
 namespace venra {
@@ -132,6 +134,8 @@ std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame) {
   form->storeDialogs.list = runRecordList;
   form->storeDialogs.exportDialog = runExportDialog;
   form->storeDialogs.importDialog = openImportDialog;
+  form->storeDialogs.sync = sync::runSyncDialog;
+  form->beforeDelete = [](int32_t number) { sync::noteLocalDelete(number); };
   MainForm* self = form.get();
   form->dialog = platform::Dialog::createModeless(
       "ADRESSENDB", frame, [self](platform::Dialog& dialog, const platform::Message& message) {

@@ -53,6 +53,7 @@ struct MainForm {
   // The list, export and import dialogs the form opens (wired by the program), and a count of
   // record displays, by which the form tells whether such a dialog showed a record of its own.
   StoreDialogs storeDialogs;
+  BeforeDelete beforeDelete;
   unsigned recordsShown = 0;
 
   // The picture window, owned by the form and placed over its picture area; null until

@@ -1,0 +1,84 @@
+#pragma once
+// Test peers of the synchronisation: a real Radicale server on 127.0.0.1 at a free port with a
+// storage folder and an htpasswd user of its own, started and stopped by the test; a tiny
+// hostile HTTP responder; program working folders ("machines") whose records a test changes
+// and whose synchronisation runs as the command-line tool in its own process.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace venra::test {
+
+inline constexpr const char* kSyncUser = "anna";
+inline constexpr const char* kSyncPassword = "geheim";
+
+// A free TCP port on 127.0.0.1.
+int freePort();
+
+class RadicaleServer {
+ public:
+  explicit RadicaleServer(const std::filesystem::path& folder);
+  ~RadicaleServer();
+  void start();
+  void stop();
+  std::string rootUrl() const;        // http://127.0.0.1:PORT/
+  std::string collectionUrl() const;  // the address book made at the first start
+  // The cards as Radicale stores them: one .vcf file per contact, read from outside our code.
+  std::vector<std::string> storedCards() const;
+
+ private:
+  std::filesystem::path folder_;
+  int port_ = 0;
+  pid_t pid_ = 0;
+};
+
+// Answers every connection on 127.0.0.1 with `answer` (raw bytes), until destroyed.
+class GarbageServer {
+ public:
+  explicit GarbageServer(const std::string& answer);
+  ~GarbageServer();
+  std::string url() const;
+
+ private:
+  int port_ = 0;
+  pid_t pid_ = 0;
+};
+
+struct Person {
+  std::string nachname, vorname, ort, notiz;
+  bool operator==(const Person&) const = default;
+  auto operator<=>(const Person&) const = default;
+};
+void PrintTo(const Person& p, std::ostream* out);
+
+// One program working folder.
+class Machine {
+ public:
+  explicit Machine(const std::filesystem::path& folder);
+  const std::filesystem::path& folder() const { return folder_; }
+  void add(const Person& p, const std::string& matchcode = "KUNDE");
+  // Changes the Ort and note of the first record with that last name.
+  void change(const std::string& nachname, const std::string& ort, const std::string& notiz);
+  // Deletes the first record with that last name as the main form does (the synchronisation
+  // notes it first); returns its record number.
+  int32_t remove(const std::string& nachname);
+  std::vector<Person> people() const;  // sorted, catalogue records left out
+  int32_t numberOf(const std::string& nachname) const;
+
+  struct Result {
+    int exitCode = -1;
+    std::string output;
+  };
+  Result sync(const std::string& url, const std::string& password = kSyncPassword) const;
+  // Starts a run and kills it (SIGKILL) once its output shows `phase`; the output so far.
+  std::string syncAndKillAt(const std::string& url, const std::string& phase) const;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace venra::test

@@ -1,0 +1,177 @@
+// Two machines (program working folders) kept equal through a real Radicale server.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "sync/tests/radicale_server.h"
+#include "testsupport/temp_dir.h"
+
+namespace venra::test {
+namespace {
+
+class TwoMachines : public ::testing::Test {
+ protected:
+  TempDir dir;
+  RadicaleServer server{dir.path() / "server"};
+  Machine a{dir.path() / "a"};
+  Machine b{dir.path() / "b"};
+
+  void syncOk(const Machine& m, const std::string& url = {}) {
+    Machine::Result r = m.sync(url.empty() ? server.collectionUrl() : url);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  }
+  // Every contact once on the server, and both machines hold exactly the same records.
+  void expectEqual(std::size_t count) {
+    EXPECT_EQ(a.people(), b.people());
+    EXPECT_EQ(a.people().size(), count);
+    EXPECT_EQ(server.storedCards().size(), count);
+  }
+};
+
+TEST_F(TwoMachines, AddsChangesAndDeletesReachTheOtherMachine) {
+  a.add({"M\xfcller", "Hans", "K\xf6ln", "Notiz mit Umlaut \xe4"});
+  a.add({"Schmitz", "Eva", "Bonn", ""});
+  a.add({"Weber", "Karl", "Aachen", "a;b,c\\d"});
+  syncOk(a);
+  syncOk(b);
+  expectEqual(3);
+  // The server's copy read from outside our code: UTF-8, one card per contact.
+  bool found = false;
+  for (const std::string& card : server.storedCards()) {
+    found |= card.find("M\xc3\xbcller") != std::string::npos;
+  }
+  EXPECT_TRUE(found);
+
+  a.change("Schmitz", "Berlin", "umgezogen");
+  a.remove("Weber");
+  syncOk(a);
+  syncOk(b);
+  expectEqual(2);
+  EXPECT_EQ(b.people()[1], (Person{"Schmitz", "Eva", "Berlin", "umgezogen"}));
+
+  // A second run with nothing to do changes nothing.
+  Machine::Result again = b.sync(server.collectionUrl());
+  EXPECT_NE(again.output.find("0 hochgeladen, 0 vom Server geholt"), std::string::npos)
+      << again.output;
+}
+
+TEST_F(TwoMachines, FindsTheAddressBookFromTheServersRoot) {
+  a.add({"Root", "Rita", "Trier", ""});
+  syncOk(a, server.rootUrl());
+  syncOk(b, server.collectionUrl());
+  expectEqual(1);
+}
+
+TEST_F(TwoMachines, ChangesOnBothSidesAndConflicts) {
+  a.add({"Eins", "A", "X", ""});
+  a.add({"Zwei", "B", "X", ""});
+  syncOk(a);
+  syncOk(b);
+
+  // Different records: both changes arrive everywhere.
+  a.change("Eins", "von A", "");
+  b.change("Zwei", "von B", "");
+  syncOk(a);
+  syncOk(b);
+  syncOk(a);
+  expectEqual(2);
+
+  // The same record: the server's version becomes the record, the other is kept beside it.
+  a.change("Eins", "A sagt", "");
+  b.change("Eins", "B sagt", "");
+  syncOk(a);
+  Machine::Result conflict = b.sync(server.collectionUrl());
+  ASSERT_EQ(conflict.exitCode, 0) << conflict.output;
+  EXPECT_NE(conflict.output.find("Konflikte"), std::string::npos) << conflict.output;
+  EXPECT_NE(conflict.output.find("A Eins"), std::string::npos) << conflict.output;
+  syncOk(a);
+  expectEqual(3);
+  std::set<std::string> orte;
+  for (const Person& p : a.people()) orte.insert(p.ort);
+  EXPECT_TRUE(orte.count("A sagt") && orte.count("B sagt"));
+
+  // One deletes what the other changed: the change wins, nothing is lost.
+  a.remove("Zwei");
+  b.change("Zwei", "noch da", "");
+  syncOk(a);
+  syncOk(b);
+  syncOk(a);
+  expectEqual(3);
+  bool kept = false;
+  for (const Person& p : a.people()) kept |= p.nachname == "Zwei" && p.ort == "noch da";
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(TwoMachines, ADeletedRecordsNumberReusedBeforeTheNextRun) {
+  a.add({"Alt", "Otto", "X", ""});
+  a.add({"Bleibt", "Bea", "X", ""});
+  syncOk(a);
+  syncOk(b);
+  int32_t number = a.remove("Alt");
+  a.add({"Neu", "Nora", "Y", ""});
+  ASSERT_EQ(a.numberOf("Neu"), number) << "the engine gave the new record another number";
+  syncOk(a);
+  syncOk(b);
+  expectEqual(2);
+  for (const Person& p : b.people()) EXPECT_NE(p.nachname, "Alt");
+}
+
+TEST_F(TwoMachines, AKilledRunIsFinishedByTheNext) {
+  for (int i = 0; i < 150; ++i) a.add({"Name" + std::to_string(i), "V", "Ort", ""});
+  std::string partial = a.syncAndKillAt(server.collectionUrl(), "Hochladen");
+  EXPECT_NE(partial.find("Hochladen"), std::string::npos);
+  syncOk(a);
+  std::string partialB = b.syncAndKillAt(server.collectionUrl(), "Vom Server holen");
+  syncOk(b);
+  expectEqual(150);
+  // Killed again while both sides have work.
+  a.change("Name7", "neu", "");
+  a.remove("Name8");
+  for (int i = 0; i < 60; ++i) b.add({"B" + std::to_string(i), "W", "Ort", ""});
+  b.syncAndKillAt(server.collectionUrl(), "Hochladen");
+  syncOk(b);
+  syncOk(a);
+  syncOk(b);
+  expectEqual(209);
+}
+
+TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
+  a.add({"Sicher", "Sam", "X", ""});
+  syncOk(a);
+  a.add({"Neu", "Nina", "Y", ""});
+  const std::vector<Person> before = a.people();
+
+  Machine::Result wrong = a.sync(server.collectionUrl(), "falsch");
+  EXPECT_EQ(wrong.exitCode, 1);
+  EXPECT_NE(wrong.output.find("Anmeldung abgelehnt"), std::string::npos) << wrong.output;
+
+  server.stop();
+  Machine::Result down = a.sync(server.collectionUrl());
+  EXPECT_EQ(down.exitCode, 1);
+  EXPECT_NE(down.output.find("nicht erreichbar"), std::string::npos) << down.output;
+  EXPECT_NE(down.output.find("der n\xc3\xa4" "chste Abgleich"), std::string::npos) << down.output;
+  EXPECT_EQ(a.people(), before);
+
+  const std::vector<std::string> answers = {
+      "\x01\x02 kein HTTP\r\n\r\n",
+      "HTTP/1.1 207 Multi-Status\r\nContent-Length: 20\r\n\r\n<multistatus><respo",
+      "HTTP/1.1 207 Multi-Status\r\nContent-Length: 62\r\n\r\n<!DOCTYPE x [<!ENTITY a \"aaaa\">]><multistatus xmlns=\"DAV:\"/>",
+      "HTTP/1.1 301 Moved\r\nLocation: http://192.0.2.1/\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n",
+  };
+  for (const std::string& answer : answers) {
+    GarbageServer garbage(answer);
+    Machine::Result r = a.sync(garbage.url());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Abgleich"), std::string::npos) << r.output;
+    EXPECT_EQ(a.people(), before);
+  }
+
+  server.start();
+  syncOk(a);
+  syncOk(b);
+  expectEqual(2);
+}
+
+}  // namespace
+}  // namespace venra::test

@@ -1,0 +1,50 @@
+// venra-sync: one synchronisation run of the address database in the working folder with a
+// CardDAV address book, from the command line (tests, measurements, scripts).
+//   venra-sync ADDRESS USER     the password is read from the first line of standard input
+// Prints the progress and the summary; exit status 0 done, 1 failed, 2 usage.
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/address_record.h"
+#include "engine/bt.h"
+#include "pictures/picture_file.h"
+#include "sync/http_client.h"
+#include "sync/sync_run.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "Aufruf: venra-sync ADRESSE BENUTZER  (Passwort auf der Standardeingabe)\n");
+    return 2;
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (venra::createAddressDatabase() == -1) {
+    std::fprintf(stderr, "%s\n", btErrorText());
+    return 1;
+  }
+  int16_t handle = btOpen(venra::kDatabaseName);
+  if (handle <= 0) {
+    std::fprintf(stderr, "%s\n", btErrorText());
+    return 1;
+  }
+  venra::sync::HttpClient client(QString::fromUtf8(argv[2]), QString::fromStdString(password));
+  venra::sync::SyncHooks hooks;
+  auto started = std::chrono::steady_clock::now();
+  hooks.progress = [&started](const std::string& phase, int done, int total) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%.3f %s %d/%d\n", seconds, phase.c_str(), done, total);
+    std::fflush(stdout);
+  };
+  hooks.recordDeleted = [](int32_t number) {
+    venra::removePictureFile(venra::pictureFileName(number));
+  };
+  venra::sync::SyncSummary summary =
+      venra::sync::runSync(handle, argv[1], client.transport(), hooks);
+  btClose(handle);
+  std::printf("%s\n", summary.message.c_str());
+  return summary.ok ? 0 : 1;
+}
