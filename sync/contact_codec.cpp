@@ -288,7 +288,13 @@ std::optional<Contact> decodeContact(std::string_view vcard) {
     } else if (line.name == "CATEGORIES") {
       setField(r, kMatchcode, component(parts, 0));
     } else if (line.name == "NOTE") {
-      std::string note = cutTo(utf8ToCp1252(component(parts, 0)), sizeof r.Notiz - 1);
+      // The stored note ends its lines with CR LF, as the note window writes them.
+      std::string lines;
+      for (char ch : utf8ToCp1252(component(parts, 0))) {
+        if (ch == '\n') lines += "\r\n";
+        else if (ch != '\r') lines += ch;
+      }
+      std::string note = cutTo(lines, sizeof r.Notiz - 1);
       std::memset(r.Notiz, 0, sizeof r.Notiz);
       std::memcpy(r.Notiz, note.data(), note.size());
     } else {

@@ -1,0 +1,19 @@
+// Arbitrary bytes as a server's multistatus answer, and as a vCard the server sends.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "sync/contact_codec.h"
+#include "sync/multistatus.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  venra::sync::MultistatusResult result = venra::sync::readMultistatus(bytes);
+  if (result.ok) {
+    for (const auto& r : result.value.responses) {
+      if (!r.addressData.empty()) venra::sync::decodeContact(r.addressData);
+    }
+  }
+  venra::sync::decodeContact(bytes);
+  return 0;
+}
