@@ -1,6 +1,7 @@
 #include "platform/progress_window.h"
 
 #include <QProgressDialog>
+#include <QPushButton>
 #include <string>
 
 #include "platform/cp1252.h"
@@ -41,7 +42,9 @@ void ProgressWindow::show(std::string_view text, int done, int total) {
   dialog_->setLabelText(label);
 }
 
-void ProgressWindow::pressCancel() { dialog_->cancel(); }
+void ProgressWindow::pressCancel() {
+  if (auto* button = dialog_->findChild<QPushButton*>()) button->click();
+}
 
 std::string ProgressWindow::text() const {
   return toCp1252Lossy(dialog_->labelText());

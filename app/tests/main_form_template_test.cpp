@@ -123,6 +123,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {261, "Neu"},
                                                {257, "Suchen"},
                                                {93, "Import"},
+                                               {94, "Synchronisieren …"},
                                                {101, "Info"},
                                                {108, "&Beenden"}}));
   EXPECT_EQ(top[1]->text(), "&Bearbeiten");

@@ -124,7 +124,7 @@ void forEachRecord(int16_t handle, Visit visit) {
 
 }  // namespace
 
-void PrintTo(const Person& p, std::ostream* out) {
+void PrintTo(const Address& p, std::ostream* out) {
   *out << p.nachname << "," << p.vorname << "," << p.ort << "," << p.notiz;
 }
 
@@ -229,7 +229,7 @@ std::string GarbageServer::url() const {
 
 Machine::Machine(const fs::path& folder) : folder_(folder) { fs::create_directories(folder_); }
 
-void Machine::add(const Person& p, const std::string& matchcode) {
+void Machine::add(const Address& p, const std::string& matchcode) {
   InFolder in(folder_);
   OpenBook book;
   AddressRecord r{};
@@ -276,10 +276,10 @@ int32_t Machine::remove(const std::string& nachname) {
   return number;
 }
 
-std::vector<Person> Machine::people() const {
+std::vector<Address> Machine::people() const {
   InFolder in(folder_);
   OpenBook book;
-  std::vector<Person> out;
+  std::vector<Address> out;
   forEachRecord(book.handle, [&](AddressRecord& r, int32_t) {
     out.push_back({std::string(fieldText(r, 1)), std::string(fieldText(r, 2)),
                    std::string(fieldText(r, 6)),

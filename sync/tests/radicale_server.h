@@ -48,25 +48,25 @@ class GarbageServer {
   pid_t pid_ = 0;
 };
 
-struct Person {
+struct Address {
   std::string nachname, vorname, ort, notiz;
-  bool operator==(const Person&) const = default;
-  auto operator<=>(const Person&) const = default;
+  bool operator==(const Address&) const = default;
+  auto operator<=>(const Address&) const = default;
 };
-void PrintTo(const Person& p, std::ostream* out);
+void PrintTo(const Address& p, std::ostream* out);
 
 // One program working folder.
 class Machine {
  public:
   explicit Machine(const std::filesystem::path& folder);
   const std::filesystem::path& folder() const { return folder_; }
-  void add(const Person& p, const std::string& matchcode = "KUNDE");
+  void add(const Address& p, const std::string& matchcode = "KUNDE");
   // Changes the Ort and note of the first record with that last name.
   void change(const std::string& nachname, const std::string& ort, const std::string& notiz);
   // Deletes the first record with that last name as the main form does (the synchronisation
   // notes it first); returns its record number.
   int32_t remove(const std::string& nachname);
-  std::vector<Person> people() const;  // sorted, catalogue records left out
+  std::vector<Address> people() const;  // sorted, catalogue records left out
   int32_t numberOf(const std::string& nachname) const;
 
   struct Result {

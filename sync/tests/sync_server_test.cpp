@@ -47,7 +47,7 @@ TEST_F(TwoMachines, AddsChangesAndDeletesReachTheOtherMachine) {
   syncOk(a);
   syncOk(b);
   expectEqual(2);
-  EXPECT_EQ(b.people()[1], (Person{"Schmitz", "Eva", "Berlin", "umgezogen"}));
+  EXPECT_EQ(b.people()[1], (Address{"Schmitz", "Eva", "Berlin", "umgezogen"}));
 
   // A second run with nothing to do changes nothing.
   Machine::Result again = b.sync(server.collectionUrl());
@@ -87,7 +87,7 @@ TEST_F(TwoMachines, ChangesOnBothSidesAndConflicts) {
   syncOk(a);
   expectEqual(3);
   std::set<std::string> orte;
-  for (const Person& p : a.people()) orte.insert(p.ort);
+  for (const Address& p : a.people()) orte.insert(p.ort);
   EXPECT_TRUE(orte.count("A sagt") && orte.count("B sagt"));
 
   // One deletes what the other changed: the change wins, nothing is lost.
@@ -98,7 +98,7 @@ TEST_F(TwoMachines, ChangesOnBothSidesAndConflicts) {
   syncOk(a);
   expectEqual(3);
   bool kept = false;
-  for (const Person& p : a.people()) kept |= p.nachname == "Zwei" && p.ort == "noch da";
+  for (const Address& p : a.people()) kept |= p.nachname == "Zwei" && p.ort == "noch da";
   EXPECT_TRUE(kept);
 }
 
@@ -113,7 +113,7 @@ TEST_F(TwoMachines, ADeletedRecordsNumberReusedBeforeTheNextRun) {
   syncOk(a);
   syncOk(b);
   expectEqual(2);
-  for (const Person& p : b.people()) EXPECT_NE(p.nachname, "Alt");
+  for (const Address& p : b.people()) EXPECT_NE(p.nachname, "Alt");
 }
 
 TEST_F(TwoMachines, AKilledRunIsFinishedByTheNext) {
@@ -139,7 +139,7 @@ TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
   a.add({"Sicher", "Sam", "X", ""});
   syncOk(a);
   a.add({"Neu", "Nina", "Y", ""});
-  const std::vector<Person> before = a.people();
+  const std::vector<Address> before = a.people();
 
   Machine::Result wrong = a.sync(server.collectionUrl(), "falsch");
   EXPECT_EQ(wrong.exitCode, 1);
