@@ -7,13 +7,14 @@
 #include "sync/multistatus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const venra::FieldLabels labels = venra::fieldLabelsOf(venra::defaultSettings());
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   venra::sync::MultistatusResult result = venra::sync::readMultistatus(bytes);
   if (result.ok) {
     for (const auto& r : result.value.responses) {
-      if (!r.addressData.empty()) venra::sync::decodeContact(r.addressData);
+      if (!r.addressData.empty()) venra::sync::decodeContact(r.addressData, labels);
     }
   }
-  venra::sync::decodeContact(bytes);
+  venra::sync::decodeContact(bytes, labels);
   return 0;
 }

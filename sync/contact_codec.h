@@ -1,25 +1,27 @@
 #pragma once
-// The contact codec of the synchronisation: one address record to one vCard and back. The
-// synchronisation relies on a round trip: decoding what encoding wrote gives the record again,
-// field for field (so an unchanged record never looks changed).
+// The contact codec of the synchronisation: one address record to one vCard 4.0 and back, by
+// the program's vCard mapping (exchange/). The synchronisation relies on the round trip:
+// decoding what encoding wrote gives the record again, field for field, so an unchanged record
+// never looks changed.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/address_record.h"
+#include "exchange/vcard.h"
 
 namespace venra::sync {
 
-struct Contact {
+struct SyncContact {
   AddressRecord record{};
   std::string uid;  // empty when the card has none
 };
 
-// A vCard 4.0 in UTF-8 with CRLF line ends, lines folded at 75 octets.
-std::string encodeContact(const AddressRecord& record, std::string_view uid);
-// Nothing when the text holds no BEGIN:VCARD ... END:VCARD. Values too long for their field
-// are cut; characters Windows-1252 cannot hold become '?'.
-std::optional<Contact> decodeContact(std::string_view vcard);
+// labels name the fields as the form shows them (the mapping keys free fields by their labels).
+std::string encodeContact(const AddressRecord& record, std::string_view uid,
+                          const FieldLabels& labels);
+// The first card of the text; nothing when it holds none with a name.
+std::optional<SyncContact> decodeContact(std::string_view vcard, const FieldLabels& labels);
 
 }  // namespace venra::sync

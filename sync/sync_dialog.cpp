@@ -67,7 +67,8 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
       progress.show(cp(phase), done, total);
     };
     hooks.recordDeleted = [](int32_t number) { removePictureFile(pictureFileName(number)); };
-    summary = runSync(context.handle, settings.address, client.transport(), hooks);
+    summary = runSync(context.handle, settings.address, client.transport(),
+                      fieldLabelsOf(context.fieldNames), hooks);
   }
   settings.lastRun =
       QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")).toStdString();
@@ -97,7 +98,8 @@ int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
 }
 
 void runSyncDialog(MainForm& form) {
-  SyncDialogContext context{form.storeHandle, syncSettingsPathFor(form.settings.path)};
+  SyncDialogContext context{form.storeHandle, syncSettingsPathFor(form.settings.path),
+                            form.settings.block};
   runModalOn("SYNCHRONISIEREN", form.dialog.get(), SYNCHRONISIEREN, context);
 }
 

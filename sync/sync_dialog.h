@@ -3,6 +3,9 @@
 // password, "Jetzt abgleichen", and the time and result of the last run. The run shows a
 // progress window with a Cancel button; the form stays responsive.
 
+#include <string>
+
+#include "app/settings_block.h"
 #include "platform/dialog.h"
 
 namespace venra {
@@ -23,6 +26,7 @@ inline constexpr int kPasswordHintControl = 1007;
 struct SyncDialogContext {
   int16_t handle = 0;         // the address database
   std::string settingsPath;   // the synchronisation's settings file
+  SettingsBlock fieldNames;   // the settings block, whose field names the vCards use
 };
 
 int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,

@@ -11,7 +11,7 @@
 #include "sync/dav_client.h"
 #include "sync/local_store.h"
 #include "sync/sync_state.h"
-#include "sync/sync_text.h"
+#include "exchange/text_codec.h"
 
 namespace venra::sync {
 
@@ -38,7 +38,7 @@ std::string nameOf(const AddressRecord& r) {
   std::string first(fieldText(r, 2)), last(fieldText(r, 1));
   std::string name = first.empty() || last.empty() ? first + last : first + " " + last;
   if (name.empty()) name = std::string(fieldText(r, 0));
-  return cp1252ToUtf8(name);
+  return cp1252ToUtf8Text(name);
 }
 
 bool isSuccess(int status) { return status >= 200 && status < 300; }
@@ -49,6 +49,7 @@ struct Run {
   Url collection;
   SyncState& state;
   const SyncHooks& hooks;
+  const FieldLabels& labels;
   SyncSummary summary;
   std::optional<DavError> error;
   std::string stateFailure;
@@ -160,7 +161,7 @@ struct Run {
   }
 
   // ---- 3. downloads ----
-  void addAsNew(const std::string& path, const FetchedCard& card, const Contact& contact) {
+  void addAsNew(const std::string& path, const FetchedCard& card, const SyncContact& contact) {
     uint64_t hash = contentHash(contact.record);
     int32_t number = addLocalRecord(handle, contact.record);
     if (number == 0) return localFailure();
@@ -172,7 +173,7 @@ struct Run {
   }
 
   void applyFetched(const std::string& path, const FetchedCard& card) {
-    std::optional<Contact> contact = decodeContact(card.card);
+    std::optional<SyncContact> contact = decodeContact(card.card, labels);
     if (!contact) {
       ++summary.unreadable;
       return;
@@ -238,7 +239,7 @@ struct Run {
       for (const std::string& path : batch) {
         auto c = cards->find(path);
         if (c == cards->end() || liveByPath.count(path)) continue;
-        if (std::optional<Contact> contact = decodeContact(c->second.card)) {
+        if (std::optional<SyncContact> contact = decodeContact(c->second.card, labels)) {
           put({EntryKind::kPendingAdd, 0, contentHash(contact->record), contact->uid, path,
                c->second.etag});
         }
@@ -306,7 +307,7 @@ std::string summaryText(const SyncSummary& s) {
 }  // namespace
 
 SyncSummary runSync(int16_t handle, const std::string& address, Transport transport,
-                    const SyncHooks& hooks) {
+                    const FieldLabels& labels, const SyncHooks& hooks) {
   SyncSummary failed;
   std::optional<Url> start = parseUrl(address);
   if (!start) {
@@ -325,7 +326,7 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
     return failed;
   }
 
-  Run run{handle, DavClient(std::move(transport)), {}, *state, hooks, {}, {}, {}};
+  Run run{handle, DavClient(std::move(transport)), {}, *state, hooks, labels, {}, {}, {}};
   auto finish = [&run]() {
     run.commit();
     SyncSummary s = std::move(run.summary);
@@ -491,7 +492,8 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
       const LocalRecord& rec = run.local[e.recordNumber];
       ServerSide side = run.classify(e);
       std::string ifMatch = side == ServerSide::kSame ? e.etag : "";
-      puts.push_back(run.dav.put(run.urlOf(e.href), encodeContact(rec.record, e.uid), ifMatch));
+      puts.push_back(
+          run.dav.put(run.urlOf(e.href), encodeContact(rec.record, e.uid, labels), ifMatch));
     }
     run.sendAll(puts, "Hochladen", [&](std::size_t i, const HttpResponse& answer) {
       if (!isSuccess(answer.status)) return run.failOnHttp(puts[i], answer);

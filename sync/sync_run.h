@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/vcard.h"
 #include "sync/http_types.h"
 
 namespace venra::sync {
@@ -41,7 +42,8 @@ struct SyncHooks {
 
 // Runs against the address database `handle` in the working folder (the state database lies
 // beside it) and the address (collection, principal or server root) `address`.
+// labels: the field labels of the settings block, by which the vCard mapping names fields.
 SyncSummary runSync(int16_t handle, const std::string& address, Transport transport,
-                    const SyncHooks& hooks = {});
+                    const FieldLabels& labels, const SyncHooks& hooks = {});
 
 }  // namespace venra::sync

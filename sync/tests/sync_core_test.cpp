@@ -33,14 +33,16 @@ AddressRecord fullRecord() {
   return r;
 }
 
+const FieldLabels kLabels = fieldLabelsOf(defaultSettings());
+
 TEST(ContactCodec, ARecordComesBackFieldForField) {
   AddressRecord r = fullRecord();
-  std::string card = encodeContact(r, "uid-1");
+  std::string card = encodeContact(r, "uid-1", kLabels);
   for (std::size_t start = 0, end; (end = card.find("\r\n", start)) != std::string::npos;
        start = end + 2) {
     EXPECT_LE(end - start, 75u) << card.substr(start, end - start);
   }
-  std::optional<Contact> back = decodeContact(card);
+  std::optional<SyncContact> back = decodeContact(card, kLabels);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->uid, "uid-1");
   for (int n = 0; n < kAddressFieldCount; ++n) EXPECT_EQ(fieldText(back->record, n), fieldText(r, n)) << n;
@@ -50,15 +52,15 @@ TEST(ContactCodec, ARecordComesBackFieldForField) {
 
 TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
   std::string longName(300, 'x');
-  std::optional<Contact> c = decodeContact(
+  std::optional<SyncContact> c = decodeContact(
       "BEGIN:VCARD\nVERSION:3.0\nN:" + longName + ";Anna\nTEL;TYPE=CELL:1\nTEL:2\n"
-      "item1.ADR;TYPE=home:;;Weg 2;Ort \xc5\x81\xc3\xb3" "d\xc5\xba;;99;\nEND:VCARD\n");
+      "item1.ADR;TYPE=home:;;Weg 2;Ort \xc5\x81\xc3\xb3" "d\xc5\xba;;99;\nEND:VCARD\n", kLabels);
   ASSERT_TRUE(c);
   EXPECT_EQ(fieldText(c->record, 1).size(), 39u);
   EXPECT_EQ(fieldText(c->record, 7), "2");
-  EXPECT_EQ(fieldText(c->record, 6), "Ort ?\xf3" "d?");
+  EXPECT_EQ(fieldText(c->record, 6), "Ort \xbf\xf3" "d\xbf");  // the mapping's stand-in
   for (const char* garbage : {"", "BEGIN:VCARD", "hello", "END:VCARD\nBEGIN:VCARD\n"}) {
-    EXPECT_FALSE(decodeContact(garbage)) << garbage;
+    EXPECT_FALSE(decodeContact(garbage, kLabels)) << garbage;
   }
 }
 

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/address_record.h"
+#include "app/settings_block.h"
 #include "engine/bt.h"
 #include "pictures/picture_file.h"
 #include "sync/http_client.h"
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", btErrorText());
     return 1;
   }
+  // The field names of the program's settings block when there is one, else the defaults.
+  venra::SettingsBlock block = venra::defaultSettings();
+  if (std::filesystem::exists("venra.settings")) venra::readSettings(block, "venra.settings");
+  const venra::FieldLabels labels = venra::fieldLabelsOf(block);
   venra::sync::HttpClient client(QString::fromUtf8(argv[2]), QString::fromStdString(password));
   venra::sync::SyncHooks hooks;
   auto started = std::chrono::steady_clock::now();
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
     venra::removePictureFile(venra::pictureFileName(number));
   };
   venra::sync::SyncSummary summary =
-      venra::sync::runSync(handle, argv[1], client.transport(), hooks);
+      venra::sync::runSync(handle, argv[1], client.transport(), labels, hooks);
   btClose(handle);
   std::printf("%s\n", summary.message.c_str());
   return summary.ok ? 0 : 1;
