@@ -1,5 +1,7 @@
 #include "sync/contact_codec.h"
 
+#include <cstring>
+
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 
@@ -17,6 +19,15 @@ std::optional<SyncContact> decodeContact(std::string_view vcard, const FieldLabe
   VcardReadResult read = readVcards(vcard, labels);
   if (read.contacts.empty()) return std::nullopt;
   Contact& first = read.contacts.front();
+  // A last name beginning with "?" would make a catalogue record here, which is never
+  // synchronised (and would look deleted): a blank in front keeps it an address.
+  if (isCatalogueRecord(first.record)) {
+    AddressRecord& r = first.record;
+    std::memmove(r.Nachname + 1, r.Nachname, sizeof r.Nachname - 2);
+    r.Nachname[0] = ' ';
+    r.Nachname[sizeof r.Nachname - 1] = '\0';
+    buildNameKey(r);
+  }
   return SyncContact{first.record, first.uid};
 }
 

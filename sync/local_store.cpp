@@ -46,18 +46,17 @@ bool rewriteLocalRecord(int16_t handle, int32_t number, const AddressRecord& sto
   AddressRecord copy = record;
   // The picture flag stays the record's own: pictures are not carried by the server's card.
   std::memcpy(copy.pictureFlag, stored.pictureFlag, sizeof copy.pictureFlag);
-  return makeCurrent(handle, number, stored) && btWrite(handle, &copy) == 1 && btSync(handle) == 1;
+  return makeCurrent(handle, number, stored) && btWrite(handle, &copy) == 1;
 }
 
 int32_t addLocalRecord(int16_t handle, const AddressRecord& record) {
   btSelect(handle, kNameKeyIndex);
   if (btAdd(handle, &record) != 1) return 0;
-  int32_t number = btRecNum(handle, nullptr);
-  return btSync(handle) == 1 ? number : 0;
+  return btRecNum(handle, nullptr);
 }
 
 bool deleteLocalRecord(int16_t handle, int32_t number, const AddressRecord& stored) {
-  return makeCurrent(handle, number, stored) && btDelete(handle) == 1 && btSync(handle) == 1;
+  return makeCurrent(handle, number, stored) && btDelete(handle) == 1;
 }
 
 }  // namespace venra::sync

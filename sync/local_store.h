@@ -1,6 +1,7 @@
 #pragma once
 // The address database as the synchronisation sees it: every address record (catalogue
-// records left out) by record number, and the three changes a run makes, each committed.
+// records left out) by record number, and the three changes a run makes. The changes are
+// committed by the caller (btSync), always before the state that refers to them.
 
 #include <cstdint>
 #include <map>

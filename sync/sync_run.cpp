@@ -73,7 +73,9 @@ struct Run {
   void remove(const SyncEntry& e) {
     if (!state.remove(e) && stateFailure.empty()) stateFailure = state.error();
   }
+  // The address database first: the state never refers to a change that is not committed.
   void commit() {
+    if (btSync(handle) != 1) return localFailure();
     if (!state.commit() && stateFailure.empty()) stateFailure = state.error();
   }
   void localFailure() {

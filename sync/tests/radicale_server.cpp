@@ -243,6 +243,25 @@ void Machine::add(const Address& p, const std::string& matchcode) {
     throw std::runtime_error(btErrorText());
 }
 
+void Machine::addMany(int n) {
+  InFolder in(folder_);
+  OpenBook book;
+  for (int i = 0; i < n; ++i) {
+    AddressRecord r{};
+    setText(r.Matchcode, sizeof r.Matchcode, "KUNDE");
+    setText(r.Nachname, sizeof r.Nachname, "Name" + std::to_string(i));
+    setText(r.Vorname, sizeof r.Vorname, "Vorname");
+    setText(r.Strasse, sizeof r.Strasse, "Hauptstra\xdf" "e " + std::to_string(i));
+    setText(r.Postleitzahl, sizeof r.Postleitzahl, std::to_string(10000 + i));
+    setText(r.Ort, sizeof r.Ort, "K\xf6ln");
+    setText(r.freeFields[0], 40, "0221 " + std::to_string(i));
+    setText(r.Notiz, sizeof r.Notiz, "Eine Notiz zu Nummer " + std::to_string(i));
+    buildNameKey(r);
+    if (btAdd(book.handle, &r) == -1) throw std::runtime_error(btErrorText());
+  }
+  if (btSync(book.handle) != 1) throw std::runtime_error(btErrorText());
+}
+
 void Machine::change(const std::string& nachname, const std::string& ort,
                      const std::string& notiz) {
   InFolder in(folder_);

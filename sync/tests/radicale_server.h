@@ -61,6 +61,8 @@ class Machine {
   explicit Machine(const std::filesystem::path& folder);
   const std::filesystem::path& folder() const { return folder_; }
   void add(const Address& p, const std::string& matchcode = "KUNDE");
+  // n addresses "Name<i>" in one go.
+  void addMany(int n);
   // Changes the Ort and note of the first record with that last name.
   void change(const std::string& nachname, const std::string& ort, const std::string& notiz);
   // Deletes the first record with that last name as the main form does (the synchronisation

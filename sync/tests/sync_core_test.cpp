@@ -59,6 +59,11 @@ TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
   EXPECT_EQ(fieldText(c->record, 1).size(), 39u);
   EXPECT_EQ(fieldText(c->record, 7), "2");
   EXPECT_EQ(fieldText(c->record, 6), "Ort \xbf\xf3" "d\xbf");  // the mapping's stand-in
+  std::optional<SyncContact> question =
+      decodeContact("BEGIN:VCARD\nVERSION:4.0\nN:?Frage;Fritz\nEND:VCARD\n", kLabels);
+  ASSERT_TRUE(question);
+  EXPECT_FALSE(isCatalogueRecord(question->record));
+  EXPECT_EQ(fieldText(question->record, 1), " ?Frage");
   for (const char* garbage : {"", "BEGIN:VCARD", "hello", "END:VCARD\nBEGIN:VCARD\n"}) {
     EXPECT_FALSE(decodeContact(garbage, kLabels)) << garbage;
   }

@@ -1,6 +1,8 @@
 // Two machines (program working folders) kept equal through a real Radicale server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <set>
 
 #include "sync/tests/radicale_server.h"
@@ -171,6 +173,21 @@ TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
   syncOk(a);
   syncOk(b);
   expectEqual(2);
+}
+
+// The first run with many addresses (VENRA_SYNC_LARGE=10000, say); the tool prints where the
+// time goes.
+TEST_F(TwoMachines, FirstRunWithManyAddresses) {
+  const char* count = std::getenv("VENRA_SYNC_LARGE");
+  if (count == nullptr) GTEST_SKIP() << "set VENRA_SYNC_LARGE to the number of addresses";
+  const int n = std::atoi(count);
+  a.addMany(n);
+  for (Machine* m : {&a, &b}) {
+    Machine::Result r = m->sync(server.collectionUrl());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::cout << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  }
+  expectEqual(static_cast<std::size_t>(n));
 }
 
 }  // namespace
