@@ -44,6 +44,9 @@ std::string nameOf(const AddressRecord& r) {
 bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 struct Run {
+  Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k, const FieldLabels& l)
+      : handle(h), dav(std::move(transport)), state(s), hooks(k), labels(l) {}
+
   int16_t handle;
   DavClient dav;
   Url collection;
@@ -328,7 +331,7 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
     return failed;
   }
 
-  Run run{handle, DavClient(std::move(transport)), {}, *state, hooks, labels, {}, {}, {}};
+  Run run(handle, std::move(transport), *state, hooks, labels);
   auto finish = [&run]() {
     run.commit();
     SyncSummary s = std::move(run.summary);

@@ -22,7 +22,7 @@ void set(AddressRecord& r, int field, const char* text) {
 AddressRecord fullRecord() {
   AddressRecord r{};
   const char* values[kAddressFieldCount] = {
-      "KUNDE", "M\xfcller-L\xfc" "denscheid", "Hans;Peter", "01.02.1970", "Hauptstr. 1, Hof",
+      "KUNDE", "M\374ller-L\374denscheid", "Hans;Peter", "01.02.1970", "Hauptstr. 1, Hof",
       "12345", "K\xf6ln", "0221 1", "0221 2", "btx", "0221 4", "Beruf\\x", "Abt.", "Bank",
       "370", "12", "Herrn"};
   for (int n = 0; n < kAddressFieldCount; ++n) set(r, n, values[n]);
