@@ -196,23 +196,37 @@ std::vector<std::string> RadicaleServer::storedCards() const {
   return cards;
 }
 
-GarbageServer::GarbageServer(const std::string& answer) {
+GarbageServer::GarbageServer(const std::string& answer, const fs::path& tlsFolder) {
   port_ = freePort();
+  std::string hex;
+  char buf[3];
+  for (unsigned char c : answer) {
+    std::snprintf(buf, sizeof buf, "%02x", c);
+    hex += buf;
+  }
+  std::string tls;
+  if (!tlsFolder.empty()) {
+    fs::create_directories(tlsFolder);
+    const std::string key = (tlsFolder / "key.pem").string();
+    const std::string cert = (tlsFolder / "cert.pem").string();
+    pid_t made = spawn({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                        "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1", "-days", "1"},
+                       {}, -1, -1);
+    int status = 0;
+    waitpid(made, &status, 0);
+    tls = "import ssl\nctx=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+          "ctx.load_cert_chain(" + std::string("'") + cert + "','" + key + "')\n"
+          "s=ctx.wrap_socket(s,server_side=True)\n";
+  }
   std::string code =
       "import socket\n"
       "s=socket.socket();s.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
-      "s.bind(('127.0.0.1'," + std::to_string(port_) + "));s.listen(16)\n"
-      "answer=bytes.fromhex('" + [&] {
-        std::string hex;
-        char buf[3];
-        for (unsigned char c : answer) {
-          std::snprintf(buf, sizeof buf, "%02x", c);
-          hex += buf;
-        }
-        return hex;
-      }() + "')\n"
+      "s.bind(('127.0.0.1'," + std::to_string(port_) + "));s.listen(16)\n" + tls +
+      "answer=bytes.fromhex('" + hex + "')\n"
       "while True:\n"
-      "  c,_=s.accept()\n"
+      "  try:\n"
+      "    c,_=s.accept()\n"
+      "  except Exception: continue\n"
       "  try:\n"
       "    c.settimeout(2);c.recv(65536);c.sendall(answer)\n"
       "  except Exception: pass\n"
@@ -333,6 +347,33 @@ Machine::Result Machine::sync(const std::string& url, const std::string& passwor
   Result result;
   char buf[4096];
   for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) result.output.append(buf, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+Machine::Result Machine::syncWhile(const std::string& url, const std::string& phase,
+                                   const std::function<void()>& meanwhile) const {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+  pid_t pid = spawn({VENRA_SYNC_TOOL, url, kSyncUser}, folder_, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  std::string line = std::string(kSyncPassword) + "\n";
+  if (write(in[1], line.data(), line.size()) < 0) {}
+  close(in[1]);
+  Result result;
+  bool called = false;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+    result.output.append(buf, n);
+    if (!called && result.output.find(phase) != std::string::npos) {
+      called = true;
+      meanwhile();
+    }
+  }
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);

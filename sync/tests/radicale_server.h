@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,10 +37,11 @@ class RadicaleServer {
   pid_t pid_ = 0;
 };
 
-// Answers every connection on 127.0.0.1 with `answer` (raw bytes), until destroyed.
+// Answers every connection on 127.0.0.1 with `answer` (raw bytes), until destroyed; given a
+// folder, behind TLS with a self-signed certificate made there.
 class GarbageServer {
  public:
-  explicit GarbageServer(const std::string& answer);
+  explicit GarbageServer(const std::string& answer, const std::filesystem::path& tlsFolder = {});
   ~GarbageServer();
   std::string url() const;
 
@@ -78,6 +80,9 @@ class Machine {
   Result sync(const std::string& url, const std::string& password = kSyncPassword) const;
   // Starts a run and kills it (SIGKILL) once its output shows `phase`; the output so far.
   std::string syncAndKillAt(const std::string& url, const std::string& phase) const;
+  // Starts a run, calls `meanwhile` once its output shows `phase`, and waits for its end.
+  Result syncWhile(const std::string& url, const std::string& phase,
+                   const std::function<void()>& meanwhile) const;
 
  private:
   std::filesystem::path folder_;

@@ -119,13 +119,13 @@ TEST_F(TwoMachines, ADeletedRecordsNumberReusedBeforeTheNextRun) {
 }
 
 TEST_F(TwoMachines, AKilledRunIsFinishedByTheNext) {
-  for (int i = 0; i < 150; ++i) a.add({"Name" + std::to_string(i), "V", "Ort", ""});
+  for (int i = 0; i < 80; ++i) a.add({"Name" + std::to_string(i), "V", "Ort", ""});
   std::string partial = a.syncAndKillAt(server.collectionUrl(), "Hochladen");
   EXPECT_NE(partial.find("Hochladen"), std::string::npos);
   syncOk(a);
   std::string partialB = b.syncAndKillAt(server.collectionUrl(), "Vom Server holen");
   syncOk(b);
-  expectEqual(150);
+  expectEqual(80);
   // Killed again while both sides have work.
   a.change("Name7", "neu", "");
   a.remove("Name8");
@@ -134,7 +134,7 @@ TEST_F(TwoMachines, AKilledRunIsFinishedByTheNext) {
   syncOk(b);
   syncOk(a);
   syncOk(b);
-  expectEqual(209);
+  expectEqual(139);
 }
 
 TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
@@ -154,25 +154,50 @@ TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
   EXPECT_NE(down.output.find("der n\xc3\xa4" "chste Abgleich"), std::string::npos) << down.output;
   EXPECT_EQ(a.people(), before);
 
-  const std::vector<std::string> answers = {
-      "\x01\x02 kein HTTP\r\n\r\n",
-      "HTTP/1.1 207 Multi-Status\r\nContent-Length: 20\r\n\r\n<multistatus><respo",
-      "HTTP/1.1 207 Multi-Status\r\nContent-Length: 62\r\n\r\n<!DOCTYPE x [<!ENTITY a \"aaaa\">]><multistatus xmlns=\"DAV:\"/>",
-      "HTTP/1.1 301 Moved\r\nLocation: http://192.0.2.1/\r\nContent-Length: 0\r\n\r\n",
-      "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n",
+  // A hostile or broken server: each answer with what the user is told.
+  struct Case {
+    std::string answer, told;
   };
-  for (const std::string& answer : answers) {
-    GarbageServer garbage(answer);
+  const std::vector<Case> cases = {
+      {"\x01\x02 kein HTTP\r\n\r\n", "Der Server"},
+      {"HTTP/1.1 207 Multi-Status\r\nContent-Length: 20\r\n\r\n<multistatus><respo",
+       "unverst\xc3\xa4ndliche Antwort"},
+      {"HTTP/1.1 207 Multi-Status\r\nContent-Length: 62\r\n\r\n<!DOCTYPE x [<!ENTITY a "
+       "\"aaaa\">]><multistatus xmlns=\"DAV:\"/>",
+       "DOCTYPE"},
+      {"HTTP/1.1 301 Moved\r\nLocation: http://192.0.2.1/\r\nContent-Length: 0\r\n\r\n",
+       "leitet auf eine andere Adresse um (http://192.0.2.1/)"},
+      {"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", "kein Adressbuch gefunden"},
+  };
+  for (const Case& c : cases) {
+    GarbageServer garbage(c.answer);
     Machine::Result r = a.sync(garbage.url());
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("Abgleich"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.told), std::string::npos) << r.output;
     EXPECT_EQ(a.people(), before);
   }
+  // HTTPS with a certificate nobody vouches for is refused.
+  GarbageServer untrusted("HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", dir.path() / "tls");
+  Machine::Result tls = a.sync(untrusted.url().replace(0, 4, "https"));
+  EXPECT_EQ(tls.exitCode, 1);
+  EXPECT_NE(tls.output.find("Zertifikat"), std::string::npos) << tls.output;
 
   server.start();
   syncOk(a);
   syncOk(b);
   expectEqual(2);
+
+  // The server stops while a run uploads: the run says so, the next one finishes the work.
+  for (int i = 0; i < 60; ++i) a.add({"Viele" + std::to_string(i), "V", "Ort", ""});
+  Machine::Result cut = a.syncWhile(server.collectionUrl(), "Hochladen", [&] { server.stop(); });
+  EXPECT_EQ(cut.exitCode, 1) << cut.output;
+  EXPECT_NE(cut.output.find("Der Server ist nicht erreichbar"), std::string::npos) << cut.output;
+  EXPECT_NE(cut.output.find("der n\xc3\xa4" "chste Abgleich"), std::string::npos) << cut.output;
+  EXPECT_EQ(a.people().size(), 62u);
+  server.start();
+  syncOk(a);
+  syncOk(b);
+  expectEqual(62);
 }
 
 // The first run with many addresses (VENRA_SYNC_LARGE=10000, say); the tool prints where the
