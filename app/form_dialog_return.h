@@ -1,14 +1,14 @@
 #pragma once
-// List 247, export 500, import 93 and synchronisation 94, and the dialog return after them: the record buffer and
-// the store's current record are brought back to the record that the form shows, unless the
-// dialog showed a record of its own. So a following save stores the shown record with its own
-// note and picture flag, and a following delete removes it.
+// List 247, export 500, import 93 and synchronisation 94, and the dialog return after them: the
+// record buffer and the store's current record are brought back to the record that the form
+// shows, unless the dialog showed a record of its own. So a following save stores the shown
+// record with its own note and picture flag, and a following delete removes it.
 
 #include <cstdint>
 
 #include "app/main_form.h"
 
-namespace venra {
+namespace venra::app {
 
 // The shown record as the form holds it: the record buffer and the store's current record.
 struct ShownRecord {
@@ -31,4 +31,4 @@ void openImport(MainForm& form);
 // 94.
 void openSync(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

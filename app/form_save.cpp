@@ -8,7 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 using platform::kIdYes;
@@ -98,9 +98,9 @@ void deleteRecord(MainForm& form) {
   readForm(form);
   // Also brings the store's current record into the record buffer: that is what is removed.
   const int32_t number = btRecNum(form.storeHandle, &form.record);
-  if (form.beforeDelete && number > 0) form.beforeDelete(number);
+  if (form.storeDialogs.beforeDelete && number > 0) form.storeDialogs.beforeDelete(number);
   deleteRecordPicture(number);
   if (storeDelete(form.storeHandle)) clearForm(form);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -1,12 +1,13 @@
 #pragma once
 // The dialogs the main form opens that move the store's current record and read other records
-// into the record buffer: the record list, the export and the import. The program wires them
+// into the record buffer: the record list, the export, the import and the synchronisation; and
+// what the synchronisation is told before the form deletes a record. The program wires them
 // where they live; one left empty is not opened.
 
 #include <cstdint>
 #include <functional>
 
-namespace venra {
+namespace venra::app {
 
 struct MainForm;
 
@@ -18,10 +19,9 @@ struct StoreDialogs {
   StoreDialog exportDialog;  // "STEUERDATEI", command 500
   StoreDialog importDialog;  // "IMPORT", command 93
   StoreDialog sync;          // "SYNCHRONISIEREN", command 94
+  // Told the number of a record the form is about to delete, before it is deleted (the
+  // synchronisation notes the deletion for the server).
+  std::function<void(int32_t recordNumber)> beforeDelete;
 };
 
-// Told the number of a record the form is about to delete, before it is deleted (the
-// synchronisation notes the deletion for the server).
-using BeforeDelete = std::function<void(int32_t recordNumber)>;
-
-}  // namespace venra
+}  // namespace venra::app

@@ -1,10 +1,23 @@
-// venra: the address book.
+// venra: the address book. Here the program is put together: the form is handed the dialogs of
+// the folders above it (the record list, the export, the import, the synchronisation), which it
+// cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
+#include "import/import_dialog.h"
+#include "lists/export_dialog.h"
+#include "lists/record_list.h"
+#include "sync/sync_dialog.h"
+#include "sync/sync_state.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
-  return venra::runVenra();
+  venra::app::StartOptions options;
+  options.dialogs.list = venra::lists::runRecordList;
+  options.dialogs.exportDialog = venra::lists::runExportDialog;
+  options.dialogs.importDialog = venra::import::openImportDialog;
+  options.dialogs.sync = venra::sync::runSyncDialog;
+  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
+  return venra::app::runVenra(options);
 }

@@ -49,7 +49,7 @@ inline constexpr int kFieldGeburtstag = 3;
 inline constexpr int kFieldStrasse = 4;
 inline constexpr int kFieldPostleitzahl = 5;
 inline constexpr int kFieldOrt = 6;
-inline constexpr int kFirstFreeField = 7;
+// kFirstFreeField (7) comes from the address record.
 inline constexpr int kLastFreeField = 15;
 inline constexpr int kFieldAnrede = 16;
 

@@ -7,7 +7,7 @@
 
 namespace venra::sync {
 
-std::string encodeContact(const AddressRecord& record, std::string_view uid,
+std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
                           const FieldLabels& labels) {
   Contact contact;
   contact.record = record;
@@ -21,12 +21,12 @@ std::optional<SyncContact> decodeContact(std::string_view vcard, const FieldLabe
   Contact& first = read.contacts.front();
   // A last name beginning with "?" would make a catalogue record here, which is never
   // synchronised (and would look deleted): a blank in front keeps it an address.
-  if (isCatalogueRecord(first.record)) {
-    AddressRecord& r = first.record;
+  if (app::isCatalogueRecord(first.record)) {
+    app::AddressRecord& r = first.record;
     std::memmove(r.Nachname + 1, r.Nachname, sizeof r.Nachname - 2);
     r.Nachname[0] = ' ';
     r.Nachname[sizeof r.Nachname - 1] = '\0';
-    buildNameKey(r);
+    app::buildNameKey(r);
   }
   return SyncContact{first.record, first.uid};
 }

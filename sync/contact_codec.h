@@ -14,12 +14,12 @@
 namespace venra::sync {
 
 struct SyncContact {
-  AddressRecord record{};
+  app::AddressRecord record{};
   std::string uid;  // empty when the card has none
 };
 
 // labels name the fields as the form shows them (the mapping keys free fields by their labels).
-std::string encodeContact(const AddressRecord& record, std::string_view uid,
+std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
                           const FieldLabels& labels);
 // The first card of the text; nothing when it holds none with a name.
 std::optional<SyncContact> decodeContact(std::string_view vcard, const FieldLabels& labels);

@@ -21,9 +21,9 @@ void mix(uint64_t& hash, std::string_view text) {
 
 }  // namespace
 
-uint64_t contentHash(const AddressRecord& record) {
+uint64_t contentHash(const app::AddressRecord& record) {
   uint64_t hash = kFnvOffset;
-  for (int n = 0; n < kAddressFieldCount; ++n) mix(hash, fieldText(record, n));
+  for (int n = 0; n < app::kAddressFieldCount; ++n) mix(hash, app::fieldText(record, n));
   mix(hash, std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
   return hash;
 }

@@ -8,6 +8,6 @@
 
 namespace venra::sync {
 
-uint64_t contentHash(const AddressRecord& record);
+uint64_t contentHash(const app::AddressRecord& record);
 
 }  // namespace venra::sync

@@ -11,17 +11,17 @@
 namespace venra::sync {
 
 struct LocalRecord {
-  AddressRecord record{};
+  app::AddressRecord record{};
   uint64_t hash = 0;
 };
 
 // Every address record that is not a catalogue record, by record number. False on a failure.
 bool scanLocalRecords(int16_t handle, std::map<int32_t, LocalRecord>& out);
 // Overwrites record `number` (whose stored contents are `stored`) with `record`.
-bool rewriteLocalRecord(int16_t handle, int32_t number, const AddressRecord& stored,
-                        const AddressRecord& record);
+bool rewriteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored,
+                        const app::AddressRecord& record);
 // Adds record; its number, or 0 on a failure.
-int32_t addLocalRecord(int16_t handle, const AddressRecord& record);
-bool deleteLocalRecord(int16_t handle, int32_t number, const AddressRecord& stored);
+int32_t addLocalRecord(int16_t handle, const app::AddressRecord& record);
+bool deleteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored);
 
 }  // namespace venra::sync

@@ -66,7 +66,7 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
     hooks.progress = [&progress](const std::string& phase, int done, int total) {
       progress.show(cp(phase), done, total);
     };
-    hooks.recordDeleted = [](int32_t number) { removePictureFile(pictureFileName(number)); };
+    hooks.recordDeleted = [](int32_t number) { pictures::removePictureFile(pictures::pictureFileName(number)); };
     summary = runSync(context.handle, settings.address, client.transport(),
                       fieldLabelsOf(context.fieldNames), hooks);
   }
@@ -82,7 +82,7 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
 
 int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
                     SyncDialogContext& context) {
-  if (closeOrHelp(dialog, message)) return 0;
+  if (app::closeOrHelp(dialog, message)) return 0;
   if (message.kind == platform::MessageKind::kInit) {
     SyncSettings settings = readSyncSettings(context.settingsPath);
     dialog.setText(kAddressControl, cp(settings.address));
@@ -97,10 +97,10 @@ int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
   return 0;
 }
 
-void runSyncDialog(MainForm& form) {
+void runSyncDialog(app::MainForm& form) {
   SyncDialogContext context{form.storeHandle, syncSettingsPathFor(form.settings.path),
                             form.settings.block};
-  runModalOn("SYNCHRONISIEREN", form.dialog.get(), SYNCHRONISIEREN, context);
+  app::runModalOn("SYNCHRONISIEREN", form.dialog.get(), SYNCHRONISIEREN, context);
 }
 
 }  // namespace venra::sync

@@ -8,7 +8,7 @@
 #include "app/settings_block.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 struct MainForm;
 }
 
@@ -26,13 +26,13 @@ inline constexpr int kPasswordHintControl = 1007;
 struct SyncDialogContext {
   int16_t handle = 0;         // the address database
   std::string settingsPath;   // the synchronisation's settings file
-  SettingsBlock fieldNames;   // the settings block, whose field names the vCards use
+  app::SettingsBlock fieldNames;   // the settings block, whose field names the vCards use
 };
 
 int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
                     SyncDialogContext& context);
 
 // Command 94 of the main form.
-void runSyncDialog(MainForm& form);
+void runSyncDialog(app::MainForm& form);
 
 }  // namespace venra::sync

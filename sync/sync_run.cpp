@@ -34,10 +34,10 @@ std::string newUid() {
   return buf;
 }
 
-std::string nameOf(const AddressRecord& r) {
-  std::string first(fieldText(r, 2)), last(fieldText(r, 1));
+std::string nameOf(const app::AddressRecord& r) {
+  std::string first(app::fieldText(r, 2)), last(app::fieldText(r, 1));
   std::string name = first.empty() || last.empty() ? first + last : first + " " + last;
-  if (name.empty()) name = std::string(fieldText(r, 0));
+  if (name.empty()) name = std::string(app::fieldText(r, 0));
   return cp1252ToUtf8Text(name);
 }
 

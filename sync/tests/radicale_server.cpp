@@ -96,8 +96,8 @@ struct InFolder {
 
 struct OpenBook {
   OpenBook() {
-    createAddressDatabase();
-    handle = btOpen(kDatabaseName);
+    app::createAddressDatabase();
+    handle = btOpen(app::kDatabaseName);
     if (handle <= 0) throw std::runtime_error(btErrorText());
   }
   ~OpenBook() { btClose(handle); }
@@ -112,12 +112,12 @@ void setText(char* field, std::size_t size, const std::string& text) {
 // Walks every address record; visit gets it and its number and returns true to stop.
 template <typename Visit>
 void forEachRecord(int16_t handle, Visit visit) {
-  btSelect(handle, kNameKeyIndex);
+  btSelect(handle, app::kNameKeyIndex);
   if (btCount(handle) <= 0) return;
-  AddressRecord r{};
+  app::AddressRecord r{};
   if (btStart(handle, &r) != 1) return;
   for (;;) {
-    if (!isCatalogueRecord(r) && visit(r, btRecNum(handle, nullptr))) return;
+    if (!app::isCatalogueRecord(r) && visit(r, btRecNum(handle, nullptr))) return;
     if (btNext(handle, &r) != 1 || btStatus() == -1) return;
   }
 }
@@ -246,13 +246,13 @@ Machine::Machine(const fs::path& folder) : folder_(folder) { fs::create_director
 void Machine::add(const Address& p, const std::string& matchcode) {
   InFolder in(folder_);
   OpenBook book;
-  AddressRecord r{};
+  app::AddressRecord r{};
   setText(r.Matchcode, sizeof r.Matchcode, matchcode);
   setText(r.Nachname, sizeof r.Nachname, p.nachname);
   setText(r.Vorname, sizeof r.Vorname, p.vorname);
   setText(r.Ort, sizeof r.Ort, p.ort);
   setText(r.Notiz, sizeof r.Notiz, p.notiz);
-  buildNameKey(r);
+  app::buildNameKey(r);
   if (btAdd(book.handle, &r) == -1 || btSync(book.handle) != 1)
     throw std::runtime_error(btErrorText());
 }
@@ -261,7 +261,7 @@ void Machine::addMany(int n) {
   InFolder in(folder_);
   OpenBook book;
   for (int i = 0; i < n; ++i) {
-    AddressRecord r{};
+    app::AddressRecord r{};
     setText(r.Matchcode, sizeof r.Matchcode, "KUNDE");
     setText(r.Nachname, sizeof r.Nachname, "Name" + std::to_string(i));
     setText(r.Vorname, sizeof r.Vorname, "Vorname");
@@ -270,7 +270,7 @@ void Machine::addMany(int n) {
     setText(r.Ort, sizeof r.Ort, "K\xf6ln");
     setText(r.freeFields[0], 40, "0221 " + std::to_string(i));
     setText(r.Notiz, sizeof r.Notiz, "Eine Notiz zu Nummer " + std::to_string(i));
-    buildNameKey(r);
+    app::buildNameKey(r);
     if (btAdd(book.handle, &r) == -1) throw std::runtime_error(btErrorText());
   }
   if (btSync(book.handle) != 1) throw std::runtime_error(btErrorText());
@@ -281,8 +281,8 @@ void Machine::change(const std::string& nachname, const std::string& ort,
   InFolder in(folder_);
   OpenBook book;
   bool done = false;
-  forEachRecord(book.handle, [&](AddressRecord& r, int32_t) {
-    if (fieldText(r, 1) != nachname) return false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
+    if (app::fieldText(r, 1) != nachname) return false;
     setText(r.Ort, sizeof r.Ort, ort);
     setText(r.Notiz, sizeof r.Notiz, notiz);
     done = btWrite(book.handle, &r) == 1 && btSync(book.handle) == 1;
@@ -295,8 +295,8 @@ int32_t Machine::remove(const std::string& nachname) {
   InFolder in(folder_);
   OpenBook book;
   int32_t number = 0;
-  forEachRecord(book.handle, [&](AddressRecord& r, int32_t n) {
-    if (fieldText(r, 1) != nachname) return false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t n) {
+    if (app::fieldText(r, 1) != nachname) return false;
     number = n;
     return true;
   });
@@ -313,9 +313,9 @@ std::vector<Address> Machine::people() const {
   InFolder in(folder_);
   OpenBook book;
   std::vector<Address> out;
-  forEachRecord(book.handle, [&](AddressRecord& r, int32_t) {
-    out.push_back({std::string(fieldText(r, 1)), std::string(fieldText(r, 2)),
-                   std::string(fieldText(r, 6)),
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
+    out.push_back({std::string(app::fieldText(r, 1)), std::string(app::fieldText(r, 2)),
+                   std::string(app::fieldText(r, 6)),
                    std::string(r.Notiz, strnlen(r.Notiz, sizeof r.Notiz))});
     return false;
   });
@@ -327,8 +327,8 @@ int32_t Machine::numberOf(const std::string& nachname) const {
   InFolder in(folder_);
   OpenBook book;
   int32_t number = 0;
-  forEachRecord(book.handle, [&](AddressRecord& r, int32_t n) {
-    if (fieldText(r, 1) != nachname) return false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t n) {
+    if (app::fieldText(r, 1) != nachname) return false;
     number = n;
     return true;
   });

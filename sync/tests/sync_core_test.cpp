@@ -14,29 +14,29 @@
 namespace venra::sync {
 namespace {
 
-void set(AddressRecord& r, int field, const char* text) {
-  std::memset(fieldBytes(r, field), 0, kAddressFields[field].size);
-  std::memcpy(fieldBytes(r, field), text, std::strlen(text));
+void set(app::AddressRecord& r, int field, const char* text) {
+  std::memset(app::fieldBytes(r, field), 0, app::kAddressFields[field].size);
+  std::memcpy(app::fieldBytes(r, field), text, std::strlen(text));
 }
 
-AddressRecord fullRecord() {
-  AddressRecord r{};
-  const char* values[kAddressFieldCount] = {
+app::AddressRecord fullRecord() {
+  app::AddressRecord r{};
+  const char* values[app::kAddressFieldCount] = {
       "KUNDE", "M\374ller-L\374denscheid", "Hans;Peter", "01.02.1970", "Hauptstr. 1, Hof",
       "12345", "K\xf6ln", "0221 1", "0221 2", "btx", "0221 4", "Beruf\\x", "Abt.", "Bank",
       "370", "12", "Herrn"};
-  for (int n = 0; n < kAddressFieldCount; ++n) set(r, n, values[n]);
+  for (int n = 0; n < app::kAddressFieldCount; ++n) set(r, n, values[n]);
   const char* note = "Zeile 1\r\nZeile 2 \x80 und ein sehr langer Text, der gefaltet werden "
                      "muss, weil er l\xe4nger als 75 Oktette ist.";
   std::memcpy(r.Notiz, note, std::strlen(note));
-  buildNameKey(r);
+  app::buildNameKey(r);
   return r;
 }
 
-const FieldLabels kLabels = fieldLabelsOf(defaultSettings());
+const FieldLabels kLabels = fieldLabelsOf(app::defaultSettings());
 
 TEST(ContactCodec, ARecordComesBackFieldForField) {
-  AddressRecord r = fullRecord();
+  app::AddressRecord r = fullRecord();
   std::string card = encodeContact(r, "uid-1", kLabels);
   for (std::size_t start = 0, end; (end = card.find("\r\n", start)) != std::string::npos;
        start = end + 2) {
@@ -45,7 +45,7 @@ TEST(ContactCodec, ARecordComesBackFieldForField) {
   std::optional<SyncContact> back = decodeContact(card, kLabels);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->uid, "uid-1");
-  for (int n = 0; n < kAddressFieldCount; ++n) EXPECT_EQ(fieldText(back->record, n), fieldText(r, n)) << n;
+  for (int n = 0; n < app::kAddressFieldCount; ++n) EXPECT_EQ(app::fieldText(back->record, n), app::fieldText(r, n)) << n;
   EXPECT_EQ(contentHash(back->record), contentHash(r));
   EXPECT_NE(card.find("K\xc3\xb6ln"), std::string::npos);  // UTF-8 on the wire
 }
@@ -56,14 +56,14 @@ TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
       "BEGIN:VCARD\nVERSION:3.0\nN:" + longName + ";Anna\nTEL;TYPE=CELL:1\nTEL:2\n"
       "item1.ADR;TYPE=home:;;Weg 2;Ort \xc5\x81\xc3\xb3" "d\xc5\xba;;99;\nEND:VCARD\n", kLabels);
   ASSERT_TRUE(c);
-  EXPECT_EQ(fieldText(c->record, 1).size(), 39u);
-  EXPECT_EQ(fieldText(c->record, 7), "2");
-  EXPECT_EQ(fieldText(c->record, 6), "Ort \xbf\xf3" "d\xbf");  // the mapping's stand-in
+  EXPECT_EQ(app::fieldText(c->record, 1).size(), 39u);
+  EXPECT_EQ(app::fieldText(c->record, 7), "2");
+  EXPECT_EQ(app::fieldText(c->record, 6), "Ort \xbf\xf3" "d\xbf");  // the mapping's stand-in
   std::optional<SyncContact> question =
       decodeContact("BEGIN:VCARD\nVERSION:4.0\nN:?Frage;Fritz\nEND:VCARD\n", kLabels);
   ASSERT_TRUE(question);
-  EXPECT_FALSE(isCatalogueRecord(question->record));
-  EXPECT_EQ(fieldText(question->record, 1), " ?Frage");
+  EXPECT_FALSE(app::isCatalogueRecord(question->record));
+  EXPECT_EQ(app::fieldText(question->record, 1), " ?Frage");
   for (const char* garbage : {"", "BEGIN:VCARD", "hello", "END:VCARD\nBEGIN:VCARD\n"}) {
     EXPECT_FALSE(decodeContact(garbage, kLabels)) << garbage;
   }

@@ -11,10 +11,15 @@
 
 #include "app/tests/form_fixture.h"
 #include "platform/progress_window.h"
+#include "sync/sync_state.h"
 #include "sync/tests/radicale_server.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
+
+using venra::test::kSyncPassword;
+using venra::test::kSyncUser;
+using venra::test::RadicaleServer;
 
 QLineEdit* edit(QWidget* d, int id) { return qobject_cast<QLineEdit*>(objectById(d, id)); }
 QString label(QWidget* d, int id) { return qobject_cast<QLabel*>(objectById(d, id))->text(); }
@@ -74,12 +79,19 @@ class SyncDialogTest : public FormTest {
     return boxes.texts();
   }
   std::string lastRun, lastResult, passwordLeft;
+
+  // The form as the program wires it.
+  void openWired() {
+    open();
+    form().storeDialogs.sync = sync::runSyncDialog;
+    form().storeDialogs.beforeDelete = [](int32_t number) { sync::noteLocalDelete(number); };
+  }
 };
 
 TEST_F(SyncDialogTest, SyncsFromTheMenuAndKeepsThePasswordOutOfEveryFile) {
   store({"KUNDE", "M\xfcller", "Hans", "50667", ""});
   store({"KUNDE", "Schmitz", "Eva", "53111", ""});
-  open();
+  openWired();
   std::vector<std::string> texts = syncFromMenu(kSyncPassword);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].rfind("Abgleich beendet: 2 hochgeladen", 0), 0u) << texts[0];
@@ -99,8 +111,8 @@ TEST_F(SyncDialogTest, SyncsFromTheMenuAndKeepsThePasswordOutOfEveryFile) {
 
   // A delete in the form reaches the server as a deletion.
   platform::ScriptedMessageBoxes yes({platform::kIdYes});
-  AddressRecord probe = recordOf({"KUNDE", "Schmitz", "Eva", "", ""});
-  btSelect(form().storeHandle, kNameKeyIndex);
+  app::AddressRecord probe = recordOf({"KUNDE", "Schmitz", "Eva", "", ""});
+  btSelect(form().storeHandle, app::kNameKeyIndex);
   ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
   form().record = probe;
   showRecord(form());
@@ -113,7 +125,7 @@ TEST_F(SyncDialogTest, SyncsFromTheMenuAndKeepsThePasswordOutOfEveryFile) {
 
 TEST_F(SyncDialogTest, CancelAndAWrongPasswordSayWhatHappened) {
   store({"KUNDE", "Weber", "Karl", "52062", ""});
-  open();
+  openWired();
   std::vector<std::string> texts = syncFromMenu(kSyncPassword, true);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].rfind("Der Abgleich wurde abgebrochen.", 0), 0u) << texts[0];
@@ -128,4 +140,4 @@ TEST_F(SyncDialogTest, CancelAndAWrongPasswordSayWhatHappened) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

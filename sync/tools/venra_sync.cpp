@@ -24,18 +24,18 @@ int main(int argc, char** argv) {
   }
   std::string password;
   std::getline(std::cin, password);
-  if (venra::createAddressDatabase() == -1) {
+  if (venra::app::createAddressDatabase() == -1) {
     std::fprintf(stderr, "%s\n", btErrorText());
     return 1;
   }
-  int16_t handle = btOpen(venra::kDatabaseName);
+  int16_t handle = btOpen(venra::app::kDatabaseName);
   if (handle <= 0) {
     std::fprintf(stderr, "%s\n", btErrorText());
     return 1;
   }
   // The field names of the program's settings block when there is one, else the defaults.
-  venra::SettingsBlock block = venra::defaultSettings();
-  if (std::filesystem::exists("venra.settings")) venra::readSettings(block, "venra.settings");
+  venra::app::SettingsBlock block = venra::app::defaultSettings();
+  if (std::filesystem::exists("venra.settings")) venra::app::readSettings(block, "venra.settings");
   const venra::FieldLabels labels = venra::fieldLabelsOf(block);
   venra::sync::HttpClient client(QString::fromUtf8(argv[2]), QString::fromStdString(password));
   venra::sync::SyncHooks hooks;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   hooks.recordDeleted = [](int32_t number) {
-    venra::removePictureFile(venra::pictureFileName(number));
+    venra::pictures::removePictureFile(venra::pictures::pictureFileName(number));
   };
   venra::sync::SyncSummary summary =
       venra::sync::runSync(handle, argv[1], client.transport(), labels, hooks);
