@@ -30,6 +30,14 @@ std::string xmlEscape(const std::string& s) {
   return out;
 }
 
+// href resolved on the server of base; anything else is refused with a message.
+std::optional<Url> sameServer(const Url& base, const std::string& href,
+                              std::optional<DavError>& error) {
+  std::optional<Url> url = resolveHref(base, href);
+  if (!url) error = DavError{"Der Server verweist auf einen anderen Rechner (" + href + ")."};
+  return url;
+}
+
 bool isCard(const std::string& path, const Url& collection) {
   return path != collection.path && path.size() > collection.path.size() && path.back() != '/';
 }
@@ -112,11 +120,8 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
       if (!r.homeSetHref.empty()) home = r.homeSetHref;
     }
     if (home.empty() && !principal.empty()) {
-      std::optional<Url> p = resolveHref(at, principal);
-      if (!p) {
-        error = DavError{"Der Server verweist auf einen anderen Rechner."};
-        return std::nullopt;
-      }
+      std::optional<Url> p = sameServer(at, principal, error);
+      if (!p) return std::nullopt;
       std::optional<HttpResponse> pa = propfind(*p, 0, kProbeBody, error);
       if (error) return std::nullopt;
       if (pa->status == 207) {
@@ -127,11 +132,8 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
       }
     }
     if (home.empty()) continue;
-    std::optional<Url> homeUrl = resolveHref(at, home);
-    if (!homeUrl) {
-      error = DavError{"Der Server verweist auf einen anderen Rechner."};
-      return std::nullopt;
-    }
+    std::optional<Url> homeUrl = sameServer(at, home, error);
+    if (!homeUrl) return std::nullopt;
     std::optional<HttpResponse> listing = propfind(*homeUrl, 1, kProbeBody, error);
     if (error) return std::nullopt;
     if (listing->status == 207) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/cp1252_code.h"
+
 namespace venra::sync {
 
 const XmlElement* XmlElement::child(std::string_view childNs, std::string_view childName) const {
@@ -55,24 +57,6 @@ struct Parser {
     return true;
   }
 
-  static void appendUtf8(std::string& out, uint32_t ch) {
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | (ch >> 6));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      out += static_cast<char>(0xE0 | (ch >> 12));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (ch >> 18));
-      out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
-
   // Text up to the next '<' (or the quote ending an attribute), entities decoded.
   bool text(std::string& out, char stop) {
     while (!atEnd() && in[pos] != stop) {
@@ -111,7 +95,7 @@ struct Parser {
         code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
         if (code > 0x10FFFF) return fail("Zeichenverweis außerhalb von Unicode");
       }
-      appendUtf8(out, code);
+      platform::appendUtf8(out, code);
     }
     return true;
   }

@@ -335,7 +335,9 @@ int32_t Machine::numberOf(const std::string& nachname) const {
   return number;
 }
 
-Machine::Result Machine::sync(const std::string& url, const std::string& password) const {
+Machine::Result Machine::runTool(const std::string& url, const std::string& password,
+                                 const std::string& phase,
+                                 const std::function<void(pid_t)>& meanwhile) const {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
   pid_t pid = spawn({VENRA_SYNC_TOOL, url, kSyncUser}, folder_, in[0], out[1]);
@@ -345,33 +347,13 @@ Machine::Result Machine::sync(const std::string& url, const std::string& passwor
   if (write(in[1], line.data(), line.size()) < 0) {}
   close(in[1]);
   Result result;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) result.output.append(buf, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-Machine::Result Machine::syncWhile(const std::string& url, const std::string& phase,
-                                   const std::function<void()>& meanwhile) const {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-  pid_t pid = spawn({VENRA_SYNC_TOOL, url, kSyncUser}, folder_, in[0], out[1]);
-  close(in[0]);
-  close(out[1]);
-  std::string line = std::string(kSyncPassword) + "\n";
-  if (write(in[1], line.data(), line.size()) < 0) {}
-  close(in[1]);
-  Result result;
-  bool called = false;
+  bool called = phase.empty();
   char buf[4096];
   for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
     result.output.append(buf, n);
     if (!called && result.output.find(phase) != std::string::npos) {
       called = true;
-      meanwhile();
+      meanwhile(pid);
     }
   }
   close(out[0]);
@@ -381,28 +363,17 @@ Machine::Result Machine::syncWhile(const std::string& url, const std::string& ph
   return result;
 }
 
+Machine::Result Machine::sync(const std::string& url, const std::string& password) const {
+  return runTool(url, password, {}, {});
+}
+
+Machine::Result Machine::syncWhile(const std::string& url, const std::string& phase,
+                                   const std::function<void()>& meanwhile) const {
+  return runTool(url, kSyncPassword, phase, [&](pid_t) { meanwhile(); });
+}
+
 std::string Machine::syncAndKillAt(const std::string& url, const std::string& phase) const {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-  pid_t pid = spawn({VENRA_SYNC_TOOL, url, kSyncUser}, folder_, in[0], out[1]);
-  close(in[0]);
-  close(out[1]);
-  std::string line = std::string(kSyncPassword) + "\n";
-  if (write(in[1], line.data(), line.size()) < 0) {}
-  close(in[1]);
-  std::string output;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
-    output.append(buf, n);
-    if (output.find(phase) != std::string::npos) {
-      kill(pid, SIGKILL);
-      break;
-    }
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return output;
+  return runTool(url, kSyncPassword, phase, [](pid_t pid) { kill(pid, SIGKILL); }).output;
 }
 
 }  // namespace venra::test

@@ -85,6 +85,10 @@ class Machine {
                    const std::function<void()>& meanwhile) const;
 
  private:
+  // Runs the tool with the password; once its output shows phase, calls meanwhile with its
+  // process id (phase empty: never).
+  Result runTool(const std::string& url, const std::string& password, const std::string& phase,
+                 const std::function<void(pid_t)>& meanwhile) const;
   std::filesystem::path folder_;
 };
 
