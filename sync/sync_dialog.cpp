@@ -4,12 +4,12 @@
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
-#include "pictures/picture_file.h"
 #include "platform/cp1252.h"
 #include "platform/message_box.h"
 #include "platform/progress_window.h"
 #include "sync/http_client.h"
 #include "sync/password_store.h"
+#include "sync/picture_hooks.h"
 #include "sync/sync_run.h"
 #include "sync/sync_settings.h"
 
@@ -66,7 +66,7 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
     hooks.progress = [&progress](const std::string& phase, int done, int total) {
       progress.show(cp(phase), done, total);
     };
-    hooks.recordDeleted = [](int32_t number) { pictures::removePictureFile(pictures::pictureFileName(number)); };
+    keepPicturesInStep(hooks);
     summary = runSync(context.handle, settings.address, client.transport(),
                       fieldLabelsOf(context.fieldNames), hooks);
   }

@@ -214,6 +214,7 @@ struct Run {
         } else {
           int32_t number = addLocalRecord(handle, loc->second.record);
           if (number == 0) return localFailure();
+          if (hooks.recordCopied) hooks.recordCopied(e.recordNumber, number);
           local[number] = loc->second;
         }
       } else {

@@ -38,6 +38,8 @@ struct SyncHooks {
   std::function<void(const std::string& phase, int done, int total)> progress;
   // A local record was deleted by the run (its picture file goes with it).
   std::function<void(int32_t recordNumber)> recordDeleted;
+  // The local version of a conflict was kept as record `copy` (its picture goes with it).
+  std::function<void(int32_t original, int32_t copy)> recordCopied;
 };
 
 // Runs against the address database `handle` in the working folder (the state database lies

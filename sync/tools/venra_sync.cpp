@@ -12,8 +12,8 @@
 #include "app/address_record.h"
 #include "app/settings_block.h"
 #include "engine/bt.h"
-#include "pictures/picture_file.h"
 #include "sync/http_client.h"
+#include "sync/picture_hooks.h"
 #include "sync/sync_run.h"
 
 int main(int argc, char** argv) {
@@ -45,9 +45,7 @@ int main(int argc, char** argv) {
     std::printf("%.3f %s %d/%d\n", seconds, phase.c_str(), done, total);
     std::fflush(stdout);
   };
-  hooks.recordDeleted = [](int32_t number) {
-    venra::pictures::removePictureFile(venra::pictures::pictureFileName(number));
-  };
+  venra::sync::keepPicturesInStep(hooks);
   venra::sync::SyncSummary summary =
       venra::sync::runSync(handle, argv[1], client.transport(), labels, hooks);
   btClose(handle);
