@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -370,6 +371,21 @@ Machine::Result Machine::sync(const std::string& url, const std::string& passwor
 Machine::Result Machine::syncWhile(const std::string& url, const std::string& phase,
                                    const std::function<void()>& meanwhile) const {
   return runTool(url, kSyncPassword, phase, [&](pid_t) { meanwhile(); });
+}
+
+void Machine::syncAndKillAfter(const std::string& url, int ms) const {
+  std::atomic<pid_t> running{0};
+  std::atomic<bool> ended{false};
+  std::thread killer([&] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!ended && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!ended && running) kill(running, SIGKILL);
+  });
+  runTool(url, kSyncPassword, "Adressbuch suchen", [&](pid_t pid) { running = pid; });
+  ended = true;
+  killer.join();
 }
 
 std::string Machine::syncAndKillAt(const std::string& url, const std::string& phase) const {

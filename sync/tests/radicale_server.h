@@ -80,6 +80,8 @@ class Machine {
   Result sync(const std::string& url, const std::string& password = kSyncPassword) const;
   // Starts a run and kills it (SIGKILL) once its output shows `phase`; the output so far.
   std::string syncAndKillAt(const std::string& url, const std::string& phase) const;
+  // Starts a run and kills it (SIGKILL) after `ms` milliseconds unless it ended before.
+  void syncAndKillAfter(const std::string& url, int ms) const;
   // Starts a run, calls `meanwhile` once its output shows `phase`, and waits for its end.
   Result syncWhile(const std::string& url, const std::string& phase,
                    const std::function<void()>& meanwhile) const;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <set>
 
 #include "sync/tests/radicale_server.h"
@@ -198,6 +199,53 @@ TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
   syncOk(a);
   syncOk(b);
   expectEqual(62);
+}
+
+// Kill -9 at random moments while both machines have work, many times over
+// (VENRA_SYNC_KILL_LOOP=rounds): after every round both machines and the server hold the same
+// records, each once.
+TEST_F(TwoMachines, RandomKillsLoseAndDuplicateNothing) {
+  const char* rounds = std::getenv("VENRA_SYNC_KILL_LOOP");
+  if (rounds == nullptr) GTEST_SKIP() << "set VENRA_SYNC_KILL_LOOP to the number of rounds";
+  std::mt19937 random(12345);
+  std::set<std::string> expected;
+  int next = 0;
+  for (int round = 0; round < std::atoi(rounds); ++round) {
+    // A changes and deletes only its own names, B only its own: no conflicts, so the expected
+    // set of names is known.
+    for (Machine* m : {&a, &b}) {
+      const char side = m == &a ? 'A' : 'B';
+      for (int k = 0; k < 30; ++k) {
+        std::string name = std::string(1, side) + std::to_string(next++);
+        m->add({name, "V", "Ort", ""});
+        expected.insert(name);
+      }
+      std::vector<std::string> own;
+      for (const std::string& n : expected) {
+        if (n[0] == side) own.push_back(n);
+      }
+      for (int k = 0; k < 5 && own.size() > 10; ++k) {
+        std::string victim = own[random() % own.size()];
+        if (!expected.count(victim)) continue;
+        if (random() % 2) {
+          m->remove(victim);
+          expected.erase(victim);
+        } else {
+          m->change(victim, "r" + std::to_string(round), "");
+        }
+      }
+    }
+    a.syncAndKillAfter(server.collectionUrl(), static_cast<int>(random() % 1500));
+    b.syncAndKillAfter(server.collectionUrl(), static_cast<int>(random() % 1500));
+    a.syncAndKillAfter(server.collectionUrl(), static_cast<int>(random() % 1500));
+    syncOk(a);
+    syncOk(b);
+    syncOk(a);
+    expectEqual(expected.size());
+    std::set<std::string> names;
+    for (const Address& p : a.people()) names.insert(p.nachname);
+    ASSERT_EQ(names, expected) << "round " << round;
+  }
 }
 
 // The first run with many addresses (VENRA_SYNC_LARGE=10000, say); the tool prints where the
