@@ -46,9 +46,7 @@ void ProgressWindow::pressCancel() {
   if (auto* button = dialog_->findChild<QPushButton*>()) button->click();
 }
 
-std::string ProgressWindow::text() const {
-  return toCp1252Lossy(dialog_->labelText());
-}
+std::string ProgressWindow::text() const { return toCp1252Lossy(dialog_->labelText()); }
 
 ProgressWindow* currentProgressWindow() { return current; }
 

@@ -21,11 +21,16 @@ const char* const kEtagBody =
 std::string xmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -71,7 +76,8 @@ std::vector<HttpResponse> DavClient::send(const std::vector<HttpRequest>& batch,
 std::optional<HttpResponse> DavClient::propfind(Url& at, int depth, const std::string& body,
                                                 std::optional<DavError>& error) {
   for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-    HttpRequest request{"PROPFIND", at.text(),
+    HttpRequest request{"PROPFIND",
+                        at.text(),
                         {{"Depth", std::to_string(depth)}, {"Content-Type", kXmlType}},
                         body};
     std::vector<HttpResponse> answers = send({request}, error);
@@ -150,7 +156,9 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
     Url book = *homeUrl;
     if (book.path.empty() || book.path.back() != '/') book.path += '/';
     book.path += "venra/";
-    HttpRequest mkcol{"MKCOL", book.text(), {{"Content-Type", kXmlType}},
+    HttpRequest mkcol{"MKCOL",
+                      book.text(),
+                      {{"Content-Type", kXmlType}},
                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                       "<d:mkcol xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
                       "<d:set><d:prop><d:resourcetype><d:collection/><c:addressbook/>"
@@ -169,7 +177,8 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
 std::optional<Listing> DavClient::list(const Url& collection, const std::string& syncToken,
                                        std::optional<DavError>& error) {
   if (offersSync_) {
-    HttpRequest report{"REPORT", collection.text(),
+    HttpRequest report{"REPORT",
+                       collection.text(),
                        {{"Depth", "1"}, {"Content-Type", kXmlType}},
                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                        "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
@@ -229,8 +238,8 @@ std::optional<std::map<std::string, FetchedCard>> DavClient::fetch(
       "<d:prop><d:getetag/><c:address-data/></d:prop>";
   for (const std::string& p : paths) body += "<d:href>" + xmlEscape(p) + "</d:href>";
   body += "</c:addressbook-multiget>";
-  HttpRequest report{"REPORT", collection.text(), {{"Depth", "1"}, {"Content-Type", kXmlType}},
-                     body};
+  HttpRequest report{
+      "REPORT", collection.text(), {{"Depth", "1"}, {"Content-Type", kXmlType}}, body};
   std::vector<HttpResponse> answers = send({report}, error);
   if (error) return std::nullopt;
   if (answers[0].status != 207) {

@@ -15,7 +15,7 @@
 namespace venra::sync {
 
 struct DavError {
-  std::string message;   // German, for the user
+  std::string message;  // German, for the user
   bool cancelled = false;
 };
 
@@ -24,8 +24,8 @@ struct DavError {
 struct Listing {
   bool delta = false;
   std::map<std::string, std::string> etags;  // path -> ETag (full: all; delta: changed)
-  std::set<std::string> removed;              // delta: paths gone since the token
-  std::string syncToken;                      // the new token ("" without sync-collection)
+  std::set<std::string> removed;             // delta: paths gone since the token
+  std::string syncToken;                     // the new token ("" without sync-collection)
 };
 
 struct FetchedCard {

@@ -14,11 +14,16 @@ namespace {
 
 std::string networkErrorText(QNetworkReply::NetworkError code, const QString& detail) {
   switch (code) {
-    case QNetworkReply::ConnectionRefusedError: return "Verbindung abgelehnt.";
-    case QNetworkReply::RemoteHostClosedError: return "Der Server hat die Verbindung beendet.";
-    case QNetworkReply::HostNotFoundError: return "Der Rechner wurde nicht gefunden.";
+    case QNetworkReply::ConnectionRefusedError:
+      return "Verbindung abgelehnt.";
+    case QNetworkReply::RemoteHostClosedError:
+      return "Der Server hat die Verbindung beendet.";
+    case QNetworkReply::HostNotFoundError:
+      return "Der Rechner wurde nicht gefunden.";
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return "Zeit\xC3\xBC" "berschreitung.";
+    case QNetworkReply::OperationCanceledError:
+      return "Zeit\xC3\xBC"
+             "berschreitung.";
     case QNetworkReply::SslHandshakeFailedError:
       return "Das Zertifikat des Servers ist nicht vertrauensw\xC3\xBCrdig (" +
              detail.toStdString() + ").";
@@ -26,7 +31,8 @@ std::string networkErrorText(QNetworkReply::NetworkError code, const QString& de
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::UnknownNetworkError:
       return "Der Server gibt keine verst\xC3\xA4ndliche HTTP-Antwort.";
-    default: return detail.toStdString();
+    default:
+      return detail.toStdString();
   }
 }
 

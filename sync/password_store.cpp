@@ -1,7 +1,8 @@
 #include "sync/password_store.h"
 
-#include <QEventLoop>
 #include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
 
 namespace venra::sync {
 

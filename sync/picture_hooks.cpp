@@ -13,8 +13,7 @@ void keepPicturesInStep(SyncHooks& hooks) {
   };
   hooks.recordCopied = [](int32_t original, int32_t copy) {
     std::error_code none;  // a record without a picture file has nothing to copy
-    std::filesystem::copy_file(pictures::pictureFileName(original),
-                               pictures::pictureFileName(copy),
+    std::filesystem::copy_file(pictures::pictureFileName(original), pictures::pictureFileName(copy),
                                std::filesystem::copy_options::overwrite_existing, none);
   };
 }

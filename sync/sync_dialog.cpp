@@ -22,10 +22,13 @@ constexpr unsigned kError = platform::kMbOk | platform::kMbIconExclamation;
 constexpr unsigned kInfo = platform::kMbOk | platform::kMbIconInformation;
 
 const char* const kNoStoreHint =
-    "Kein Schl\xFC" "sselbund des Desktops erreichbar: das Passwort wird nicht gespeichert und "
-    "f\xFC" "r jeden Abgleich neu eingegeben.";
+    "Kein Schl\xFC"
+    "sselbund des Desktops erreichbar: das Passwort wird nicht gespeichert und "
+    "f\xFC"
+    "r jeden Abgleich neu eingegeben.";
 const char* const kStoreHint =
-    "Das Passwort wird im Schl\xFC" "sselbund des Desktops aufbewahrt, nie in einer Datei.";
+    "Das Passwort wird im Schl\xFC"
+    "sselbund des Desktops aufbewahrt, nie in einer Datei.";
 const char* const kNeedPassword = "Bitte das Passwort eingeben.";
 
 std::string utf8(const std::string& cp1252) { return platform::cp1252ToUtf8(cp1252); }

@@ -24,9 +24,9 @@ inline constexpr int kLastResultControl = 1006;
 inline constexpr int kPasswordHintControl = 1007;
 
 struct SyncDialogContext {
-  int16_t handle = 0;         // the address database
-  std::string settingsPath;   // the synchronisation's settings file
-  app::SettingsBlock fieldNames;   // the settings block, whose field names the vCards use
+  int16_t handle = 0;             // the address database
+  std::string settingsPath;       // the synchronisation's settings file
+  app::SettingsBlock fieldNames;  // the settings block, whose field names the vCards use
 };
 
 int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,

@@ -1,8 +1,8 @@
 #include "sync/sync_settings.h"
 
 #include <array>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace venra::sync {

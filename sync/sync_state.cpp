@@ -59,10 +59,14 @@ std::string number10(int32_t n) {
 
 std::string entryKey(const SyncEntry& e) {
   switch (e.kind) {
-    case EntryKind::kLive: return "L" + number10(e.recordNumber);
-    case EntryKind::kTombstone: return "T" + number10(e.recordNumber) + ":" + hrefHash(e.href);
-    case EntryKind::kPendingAdd: return "P" + hrefHash(e.href);
-    case EntryKind::kMeta: return "!";
+    case EntryKind::kLive:
+      return "L" + number10(e.recordNumber);
+    case EntryKind::kTombstone:
+      return "T" + number10(e.recordNumber) + ":" + hrefHash(e.href);
+    case EntryKind::kPendingAdd:
+      return "P" + hrefHash(e.href);
+    case EntryKind::kMeta:
+      return "!";
   }
   return {};
 }
@@ -84,11 +88,20 @@ std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
   if (key.empty()) return std::nullopt;
   SyncEntry e;
   switch (key[0]) {
-    case 'L': e.kind = EntryKind::kLive; break;
-    case 'T': e.kind = EntryKind::kTombstone; break;
-    case 'P': e.kind = EntryKind::kPendingAdd; break;
-    case '!': e.kind = EntryKind::kMeta; break;
-    default: return std::nullopt;
+    case 'L':
+      e.kind = EntryKind::kLive;
+      break;
+    case 'T':
+      e.kind = EntryKind::kTombstone;
+      break;
+    case 'P':
+      e.kind = EntryKind::kPendingAdd;
+      break;
+    case '!':
+      e.kind = EntryKind::kMeta;
+      break;
+    default:
+      return std::nullopt;
   }
   e.hash = getLe(in, kHashAt, 8);
   e.recordNumber = static_cast<int32_t>(getLe(in, kNumberAt, 4));

@@ -52,8 +52,7 @@ std::optional<Url> parseUrl(std::string_view text) {
   if (!portText.empty()) {
     int port = 0;
     auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (ec != std::errc() || end != portText.data() + portText.size() || port <= 0 ||
-        port > 65535)
+    if (ec != std::errc() || end != portText.data() + portText.size() || port <= 0 || port > 65535)
       return std::nullopt;
     url.port = port;
   }

@@ -12,7 +12,7 @@ struct Url {
   std::string scheme;  // "http" or "https", lower case
   std::string host;    // lower case, without brackets for IPv6
   int port = 0;
-  std::string path;    // begins with '/'
+  std::string path;  // begins with '/'
 
   std::string origin() const;  // scheme://host:port
   std::string text() const { return origin() + path; }

@@ -40,8 +40,8 @@ struct Parser {
     while (!atEnd() && isSpace(in[pos])) ++pos;
   }
   static bool isNameChar(char c) {
-    return !(isSpace(c) || c == '<' || c == '>' || c == '/' || c == '=' || c == '"' ||
-             c == '\'' || c == '&');
+    return !(isSpace(c) || c == '<' || c == '>' || c == '/' || c == '=' || c == '"' || c == '\'' ||
+             c == '&');
   }
   std::string name() {
     std::size_t start = pos;
@@ -87,10 +87,10 @@ struct Parser {
       std::string_view digits = entity.substr(hex ? 2 : 1);
       if (digits.empty()) return fail("leerer Zeichenverweis");
       for (char d : digits) {
-        int v = d >= '0' && d <= '9' ? d - '0'
+        int v = d >= '0' && d <= '9'          ? d - '0'
                 : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                 : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
-                                               : -1;
+                                              : -1;
         if (v < 0) return fail("kaputter Zeichenverweis");
         code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
         if (code > 0x10FFFF) return fail("Zeichenverweis außerhalb von Unicode");

@@ -151,9 +151,12 @@ RadicaleServer::RadicaleServer(const fs::path& folder) : folder_(folder) {
       "body=b'<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" "
       "xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><set><prop><resourcetype><collection/>"
       "<C:addressbook/></resourcetype></prop></set></mkcol>'\n"
-      "r=urllib.request.Request('" + collectionUrl() + "',data=body,method='MKCOL')\n"
-      "r.add_header('Authorization','Basic '+base64.b64encode(b'" + kSyncUser + ":" +
-      kSyncPassword + "').decode())\n"
+      "r=urllib.request.Request('" +
+      collectionUrl() +
+      "',data=body,method='MKCOL')\n"
+      "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
+      kSyncUser + ":" + kSyncPassword +
+      "').decode())\n"
       "urllib.request.urlopen(r)\n";
   if (python(code) != 0) throw std::runtime_error("could not make the address book");
 }
@@ -179,9 +182,7 @@ std::string RadicaleServer::rootUrl() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
-std::string RadicaleServer::collectionUrl() const {
-  return rootUrl() + kSyncUser + "/adressen/";
-}
+std::string RadicaleServer::collectionUrl() const { return rootUrl() + kSyncUser + "/adressen/"; }
 
 std::vector<std::string> RadicaleServer::storedCards() const {
   std::vector<std::string> cards;
@@ -215,15 +216,19 @@ GarbageServer::GarbageServer(const std::string& answer, const fs::path& tlsFolde
                        {}, -1, -1);
     int status = 0;
     waitpid(made, &status, 0);
-    tls = "import ssl\nctx=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
-          "ctx.load_cert_chain(" + std::string("'") + cert + "','" + key + "')\n"
-          "s=ctx.wrap_socket(s,server_side=True)\n";
+    tls =
+        "import ssl\nctx=ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+        "ctx.load_cert_chain(" +
+        std::string("'") + cert + "','" + key +
+        "')\n"
+        "s=ctx.wrap_socket(s,server_side=True)\n";
   }
   std::string code =
       "import socket\n"
       "s=socket.socket();s.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
-      "s.bind(('127.0.0.1'," + std::to_string(port_) + "));s.listen(16)\n" + tls +
-      "answer=bytes.fromhex('" + hex + "')\n"
+      "s.bind(('127.0.0.1'," +
+      std::to_string(port_) + "));s.listen(16)\n" + tls + "answer=bytes.fromhex('" + hex +
+      "')\n"
       "while True:\n"
       "  try:\n"
       "    c,_=s.accept()\n"
@@ -238,9 +243,7 @@ GarbageServer::GarbageServer(const std::string& answer, const fs::path& tlsFolde
 
 GarbageServer::~GarbageServer() { endProcess(pid_, SIGKILL); }
 
-std::string GarbageServer::url() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/";
-}
+std::string GarbageServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 Machine::Machine(const fs::path& folder) : folder_(folder) { fs::create_directories(folder_); }
 
@@ -266,7 +269,10 @@ void Machine::addMany(int n) {
     setText(r.Matchcode, sizeof r.Matchcode, "KUNDE");
     setText(r.Nachname, sizeof r.Nachname, "Name" + std::to_string(i));
     setText(r.Vorname, sizeof r.Vorname, "Vorname");
-    setText(r.Strasse, sizeof r.Strasse, "Hauptstra\xdf" "e " + std::to_string(i));
+    setText(r.Strasse, sizeof r.Strasse,
+            "Hauptstra\xdf"
+            "e " +
+                std::to_string(i));
     setText(r.Postleitzahl, sizeof r.Postleitzahl, std::to_string(10000 + i));
     setText(r.Ort, sizeof r.Ort, "K\xf6ln");
     setText(r.freeFields[0], 40, "0221 " + std::to_string(i));
@@ -345,7 +351,8 @@ Machine::Result Machine::runTool(const std::string& url, const std::string& pass
   close(in[0]);
   close(out[1]);
   std::string line = password + "\n";
-  if (write(in[1], line.data(), line.size()) < 0) {}
+  if (write(in[1], line.data(), line.size()) < 0) {
+  }
   close(in[1]);
   Result result;
   bool called = phase.empty();

@@ -21,13 +21,27 @@ void set(app::AddressRecord& r, int field, const char* text) {
 
 app::AddressRecord fullRecord() {
   app::AddressRecord r{};
-  const char* values[app::kAddressFieldCount] = {
-      "KUNDE", "M\374ller-L\374denscheid", "Hans;Peter", "01.02.1970", "Hauptstr. 1, Hof",
-      "12345", "K\xf6ln", "0221 1", "0221 2", "btx", "0221 4", "Beruf\\x", "Abt.", "Bank",
-      "370", "12", "Herrn"};
+  const char* values[app::kAddressFieldCount] = {"KUNDE",
+                                                 "M\374ller-L\374denscheid",
+                                                 "Hans;Peter",
+                                                 "01.02.1970",
+                                                 "Hauptstr. 1, Hof",
+                                                 "12345",
+                                                 "K\xf6ln",
+                                                 "0221 1",
+                                                 "0221 2",
+                                                 "btx",
+                                                 "0221 4",
+                                                 "Beruf\\x",
+                                                 "Abt.",
+                                                 "Bank",
+                                                 "370",
+                                                 "12",
+                                                 "Herrn"};
   for (int n = 0; n < app::kAddressFieldCount; ++n) set(r, n, values[n]);
-  const char* note = "Zeile 1\r\nZeile 2 \x80 und ein sehr langer Text, der gefaltet werden "
-                     "muss, weil er l\xe4nger als 75 Oktette ist.";
+  const char* note =
+      "Zeile 1\r\nZeile 2 \x80 und ein sehr langer Text, der gefaltet werden "
+      "muss, weil er l\xe4nger als 75 Oktette ist.";
   std::memcpy(r.Notiz, note, std::strlen(note));
   app::buildNameKey(r);
   return r;
@@ -45,20 +59,26 @@ TEST(ContactCodec, ARecordComesBackFieldForField) {
   std::optional<SyncContact> back = decodeContact(card, kLabels);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->uid, "uid-1");
-  for (int n = 0; n < app::kAddressFieldCount; ++n) EXPECT_EQ(app::fieldText(back->record, n), app::fieldText(r, n)) << n;
+  for (int n = 0; n < app::kAddressFieldCount; ++n)
+    EXPECT_EQ(app::fieldText(back->record, n), app::fieldText(r, n)) << n;
   EXPECT_EQ(contentHash(back->record), contentHash(r));
   EXPECT_NE(card.find("K\xc3\xb6ln"), std::string::npos);  // UTF-8 on the wire
 }
 
 TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
   std::string longName(300, 'x');
-  std::optional<SyncContact> c = decodeContact(
-      "BEGIN:VCARD\nVERSION:3.0\nN:" + longName + ";Anna\nTEL;TYPE=CELL:1\nTEL:2\n"
-      "item1.ADR;TYPE=home:;;Weg 2;Ort \xc5\x81\xc3\xb3" "d\xc5\xba;;99;\nEND:VCARD\n", kLabels);
+  std::optional<SyncContact> c =
+      decodeContact("BEGIN:VCARD\nVERSION:3.0\nN:" + longName +
+                        ";Anna\nTEL;TYPE=CELL:1\nTEL:2\n"
+                        "item1.ADR;TYPE=home:;;Weg 2;Ort \xc5\x81\xc3\xb3"
+                        "d\xc5\xba;;99;\nEND:VCARD\n",
+                    kLabels);
   ASSERT_TRUE(c);
   EXPECT_EQ(app::fieldText(c->record, 1).size(), 39u);
   EXPECT_EQ(app::fieldText(c->record, 7), "2");
-  EXPECT_EQ(app::fieldText(c->record, 6), "Ort \xbf\xf3" "d\xbf");  // the mapping's stand-in
+  EXPECT_EQ(app::fieldText(c->record, 6),
+            "Ort \xbf\xf3"
+            "d\xbf");  // the mapping's stand-in
   std::optional<SyncContact> question =
       decodeContact("BEGIN:VCARD\nVERSION:4.0\nN:?Frage;Fritz\nEND:VCARD\n", kLabels);
   ASSERT_TRUE(question);
@@ -100,11 +120,15 @@ TEST(Multistatus, RefusesHostileAnswers) {
   MultistatusLimits few;
   few.maxResponses = 10;
   const std::string cases[] = {
-      "", "<", "<multistatus xmlns=\"DAV:\">", deep,
+      "",
+      "<",
+      "<multistatus xmlns=\"DAV:\">",
+      deep,
       "<!DOCTYPE m [<!ENTITY a \"b\">]><multistatus xmlns=\"DAV:\"/>",
       "<multistatus xmlns=\"DAV:\"><response><href>" + std::string(5000, 'h') +
           "</href></response></multistatus>",
-      "<x:multistatus xmlns=\"DAV:\"/>", "<other xmlns=\"DAV:\"/>",
+      "<x:multistatus xmlns=\"DAV:\"/>",
+      "<other xmlns=\"DAV:\"/>",
       "<multistatus xmlns=\"DAV:\">&#x110000;</multistatus>",
       "<multistatus xmlns=\"DAV:\"></multi>",
   };
@@ -134,7 +158,8 @@ TEST(SyncState, EntriesSurviveTheDatabaseAndADeletionBecomesATombstone) {
   {
     std::optional<SyncState> state = SyncState::open(true, error);
     ASSERT_TRUE(state) << error;
-    ASSERT_TRUE(state->put({EntryKind::kLive, 42, 0x1122334455667788ULL, "u", "/a/u.vcf", "\"e\""}));
+    ASSERT_TRUE(
+        state->put({EntryKind::kLive, 42, 0x1122334455667788ULL, "u", "/a/u.vcf", "\"e\""}));
     ASSERT_TRUE(state->commit());
   }
   ASSERT_TRUE(noteLocalDelete(42));

@@ -152,7 +152,10 @@ TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
   Machine::Result down = a.sync(server.collectionUrl());
   EXPECT_EQ(down.exitCode, 1);
   EXPECT_NE(down.output.find("nicht erreichbar"), std::string::npos) << down.output;
-  EXPECT_NE(down.output.find("der n\xc3\xa4" "chste Abgleich"), std::string::npos) << down.output;
+  EXPECT_NE(down.output.find("der n\xc3\xa4"
+                             "chste Abgleich"),
+            std::string::npos)
+      << down.output;
   EXPECT_EQ(a.people(), before);
 
   // A hostile or broken server: each answer with what the user is told.
@@ -193,7 +196,10 @@ TEST_F(TwoMachines, FailuresSayWhatHappenedAndLoseNothing) {
   Machine::Result cut = a.syncWhile(server.collectionUrl(), "Hochladen", [&] { server.stop(); });
   EXPECT_EQ(cut.exitCode, 1) << cut.output;
   EXPECT_NE(cut.output.find("Der Server ist nicht erreichbar"), std::string::npos) << cut.output;
-  EXPECT_NE(cut.output.find("der n\xc3\xa4" "chste Abgleich"), std::string::npos) << cut.output;
+  EXPECT_NE(cut.output.find("der n\xc3\xa4"
+                            "chste Abgleich"),
+            std::string::npos)
+      << cut.output;
   EXPECT_EQ(a.people().size(), 62u);
   server.start();
   syncOk(a);

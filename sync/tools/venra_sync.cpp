@@ -19,7 +19,8 @@
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "Aufruf: venra-sync ADRESSE BENUTZER  (Passwort auf der Standardeingabe)\n");
+    std::fprintf(stderr,
+                 "Aufruf: venra-sync ADRESSE BENUTZER  (Passwort auf der Standardeingabe)\n");
     return 2;
   }
   std::string password;
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   venra::sync::SyncHooks hooks;
   auto started = std::chrono::steady_clock::now();
   hooks.progress = [&started](const std::string& phase, int done, int total) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%.3f %s %d/%d\n", seconds, phase.c_str(), done, total);
     std::fflush(stdout);
   };
