@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs the main form opens that move the store's current record and read other records
-// into the record buffer: the record list, the export, the import and the synchronisation; and
-// what the synchronisation is told before the form deletes a record. The program wires them
-// where they live; one left empty is not opened.
+// into the record buffer: the record list, the export, the import, the vCard exchange and the
+// synchronisation; and what the synchronisation is told before the form deletes a record. The
+// program wires them where they live; one left empty is not opened.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,10 @@ struct StoreDialogs {
   StoreDialog list;          // "LISTE", command 247
   StoreDialog exportDialog;  // "STEUERDATEI", command 500
   StoreDialog importDialog;  // "IMPORT", command 93
+  // vCards: export the shown address (510), every address (511), import (512).
+  StoreDialog vcardExportShown;
+  StoreDialog vcardExportAll;
+  StoreDialog vcardImport;
   StoreDialog sync;          // "SYNCHRONISIEREN", command 94
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server).

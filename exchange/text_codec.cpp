@@ -4,7 +4,7 @@
 
 #include "platform/cp1252_code.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -102,4 +102,4 @@ std::string toUtf8(std::string_view bytes, Charset charset) {
   return std::string(bytes);
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace venra {
+namespace venra::exchange {
 
 // The stand-in for a character that Windows-1252 cannot hold: "¿" (0xBF). Not "?", which at the
 // start of a last name would make the record look like a matchcode catalogue record.
@@ -46,4 +46,4 @@ Cp1252Cut utf8ToCp1252Cut(std::string_view utf8, std::size_t maxChars);
 // Bytes in the given charset as UTF-8.
 std::string toUtf8(std::string_view bytes, Charset charset);
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -13,7 +13,16 @@
 #include "app/address_record.h"
 #include "app/settings_block.h"
 
-namespace venra {
+namespace venra::exchange {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::fieldBytes;
+using app::fieldText;
+using app::isCatalogueRecord;
+using app::kAddressFieldCount;
+using app::kAddressFields;
+using app::SettingsBlock;
 
 // The address record and the settings block live in the application's namespace.
 using namespace app;
@@ -41,4 +50,4 @@ struct Contact {
 using FieldLabels = std::array<std::string, kAddressFieldCount>;
 FieldLabels fieldLabelsOf(const SettingsBlock& names);
 
-}  // namespace venra
+}  // namespace venra::exchange

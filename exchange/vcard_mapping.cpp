@@ -4,7 +4,7 @@
 
 #include "exchange/vcard_syntax.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 struct KnownLabel {
@@ -106,4 +106,4 @@ std::optional<std::string> dateTextOfBday(std::string_view value) {
 
 bool exportableAsVcard(const AddressRecord& record) { return !isCatalogueRecord(record); }
 
-}  // namespace venra
+}  // namespace venra::exchange

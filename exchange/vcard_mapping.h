@@ -24,7 +24,7 @@
 
 #include "exchange/vcard.h"
 
-namespace venra {
+namespace venra::exchange {
 
 enum class FieldKind {
   kOther,  // no property of its own: X-VENRA-FIELD
@@ -45,12 +45,12 @@ FieldKind kindOfLabel(std::string_view label);
 inline constexpr int kFieldMatchcode = 0;
 inline constexpr int kFieldNachname = 1;
 inline constexpr int kFieldVorname = 2;
-inline constexpr int kFieldGeburtstag = 3;
+inline constexpr int kFieldGeburtstag = app::kBirthdayField;
 inline constexpr int kFieldStrasse = 4;
 inline constexpr int kFieldPostleitzahl = 5;
 inline constexpr int kFieldOrt = 6;
-// kFirstFreeField (7) comes from the address record.
-inline constexpr int kLastFreeField = 15;
+using app::kFirstFreeField;
+inline constexpr int kLastFreeField = app::kFirstFreeField + app::kFreeFieldCount - 1;
 inline constexpr int kFieldAnrede = 16;
 
 inline constexpr std::string_view kVenraFieldProperty = "X-VENRA-FIELD";
@@ -66,4 +66,4 @@ std::optional<std::string> dateTextOfBday(std::string_view value);
 // True for the records that go out as vCards: every address, no matchcode catalogue record.
 bool exportableAsVcard(const AddressRecord& record);
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -1,13 +1,14 @@
 #include "exchange/vcard_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 constexpr std::string_view kNoteLineEnd = "\r\n";
@@ -22,6 +23,10 @@ constexpr std::string_view kUrlName = "Homepage";
 constexpr std::string_view kRoleName = "Beruf";
 constexpr std::string_view kOrgName = "Abteilung";
 constexpr std::string_view kAddressName = "Adresse";
+
+constexpr const char* kMediaTypeCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
+constexpr const char* kUnknownMediaType = "application/octet-stream";
 
 bool isBeginOrEnd(const std::string& line, std::string_view word) {
   const std::size_t colon = line.find(':');
@@ -51,7 +56,9 @@ std::string_view trimmed(std::string_view text) {
 // Builds one contact from the properties of one card.
 class CardBuilder {
  public:
-  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {}
+  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {
+    for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
+  }
 
   void take(const ContentLine& line);
   // False for a card without a name.
@@ -69,11 +76,14 @@ class CardBuilder {
   void takeNames(const std::string& value);
 
   const FieldLabels& labels_;
+  std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
   Contact contact_;
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
   std::string formattedName_;
   std::string note_;                    // UTF-8, "\r\n" between lines
   std::vector<std::string> noteLines_;  // values no field was left for
+  std::size_t noteBytes_ = 0;           // their length; past what the note holds, lines go
+  bool noteOverflow_ = false;
 };
 
 void CardBuilder::put(int field, std::string_view utf8) {
@@ -86,8 +96,15 @@ void CardBuilder::put(int field, std::string_view utf8) {
   std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
 }
 
+// A card with thousands of values for which no field is left keeps only what the note can
+// hold (a character takes at most four bytes of UTF-8).
 void CardBuilder::toNote(std::string_view name, std::string_view utf8) {
+  if (noteBytes_ > 4 * kNoteChars) {
+    noteOverflow_ = true;
+    return;
+  }
   noteLines_.push_back(std::string(name) + ": " + std::string(utf8));
+  noteBytes_ += noteLines_.back().size();
 }
 
 // Into the first empty free field whose label is of kind (then of secondKind), else the note.
@@ -96,7 +113,7 @@ void CardBuilder::placeByKind(FieldKind kind, std::string_view noteName,
   for (FieldKind wanted : {kind, secondKind}) {
     if (wanted == FieldKind::kOther) continue;
     for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
-      if (kindOfLabel(labels_[n]) == wanted && fieldEmpty(n)) {
+      if (kinds_[n] == wanted && fieldEmpty(n)) {
         put(n, utf8);
         return;
       }
@@ -174,6 +191,9 @@ void CardBuilder::takePhoto(const ContentLine& line) {
   } else {
     return;  // a link to a picture elsewhere: nothing is fetched
   }
+  // Only a plain media type name goes on (it is written into the next card's parameters).
+  if (mediaType.empty() || mediaType.find_first_not_of(kMediaTypeCharacters) != std::string::npos)
+    mediaType = kUnknownMediaType;
   std::optional<std::vector<uint8_t>> bytes = decodeBase64(value);
   if (!bytes || bytes->empty()) return;
   contact_.picture = VcardPicture{std::move(mediaType), std::move(*bytes)};
@@ -210,7 +230,8 @@ void CardBuilder::take(const ContentLine& line) {
   } else if (name == "EMAIL") {
     placeByKind(FieldKind::kEmail, kEmailName, unescapeText(value));
   } else if (name == "URL") {
-    placeByKind(FieldKind::kUrl, kUrlName, value);
+    // Some writers escape the commas of a URI as in a text.
+    placeByKind(FieldKind::kUrl, kUrlName, unescapeText(value));
   } else if (name == "ROLE" || name == "TITLE") {
     placeByKind(FieldKind::kRole, kRoleName, unescapeText(value));
   } else if (name == "ORG") {
@@ -281,7 +302,7 @@ bool CardBuilder::finish(Contact& contact) {
     note.append(noteLineEnds(line));
   }
   const Cp1252Cut text = utf8ToCp1252Cut(note, kNoteChars);
-  if (text.cut) ++contact_.cutValues;
+  if (text.cut || noteOverflow_) ++contact_.cutValues;
   if (text.text.standIns > 0) ++contact_.replacedValues;
   std::memcpy(contact_.record.Notiz, text.text.bytes.data(), text.text.bytes.size());
   buildNameKey(contact_.record);
@@ -333,4 +354,4 @@ VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
   return result;
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -10,7 +10,7 @@
 
 #include "exchange/vcard.h"
 
-namespace venra {
+namespace venra::exchange {
 
 struct VcardReadResult {
   std::vector<Contact> contacts;  // in file order
@@ -25,4 +25,4 @@ std::size_t countVcards(std::string_view bytes);
 
 VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels);
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 constexpr std::string_view kBase64Alphabet =
@@ -334,4 +334,4 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
   return out;
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace venra {
+namespace venra::exchange {
 
 // Lines are folded before they pass this many octets (the line break not counted).
 inline constexpr std::size_t kVcardLineOctets = 75;
@@ -71,4 +71,4 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 std::string upperAscii(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
-}  // namespace venra
+}  // namespace venra::exchange

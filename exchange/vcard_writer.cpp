@@ -7,7 +7,7 @@
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 struct PhoneType {
@@ -54,10 +54,11 @@ void addLabelled(CardLines& card, std::string_view label, const std::string& val
            escapeText(value));
 }
 
-// A URI goes as it is; one holding a line break or a control character could not.
+// A URI goes as it is; one holding a line break or a control character could not, and one with
+// a backslash would not come back the same from readers that unescape URIs.
 bool plainUri(std::string_view value) {
   for (char c : value)
-    if (static_cast<uint8_t>(c) < 0x20) return false;
+    if (static_cast<uint8_t>(c) < 0x20 || c == '\\') return false;
   return true;
 }
 
@@ -155,4 +156,4 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
   return card.take();
 }
 
-}  // namespace venra
+}  // namespace venra::exchange

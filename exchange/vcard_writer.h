@@ -6,7 +6,7 @@
 
 #include "exchange/vcard.h"
 
-namespace venra {
+namespace venra::exchange {
 
 struct VcardWriteOptions {
   VcardVersion version = VcardVersion::k40;
@@ -17,4 +17,4 @@ struct VcardWriteOptions {
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options = {});
 
-}  // namespace venra
+}  // namespace venra::exchange

@@ -7,7 +7,8 @@
 #include "sync/multistatus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const venra::FieldLabels labels = venra::fieldLabelsOf(venra::app::defaultSettings());
+  static const venra::exchange::FieldLabels labels =
+      venra::exchange::fieldLabelsOf(venra::app::defaultSettings());
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   venra::sync::MultistatusResult result = venra::sync::readMultistatus(bytes);
   if (result.ok) {

@@ -8,17 +8,19 @@
 namespace venra::sync {
 
 std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
-                          const FieldLabels& labels) {
-  Contact contact;
+                          const exchange::FieldLabels& labels) {
+  exchange::Contact contact;
   contact.record = record;
   contact.uid = std::string(uid);
-  return writeVcard(contact, labels, VcardWriteOptions{VcardVersion::k40});
+  return exchange::writeVcard(contact, labels,
+                              exchange::VcardWriteOptions{exchange::VcardVersion::k40});
 }
 
-std::optional<SyncContact> decodeContact(std::string_view vcard, const FieldLabels& labels) {
-  VcardReadResult read = readVcards(vcard, labels);
+std::optional<SyncContact> decodeContact(std::string_view vcard,
+                                         const exchange::FieldLabels& labels) {
+  exchange::VcardReadResult read = exchange::readVcards(vcard, labels);
   if (read.contacts.empty()) return std::nullopt;
-  Contact& first = read.contacts.front();
+  exchange::Contact& first = read.contacts.front();
   // A last name beginning with "?" would make a catalogue record here, which is never
   // synchronised (and would look deleted): a blank in front keeps it an address.
   if (app::isCatalogueRecord(first.record)) {

@@ -20,8 +20,9 @@ struct SyncContact {
 
 // labels name the fields as the form shows them (the mapping keys free fields by their labels).
 std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
-                          const FieldLabels& labels);
+                          const exchange::FieldLabels& labels);
 // The first card of the text; nothing when it holds none with a name.
-std::optional<SyncContact> decodeContact(std::string_view vcard, const FieldLabels& labels);
+std::optional<SyncContact> decodeContact(std::string_view vcard,
+                                         const exchange::FieldLabels& labels);
 
 }  // namespace venra::sync

@@ -11,7 +11,7 @@ std::string nameOf(const app::AddressRecord& r) {
   std::string first(app::fieldText(r, 2)), last(app::fieldText(r, 1));
   std::string name = first.empty() || last.empty() ? first + last : first + " " + last;
   if (name.empty()) name = std::string(app::fieldText(r, 0));
-  return cp1252ToUtf8Text(name);
+  return exchange::cp1252ToUtf8Text(name);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ enum class ServerSide { kSame, kChanged, kGone };
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 struct Run {
-  Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k, const FieldLabels& l)
+  Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k,
+      const exchange::FieldLabels& l)
       : handle(h), dav(std::move(transport)), state(s), hooks(k), labels(l) {}
 
   int16_t handle;
@@ -37,7 +38,7 @@ struct Run {
   Url collection;
   SyncState& state;
   const SyncHooks& hooks;
-  const FieldLabels& labels;
+  const exchange::FieldLabels& labels;
   SyncSummary summary;
   std::optional<DavError> error;
   std::string stateFailure;

@@ -71,7 +71,7 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
     };
     keepPicturesInStep(hooks);
     summary = runSync(context.handle, settings.address, client.transport(),
-                      fieldLabelsOf(context.fieldNames), hooks);
+                      exchange::fieldLabelsOf(context.fieldNames), hooks);
   }
   settings.lastRun =
       QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")).toStdString();

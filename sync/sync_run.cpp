@@ -46,7 +46,7 @@ std::string summaryText(const SyncSummary& s) {
 }  // namespace
 
 SyncSummary runSync(int16_t handle, const std::string& address, Transport transport,
-                    const FieldLabels& labels, const SyncHooks& hooks) {
+                    const exchange::FieldLabels& labels, const SyncHooks& hooks) {
   SyncSummary failed;
   std::optional<Url> start = parseUrl(address);
   if (!start) {

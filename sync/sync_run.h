@@ -46,6 +46,6 @@ struct SyncHooks {
 // beside it) and the address (collection, principal or server root) `address`.
 // labels: the field labels of the settings block, by which the vCard mapping names fields.
 SyncSummary runSync(int16_t handle, const std::string& address, Transport transport,
-                    const FieldLabels& labels, const SyncHooks& hooks = {});
+                    const exchange::FieldLabels& labels, const SyncHooks& hooks = {});
 
 }  // namespace venra::sync

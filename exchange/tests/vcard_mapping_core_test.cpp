@@ -12,7 +12,7 @@
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 using test::defaultLabels;
@@ -235,6 +235,18 @@ TEST(VcardReader, StandInsCutsAndCardsWithoutName) {
   EXPECT_EQ(read.cutValues, 1);
 }
 
+TEST(VcardReader, ValuesWithoutAFieldFillTheNoteUpToItsSize) {
+  std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Viel;;;;\r\n";
+  for (int i = 0; i < 20000; ++i) card += "EMAIL:a" + std::to_string(i) + "@example.org\r\n";
+  card += "END:VCARD\r\n";
+  const VcardReadResult read = readVcards(card, defaultLabels());
+  ASSERT_EQ(read.contacts.size(), 1u);
+  const std::string note = noteOf(read.contacts[0]);
+  EXPECT_EQ(note.size(), 399u);
+  EXPECT_EQ(note.substr(0, 28), "E-Mail: a0@example.org\r\nE-Ma");
+  EXPECT_EQ(read.cutValues, 1);
+}
+
 TEST(VcardReader, AgentCardsInsideACardAreNotCardsOfTheirOwn) {
   const std::string card =
       "BEGIN:VCARD\nVERSION:2.1\nN:Outer\nAGENT:\nBEGIN:VCARD\nVERSION:2.1\nN:Inner\n"
@@ -265,4 +277,4 @@ TEST(VcardMapping, LabelsAndBirthdays) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::exchange

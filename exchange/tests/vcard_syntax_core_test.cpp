@@ -7,7 +7,7 @@
 
 #include "exchange/vcard_syntax.h"
 
-namespace venra {
+namespace venra::exchange {
 namespace {
 
 TEST(VcardFolding, LinesOf75OctetsNeverSplitACharacter) {
@@ -92,4 +92,4 @@ TEST(VcardEncodings, Base64BothWaysAndRefusesGarbage) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::exchange

@@ -8,7 +8,7 @@
 #include "app/address_record.h"
 #include "exchange/vcard.h"
 
-namespace venra::test {
+namespace venra::exchange::test {
 
 inline void setField(AddressRecord& record, int n, std::string_view text) {
   char* bytes = fieldBytes(record, n);
@@ -26,7 +26,7 @@ inline AddressRecord fullRecord() {
   AddressRecord record{};
   const char* values[kAddressFieldCount] = {
       "KUNDE",          "M\xfcller",        "J\xfcrgen",       "15.03.1980",
-      "Hauptstra\xdf" "e 5", "01067",       "Dresden",         "0351 123456",
+      "Hauptstra\337e 5", "01067",       "Dresden",         "0351 123456",
       "0351 654321",    "*BTX#",            "0351 999",        "Schreiner; Meister",
       "Einkauf, Nord",  "Sparkasse \"Elbe\"", "85050300",      "0012345678",
       "Herrn"};
@@ -36,6 +36,6 @@ inline AddressRecord fullRecord() {
   return record;
 }
 
-inline FieldLabels defaultLabels() { return fieldLabelsOf(defaultSettings()); }
+inline FieldLabels defaultLabels() { return fieldLabelsOf(app::defaultSettings()); }
 
-}  // namespace venra::test
+}  // namespace venra::exchange::test

@@ -47,7 +47,7 @@ app::AddressRecord fullRecord() {
   return r;
 }
 
-const FieldLabels kLabels = fieldLabelsOf(app::defaultSettings());
+const exchange::FieldLabels kLabels = exchange::fieldLabelsOf(app::defaultSettings());
 
 TEST(ContactCodec, ARecordComesBackFieldForField) {
   app::AddressRecord r = fullRecord();

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   // The field names of the program's settings block when there is one, else the defaults.
   venra::app::SettingsBlock block = venra::app::defaultSettings();
   if (std::filesystem::exists("venra.settings")) venra::app::readSettings(block, "venra.settings");
-  const venra::FieldLabels labels = venra::fieldLabelsOf(block);
+  const venra::exchange::FieldLabels labels = venra::exchange::fieldLabelsOf(block);
   venra::sync::HttpClient client(QString::fromUtf8(argv[2]), QString::fromStdString(password));
   venra::sync::SyncHooks hooks;
   auto started = std::chrono::steady_clock::now();
