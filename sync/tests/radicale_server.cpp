@@ -123,6 +123,17 @@ void forEachRecord(int16_t handle, Visit visit) {
   }
 }
 
+// Makes the first record with that last name current: its number, 0 when there is none.
+int32_t findByName(int16_t handle, const std::string& nachname) {
+  int32_t number = 0;
+  forEachRecord(handle, [&](app::AddressRecord& r, int32_t n) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    number = n;
+    return true;
+  });
+  return number;
+}
+
 }  // namespace
 
 void PrintTo(const Address& p, std::ostream* out) {
@@ -301,12 +312,7 @@ void Machine::change(const std::string& nachname, const std::string& ort,
 int32_t Machine::remove(const std::string& nachname) {
   InFolder in(folder_);
   OpenBook book;
-  int32_t number = 0;
-  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t n) {
-    if (app::fieldText(r, 1) != nachname) return false;
-    number = n;
-    return true;
-  });
+  const int32_t number = findByName(book.handle, nachname);
   if (number == 0) throw std::runtime_error("no such record to delete: " + nachname);
   sync::noteLocalDelete(number);
   // noteLocalDelete moved the engine's cursor in another database only; this one's current
@@ -333,13 +339,7 @@ std::vector<Address> Machine::people() const {
 int32_t Machine::numberOf(const std::string& nachname) const {
   InFolder in(folder_);
   OpenBook book;
-  int32_t number = 0;
-  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t n) {
-    if (app::fieldText(r, 1) != nachname) return false;
-    number = n;
-    return true;
-  });
-  return number;
+  return findByName(book.handle, nachname);
 }
 
 Machine::Result Machine::runTool(const std::string& url, const std::string& password,
