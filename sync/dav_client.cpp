@@ -43,6 +43,17 @@ std::optional<Url> sameServer(const Url& base, const std::string& href,
   return url;
 }
 
+// The multistatus of an answer; nothing, with the message, when it cannot be read.
+std::optional<Multistatus> multistatusOf(const HttpResponse& answer,
+                                         std::optional<DavError>& error) {
+  MultistatusResult ms = readMultistatus(answer.body);
+  if (!ms.ok) {
+    error = DavError{"Der Server hat eine unverständliche Antwort gegeben (" + ms.error + ")."};
+    return std::nullopt;
+  }
+  return std::move(ms.value);
+}
+
 bool isCard(const std::string& path, const Url& collection) {
   return path != collection.path && path.size() > collection.path.size() && path.back() != '/';
 }
@@ -111,13 +122,10 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
     std::optional<HttpResponse> answer = propfind(at, 0, kProbeBody, error);
     if (error) return std::nullopt;
     if (answer->status != 207) continue;
-    MultistatusResult ms = readMultistatus(answer->body);
-    if (!ms.ok) {
-      error = DavError{"Der Server hat eine unverständliche Antwort gegeben (" + ms.error + ")."};
-      return std::nullopt;
-    }
+    std::optional<Multistatus> ms = multistatusOf(*answer, error);
+    if (!ms) return std::nullopt;
     std::string principal, home;
-    for (const DavResponse& r : ms.value.responses) {
+    for (const DavResponse& r : ms->responses) {
       if (r.isAddressBook) {
         offersSync_ = r.offersSyncCollection;
         return at;
@@ -131,8 +139,9 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
       std::optional<HttpResponse> pa = propfind(*p, 0, kProbeBody, error);
       if (error) return std::nullopt;
       if (pa->status == 207) {
-        MultistatusResult pms = readMultistatus(pa->body);
-        for (const DavResponse& r : pms.value.responses) {
+        std::optional<Multistatus> pms = multistatusOf(*pa, error);
+        if (!pms) return std::nullopt;
+        for (const DavResponse& r : pms->responses) {
           if (!r.homeSetHref.empty()) home = r.homeSetHref;
         }
       }
@@ -143,8 +152,9 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
     std::optional<HttpResponse> listing = propfind(*homeUrl, 1, kProbeBody, error);
     if (error) return std::nullopt;
     if (listing->status == 207) {
-      MultistatusResult hms = readMultistatus(listing->body);
-      for (const DavResponse& r : hms.value.responses) {
+      std::optional<Multistatus> hms = multistatusOf(*listing, error);
+      if (!hms) return std::nullopt;
+      for (const DavResponse& r : hms->responses) {
         if (!r.isAddressBook) continue;
         std::optional<Url> book = resolveHref(*homeUrl, r.href);
         if (!book) continue;
@@ -188,15 +198,12 @@ std::optional<Listing> DavClient::list(const Url& collection, const std::string&
     std::vector<HttpResponse> answers = send({report}, error);
     if (error) return std::nullopt;
     if (answers[0].status == 207) {
-      MultistatusResult ms = readMultistatus(answers[0].body);
-      if (!ms.ok) {
-        error = DavError{"Der Server hat eine unverständliche Antwort gegeben (" + ms.error + ")."};
-        return std::nullopt;
-      }
+      std::optional<Multistatus> ms = multistatusOf(answers[0], error);
+      if (!ms) return std::nullopt;
       Listing listing;
       listing.delta = !syncToken.empty();
-      listing.syncToken = ms.value.syncToken;
-      for (const DavResponse& r : ms.value.responses) {
+      listing.syncToken = ms->syncToken;
+      for (const DavResponse& r : ms->responses) {
         std::optional<Url> u = resolveHref(collection, r.href);
         if (!u || !isCard(u->path, collection)) continue;
         if (r.status == 404) {
@@ -216,13 +223,10 @@ std::optional<Listing> DavClient::list(const Url& collection, const std::string&
     error = DavError{httpFailureText({"PROPFIND", collection.text(), {}, {}}, *answer)};
     return std::nullopt;
   }
-  MultistatusResult ms = readMultistatus(answer->body);
-  if (!ms.ok) {
-    error = DavError{"Der Server hat eine unverständliche Antwort gegeben (" + ms.error + ")."};
-    return std::nullopt;
-  }
+  std::optional<Multistatus> ms = multistatusOf(*answer, error);
+  if (!ms) return std::nullopt;
   Listing listing;
-  for (const DavResponse& r : ms.value.responses) {
+  for (const DavResponse& r : ms->responses) {
     std::optional<Url> u = resolveHref(collection, r.href);
     if (!u || !isCard(u->path, collection) || r.isCollection) continue;
     listing.etags[u->path] = r.etag;
@@ -246,13 +250,10 @@ std::optional<std::map<std::string, FetchedCard>> DavClient::fetch(
     error = DavError{httpFailureText(report, answers[0])};
     return std::nullopt;
   }
-  MultistatusResult ms = readMultistatus(answers[0].body);
-  if (!ms.ok) {
-    error = DavError{"Der Server hat eine unverständliche Antwort gegeben (" + ms.error + ")."};
-    return std::nullopt;
-  }
+  std::optional<Multistatus> ms = multistatusOf(answers[0], error);
+  if (!ms) return std::nullopt;
   std::map<std::string, FetchedCard> cards;
-  for (const DavResponse& r : ms.value.responses) {
+  for (const DavResponse& r : ms->responses) {
     std::optional<Url> u = resolveHref(collection, r.href);
     if (!u || r.status == 404 || r.addressData.empty()) continue;
     cards[u->path] = FetchedCard{r.etag, r.addressData};
