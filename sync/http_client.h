@@ -2,7 +2,8 @@
 // The HTTP client of the synchronisation on QNetworkAccessManager: carries a batch of requests
 // in parallel while the window stays responsive (a nested event loop), logs in with the user's
 // name and password, checks TLS certificates, speaks plain HTTP only to this machine, never
-// follows a redirect by itself, bounds answer sizes and times out a stalled transfer.
+// follows a redirect by itself, bounds answer sizes and times out a transfer that stalls for
+// five minutes (a large address book takes a slow server a while; Cancel ends it sooner).
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -26,7 +27,7 @@ class HttpClient {
     return [this](const std::vector<HttpRequest>& batch) { return run(batch); };
   }
 
-  int transferTimeoutMs = 60'000;
+  int transferTimeoutMs = 300'000;
   qint64 maxAnswerBytes = qint64{256} << 20;
 
  private:
