@@ -8,12 +8,14 @@
 namespace venra::sync {
 
 std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
-                          const exchange::FieldLabels& labels) {
+                          const exchange::FieldLabels& labels,
+                          const std::optional<exchange::VcardPicture>& picture) {
   exchange::Contact contact;
   contact.record = record;
+  contact.picture = picture;
   contact.uid = std::string(uid);
   return exchange::writeVcard(contact, labels,
-                              exchange::VcardWriteOptions{exchange::VcardVersion::k40});
+                              exchange::VcardWriteOptions{exchange::VcardVersion::k30});
 }
 
 std::optional<SyncContact> decodeContact(std::string_view vcard,
@@ -30,7 +32,7 @@ std::optional<SyncContact> decodeContact(std::string_view vcard,
     r.Nachname[sizeof r.Nachname - 1] = '\0';
     app::buildNameKey(r);
   }
-  return SyncContact{first.record, first.uid};
+  return SyncContact{first.record, first.uid, std::move(first.picture)};
 }
 
 }  // namespace venra::sync

@@ -239,13 +239,34 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
       sent.push_back(e);
     }
     run.commit();
+    // A contact changed here keeps what the server's card holds beyond the record: its photo.
+    std::vector<std::string> changedThere;
+    for (const SyncEntry& e : sent) {
+      if (run.classify(e) == ServerSide::kSame) changedThere.push_back(e.href);
+    }
+    std::map<std::string, exchange::VcardPicture> photos;
+    for (std::size_t at = 0; at < changedThere.size() && !run.stopped(); at += kFetchBatch) {
+      std::vector<std::string> batch(
+          changedThere.begin() + at,
+          changedThere.begin() + std::min(changedThere.size(), at + kFetchBatch));
+      auto cards = run.dav.fetch(*collection, batch, run.error);
+      if (!cards) break;
+      for (const auto& [path, card] : *cards) {
+        std::optional<SyncContact> old = decodeContact(card.card, labels);
+        if (old && old->picture) photos[path] = std::move(*old->picture);
+      }
+    }
     std::vector<HttpRequest> puts;
     for (const SyncEntry& e : sent) {
+      if (run.stopped()) break;
       const LocalRecord& rec = run.local[e.recordNumber];
       ServerSide side = run.classify(e);
       std::string ifMatch = side == ServerSide::kSame ? e.etag : "";
+      auto photo = photos.find(e.href);
+      std::optional<exchange::VcardPicture> keep;
+      if (photo != photos.end()) keep = photo->second;
       puts.push_back(
-          run.dav.put(run.urlOf(e.href), encodeContact(rec.record, e.uid, labels), ifMatch));
+          run.dav.put(run.urlOf(e.href), encodeContact(rec.record, e.uid, labels, keep), ifMatch));
     }
     run.sendAll(puts, "Hochladen", [&](std::size_t i, const HttpResponse& answer) {
       if (!isSuccess(answer.status)) return run.failOnHttp(puts[i], answer);

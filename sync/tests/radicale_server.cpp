@@ -209,6 +209,30 @@ std::vector<std::string> RadicaleServer::storedCards() const {
   return cards;
 }
 
+void RadicaleServer::addPhotoToEveryCard() {
+  // A 1x1 PNG, and each card put back with it before END:VCARD.
+  std::string code =
+      "import urllib.request,base64,os\n"
+      "auth='Basic '+base64.b64encode(b'" +
+      std::string(kSyncUser) + ":" + kSyncPassword +
+      "').decode()\n"
+      "png='iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+      "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='\n"
+      "book='" +
+      (folder_ / "storage" / "collection-root" / kSyncUser / "adressen").string() +
+      "'\n"
+      "for name in os.listdir(book):\n"
+      "  if not name.endswith('.vcf'): continue\n"
+      "  card=open(os.path.join(book,name),encoding='utf-8').read()\n"
+      "  card=card.replace('END:VCARD','PHOTO;ENCODING=b;TYPE=PNG:'+png+'\\r\\nEND:VCARD')\n"
+      "  r=urllib.request.Request('" +
+      collectionUrl() +
+      "'+name,data=card.encode(),method='PUT')\n"
+      "  r.add_header('Authorization',auth);r.add_header('Content-Type','text/vcard')\n"
+      "  urllib.request.urlopen(r)\n";
+  if (python(code) != 0) throw std::runtime_error("could not add the photos");
+}
+
 GarbageServer::GarbageServer(const std::string& answer, const fs::path& tlsFolder) {
   port_ = freePort();
   std::string hex;

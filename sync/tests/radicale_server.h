@@ -30,6 +30,8 @@ class RadicaleServer {
   std::string collectionUrl() const;  // the address book made at the first start
   // The cards as Radicale stores them: one .vcf file per contact, read from outside our code.
   std::vector<std::string> storedCards() const;
+  // Gives every card a small PNG photo, through the server's own PUT (as another client would).
+  void addPhotoToEveryCard();
 
  private:
   std::filesystem::path folder_;

@@ -89,6 +89,19 @@ TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
   }
 }
 
+TEST(ContactCodec, ThePhotoOfACardGoesOutAgain) {
+  std::optional<SyncContact> c = decodeContact(
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Foto;Fritz;;;\r\nPHOTO:data:image/png;base64,iVBORw0KGgo"
+      "AAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n"
+      "END:VCARD\r\n",
+      kLabels);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->picture);
+  EXPECT_EQ(c->picture->mediaType, "image/png");
+  std::string card = encodeContact(c->record, "u", kLabels, c->picture);
+  EXPECT_NE(card.find("PHOTO"), std::string::npos) << card;
+}
+
 TEST(Multistatus, ReadsListingsAndDiscoveryAnswers) {
   MultistatusResult r = readMultistatus(
       "<?xml version='1.0'?><d:multistatus xmlns:d=\"DAV:\" "

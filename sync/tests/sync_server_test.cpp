@@ -58,6 +58,24 @@ TEST_F(TwoMachines, AddsChangesAndDeletesReachTheOtherMachine) {
       << again.output;
 }
 
+// Another client's photo on the server survives a change made here (pictures themselves are
+// not synchronised).
+TEST_F(TwoMachines, AChangeHereKeepsThePhotoOfTheServersCard) {
+  a.add({"Foto", "Fritz", "Bonn", ""});
+  syncOk(a);
+  ASSERT_EQ(server.storedCards().size(), 1u);
+  // A phone adds a photo: the card rewritten on the server from outside our code.
+  server.addPhotoToEveryCard();
+  ASSERT_NE(server.storedCards().at(0).find("PHOTO"), std::string::npos)
+      << server.storedCards().at(0);
+  syncOk(a);
+  a.change("Foto", "Berlin", "");
+  syncOk(a);
+  const std::string card = server.storedCards().at(0);
+  EXPECT_NE(card.find("Berlin"), std::string::npos) << card;
+  EXPECT_NE(card.find("PHOTO"), std::string::npos) << card;
+}
+
 TEST_F(TwoMachines, FindsTheAddressBookFromTheServersRoot) {
   a.add({"Root", "Rita", "Trier", ""});
   syncOk(a, server.rootUrl());
