@@ -1,5 +1,6 @@
 #include "import/import_dialog.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "app/main_form.h"
@@ -9,7 +10,7 @@
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
 #include "platform/cp1252.h"
-#include "platform/cursor.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
@@ -102,12 +103,10 @@ void command(platform::Dialog& dialog, ImportState& state, int id) {
     case kDefine:
       runDefinitionDialog(dialog);
       break;
-    case kStart: {
-      platform::WaitCursor wait;
+    case kStart:
       if (state.mapping.anyColumnAssigned())
         importRun(dialog, state, state.importFileName, kImportSeparator, state.fieldCount);
       break;
-    }
     case kClose:
       dialog.end(1);
       break;
@@ -155,22 +154,41 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   // the whole run durable at once.
   const int16_t handle = state.target.storeHandle;
   btDurability(handle, kDurabilityPerLine);
-  ImportRunHooks hooks;
-  hooks.abortOnMismatch = [] {
-    return platform::messageBox(kFieldCountMismatchText,
-                                platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
-  };
-  hooks.add = [handle](const AddressRecord& record, bool lastLine) {
-    if (lastLine) btDurability(handle, kDurabilityPowerSafe);
-    storeAdd(handle, record);
-  };
-  hooks.counted = [&dialog](int64_t added) {
+  const auto showCount = [&dialog](int64_t added) {
     dialog.setText(kRecordsAdded, std::to_string(added));
   };
-  ImportTextReader reader(file, separator);
-  const std::size_t values = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
-  btDurability(handle, kDurabilityPowerSafe);
-  return values;
+  ImportOutcome outcome;
+  {
+    platform::BusyRun busy(&dialog);
+    ImportRunHooks hooks;
+    hooks.abortOnMismatch = [] {
+      return platform::messageBox(kFieldCountMismatchText, platform::kMbYesNo |
+                                                               platform::kMbIconQuestion) ==
+             platform::kIdYes;
+    };
+    hooks.add = [handle](const AddressRecord& record, bool lastLine) {
+      if (lastLine) btDurability(handle, kDurabilityPowerSafe);
+      return storeAddSilently(handle, record) == 1;
+    };
+    // The count is brought up to date whenever the window repaints, and at the end.
+    hooks.counted = [&](int64_t added) {
+      if (!busy.due()) return;
+      showCount(added);
+      busy.progress(file.consumed(), file.size());
+      busy.pump();
+    };
+    ImportTextReader reader(file, separator);
+    outcome = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
+    btDurability(handle, kDurabilityPowerSafe);
+  }
+  if (outcome.added > 0 || outcome.storeFailed) showCount(outcome.added);
+  if (outcome.storeFailed) {
+    char text[160];
+    std::snprintf(text, sizeof text, kImportAbortedFormat,
+                  static_cast<long long>(outcome.added + 1), static_cast<long long>(outcome.added));
+    platform::messageBox(text, platform::kMbOk | platform::kMbIconExclamation);
+  }
+  return outcome.lastValues;
 }
 
 int IMPORT(platform::Dialog& dialog, const platform::Message& message, ImportState& state) {

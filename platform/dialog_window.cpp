@@ -20,6 +20,7 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 
+#include "platform/busy_run.h"
 #include "platform/cp1252_input.h"
 #include "platform/resources.h"
 
@@ -53,6 +54,29 @@ bool isEditField(const QObject* object) {
   return qobject_cast<const QLineEdit*>(object) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(object) != nullptr ||
          qobject_cast<const QTextEdit*>(object) != nullptr;
+}
+
+// What the user asks of a window: none of it reaches a procedure while long work runs.
+bool isUserRequest(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::kCommand:
+    case MessageKind::kSysClose:
+    case MessageKind::kMouseDown:
+    case MessageKind::kMouseMove:
+    case MessageKind::kMouseUp:
+    case MessageKind::kScroll:
+    case MessageKind::kInitMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A posted message arrives once no long work runs, so that no procedure is entered twice.
+void deliverWhenNotBusy(const QPointer<DialogWindow>& window, const Message& message) {
+  whenNotBusy([window, message] {
+    if (window) window->deliver(message);
+  });
 }
 
 }  // namespace
@@ -103,6 +127,7 @@ void DialogWindow::detach() {
 
 int DialogWindow::deliver(const Message& message) {
   if (handle_ == nullptr || !proc_ || !*proc_) return 0;
+  if (busyRunning() && isUserRequest(message.kind)) return 0;
   if (message.kind == MessageKind::kInit) initialised_ = true;
   if (!initialised_) return 0;  // moves and sizes while the window is being built
   // The procedure may destroy this window's handle; keep the procedure alive for the call.
@@ -120,7 +145,8 @@ void DialogWindow::deliverCommand(int id, int code) {
 
 void DialogWindow::postToProc(const Message& message) {
   QMetaObject::invokeMethod(
-      this, [this, message] { deliver(message); }, Qt::QueuedConnection);
+      this, [self = QPointer<DialogWindow>(this), message] { deliverWhenNotBusy(self, message); },
+      Qt::QueuedConnection);
 }
 
 const std::vector<QObject*>& DialogWindow::objects(int id) const {

@@ -10,13 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <algorithm>
 #include <fstream>
 
 #include "app/tests/form_fixture.h"
 #include "import/definieren_dialog.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/open_file.h"
 
@@ -323,6 +331,131 @@ TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnc
   EXPECT_GT(few, 0);
   EXPECT_EQ(many, few);
   EXPECT_EQ(count(), 3 + 41);
+}
+
+TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
+  std::string file = "Name\n";
+  for (int i = 0; i < 50; ++i) file += "Person" + std::to_string(i) + "\n";
+  writeFile("k.txt", file);
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  platform::ScriptedMessageBoxes boxes;
+  // The disk takes some lines' changes, then none: every later write fails.
+  engine::engine().seam.freezeAfter = engine::engine().seam.changes + 200;
+  clickImport(kStart);
+  const std::string added = text(kRecordsAdded);
+  // The database as a process stopped at that moment leaves it, opened again with room.
+  storeClose(program().storeHandle);
+  engine::engine().seam.freezeAfter = -1;
+  program().storeHandle = storeOpen(kDatabaseName);
+  ASSERT_GT(program().storeHandle, 0);
+
+  const int32_t stored = count();
+  EXPECT_GT(stored, 0);
+  EXPECT_LT(stored, 51);
+  ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
+  EXPECT_EQ(boxes.calls()[0].text, "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
+                                       " konnte nicht gespeichert werden. Importierte Zeilen: " +
+                                       std::to_string(stored));
+  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
+  EXPECT_EQ(added, std::to_string(stored));
+  const std::vector<AddressRecord> all = addresses();
+  // Those stored are the first lines of the file.
+  std::vector<std::string> names, expected = {"Name"};
+  for (const AddressRecord& r : all) names.push_back(std::string(fixedText(r.Nachname)));
+  for (int32_t i = 0; i + 1 < stored; ++i) expected.push_back("Person" + std::to_string(i));
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A click posted as the window system would deliver it, where the control takes clicks.
+void postClick(QWidget* widget) {
+  QPointF at = QRectF(widget->rect()).center();
+  if (qobject_cast<QRadioButton*>(widget) != nullptr) {
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    at = widget->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, widget).center();
+  }
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+  }
+}
+
+// While the lines are added the window repaints with the count moving, the wait cursor shows,
+// the progress shows, and nothing the user does in the meantime acts.
+TEST_F(ImportDialogTest, TheWindowStaysAliveAndTakesNoCommandWhileTheRunWorks) {
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  std::string file = "Name\n";
+  for (int i = 0; i < 300; ++i) file += "Person" + std::to_string(i) + "\n";
+  writeFile("k.txt", file);
+  platform::Dialog& d = openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  QWidget* birthday = d.control(kFirstTarget + 3);
+  QWidget* open = d.control(kOpen);
+  PaintCounter painted;
+  d.control(kRecordsAdded)->installEventFilter(&painted);
+
+  std::vector<std::string> seen;
+  int paintsSeen = 0, waitCursors = 0, progressShown = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    const std::string now = text(kRecordsAdded);
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+    paintsSeen = painted.paints;
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursors += cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    auto* bar = d.widget()->findChild<QWidget*>(platform::kBusyProgressName);
+    progressShown += bar != nullptr && bar->isVisible();
+    if (seen.size() == 3) {  // the user clicks and types while the run works
+      postClick(birthday);
+      postClick(open);
+      press(d.widget(), kFirstTarget + 4);
+      QCoreApplication::postEvent(d.control(kFirstTarget + 5),
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+    }
+  });
+  watcher.start(0);
+  {
+    platform::ScriptedOpenFile files(
+        [](const platform::OpenFileRequest&) { return std::optional<std::string>(); });
+    clickImport(kStart);
+    watcher.stop();
+    platform::processPendingMessages();
+    EXPECT_TRUE(files.requests().empty());
+  }
+  platform::setBusyTimings(normal);
+
+  EXPECT_EQ(count(), 301);
+  EXPECT_EQ(text(kRecordsAdded), "301");
+  ASSERT_GE(seen.size(), 4u) << "the count moves while the run works";
+  EXPECT_GT(std::stoi(seen[1]), 0);
+  EXPECT_LT(std::stoi(seen[seen.size() - 2]), 301);
+  EXPECT_GE(paintsSeen, 3);
+  EXPECT_GT(waitCursors, 0);
+  EXPECT_GT(progressShown, 0);
+  EXPECT_EQ(d.widget()->findChild<QWidget*>(platform::kBusyProgressName), nullptr);
+  for (int target : {3, 4, 5}) EXPECT_FALSE(d.isChecked(kFirstTarget + target)) << target;
+  EXPECT_TRUE(d.isChecked(kNachnameButton));
+
+  postClick(birthday);  // after the run, the same click acts
+  platform::processPendingMessages();
+  EXPECT_TRUE(d.isChecked(kFirstTarget + 3));
 }
 
 TEST_F(ImportDialogTest, HelpOpensItsSectionAndTheCloseBoxEndsTheDialog) {
