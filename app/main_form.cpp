@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/form_picture.h"
 #include "app/indicator_bitmaps.h"
@@ -12,6 +14,7 @@
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
+#include "platform/busy_run.h"
 #include "platform/resources.h"
 
 namespace venra {
@@ -74,18 +77,21 @@ void applyDisplayOptions(MainForm& form, platform::Dialog& dialog) {
 }
 
 // The matchcode list: every catalogue record's matchcode. The walk runs in name-key order, where
-// the catalogue records lie together under "?", whatever index the form moves by.
+// the catalogue records lie together under "?", whatever index the form moves by; the list takes
+// them all at once at the end.
 void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
   dialog.listClear(kMatchcodeControl);
   AddressRecord& record = form.record;
   record = AddressRecord{};
   record.nameKey[0] = '?';
   btSelect(form.storeHandle, kNameKeyIndex);
+  std::vector<std::string> matchcodes;
+  platform::BusyRun busy;
   if (storeFind(form.storeHandle, record) == 1) {
     while (isCatalogueRecord(record)) {
       const char* matchcode = record.nameKey + 1;
-      dialog.listAdd(kMatchcodeControl,
-                     std::string_view(matchcode, strnlen(matchcode, sizeof record.nameKey - 1)));
+      matchcodes.emplace_back(matchcode, strnlen(matchcode, sizeof record.nameKey - 1));
+      if (busy.due()) busy.pump();
       if (btStatus() == kStatusPastEnd) break;
       // A step that does not move (a damaged index) ends the walk too, instead of repeating.
       const int32_t before = btRecNum(form.storeHandle, nullptr);
@@ -93,6 +99,7 @@ void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
       if (btStatus() == kStatusPastEnd || btRecNum(form.storeHandle, nullptr) == before) break;
     }
   }
+  dialog.listAddAll(kMatchcodeControl, matchcodes);
   if (form.currentIndex > 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
   record = AddressRecord{};
 }

@@ -1,10 +1,13 @@
 #include "lists/export_dialog.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/store.h"
 #include "lists/export_file.h"
-#include "platform/cursor.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
@@ -54,17 +57,37 @@ void setUpWordProcessorExport(platform::Dialog& dialog, const SettingsBlock& blo
 
 // Writes every record of the selected index that the job takes, from the first on, reading
 // each into the record buffer. False when a write failed.
-bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job) {
+bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platform::BusyRun& busy) {
   AddressRecord& record = form.record;
   if (storeFirst(form.storeHandle, record) != 1) return true;
-  while (btStatus() != kStatusPastEnd) {
+  const int32_t total = btCount(form.storeHandle);
+  for (int32_t walked = 1; btStatus() != kStatusPastEnd; ++walked) {
     if (!writeExportRecord(sink, job, record)) return false;
+    if (busy.due()) {
+      busy.progress(walked, total);
+      busy.pump();
+    }
     // A step that does not move (a record that cannot be read) ends the walk.
     const int32_t before = btRecNum(form.storeHandle, nullptr);
     storeNext(form.storeHandle, record);
     if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == before) break;
   }
   return true;
+}
+
+// The file's lines into the control list, a part at a time, so that the window repaints.
+void showControlList(platform::Dialog& dialog, const std::string& path) {
+  constexpr std::size_t kLinesAtOnce = 2048;
+  const std::vector<std::string> lines = readControlList(path);
+  platform::BusyRun busy(&dialog);
+  for (std::size_t at = 0; at < lines.size(); at += kLinesAtOnce) {
+    const std::size_t n = std::min(kLinesAtOnce, lines.size() - at);
+    dialog.listAddAll(kExportControlList, std::span(lines).subspan(at, n));
+    if (busy.due()) {
+      busy.progress(static_cast<int64_t>(at + n), static_cast<int64_t>(lines.size()));
+      busy.pump();
+    }
+  }
 }
 
 void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
@@ -76,14 +99,13 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
     if (!sink.isOpen()) return;
     if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
     const ExportJob job = jobFromControls(dialog, kind);
-    platform::WaitCursor wait;
-    written = writeExportHeader(sink, job) && writeRecords(form, sink, job);
+    platform::BusyRun busy(&dialog);
+    written = writeExportHeader(sink, job) && writeRecords(form, sink, job, busy);
     written = sink.close() && written;
   }
   if (!written)
     platform::messageBox(kExportWriteFailedText, platform::kMbOk | platform::kMbIconExclamation);
-  platform::WaitCursor wait;
-  for (const std::string& line : readControlList(path)) dialog.listAdd(kExportControlList, line);
+  showControlList(dialog, path);
 }
 
 void initialise(MainForm& form, platform::Dialog& dialog) {
