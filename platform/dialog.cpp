@@ -100,6 +100,28 @@ int sortedPosition(int count, const QString& text, TextAt textAt) {
   return low;
 }
 
+// A stable sort that takes the runs already in order as they are: a fill in the order of another
+// index (a byte order, where the capitals come first) costs a few merges, not a whole sort.
+template <typename Iterator, typename Less>
+void sortRuns(Iterator begin, Iterator end, Less less) {
+  std::vector<Iterator> runs{begin};
+  for (Iterator at = begin; at != end;) {
+    Iterator next = std::next(at);
+    if (next != end && less(*next, *at)) runs.push_back(next);
+    at = next;
+  }
+  runs.push_back(end);
+  while (runs.size() > 2) {
+    std::vector<Iterator> merged{begin};
+    for (std::size_t i = 2; i < runs.size(); i += 2) {
+      std::inplace_merge(runs[i - 2], runs[i - 1], runs[i], less);
+      merged.push_back(runs[i]);
+    }
+    if (runs.size() % 2 == 0) merged.push_back(end);
+    runs = std::move(merged);
+  }
+}
+
 QStringList textsOf(std::span<const std::string> items) {
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(items.size()));
@@ -125,7 +147,7 @@ QListWidgetItem* listItemFor(QListWidget* list, const QString& text, std::string
 // items after those already there, as single adds would place them), all in one go.
 void comboAddAll(QComboBox* combo, QStringList texts, bool sorted) {
   const int count = combo->count();
-  if (sorted) std::stable_sort(texts.begin(), texts.end(), sortsBefore);
+  if (sorted) sortRuns(texts.begin(), texts.end(), sortsBefore);
   if (!sorted || count == 0 || !sortsBefore(texts.front(), combo->itemText(count - 1))) {
     combo->insertItems(count, texts);
     return;
@@ -164,7 +186,7 @@ void listWidgetAddAll(QListWidget* list, const QStringList& texts, bool sorted) 
   const auto byText = [](const QListWidgetItem* a, const QListWidgetItem* b) {
     return sortsBefore(a->text(), b->text());
   };
-  if (sorted) std::stable_sort(added.begin(), added.end(), byText);
+  if (sorted) sortRuns(added.begin(), added.end(), byText);
   if (!sorted || count == 0 || added.empty() ||
       !sortsBefore(added.front()->text(), list->item(count - 1)->text())) {
     for (QListWidgetItem* item : added) list->addItem(item);

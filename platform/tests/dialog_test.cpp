@@ -303,6 +303,7 @@ TEST_F(DialogKit, AddingAllAtOnceEqualsAddingOneByOne) {
       {"into an empty list", {}, {"beta", "Alpha", "alpha", "ALPHA", "gamma", "\xC4rger", ""}},
       {"behind the items there", {"abel", "Meier"}, {"meier", "Zander", "Zorn"}},
       {"among the items there", {"Berg", "meier", "Ypsilon"}, {"MEIER", "anton", "Berg", "zeh"}},
+      {"in many runs", {}, {"d", "C", "b", "A", "e", "a", "B", "c", "a"}},
       {"nothing", {"eins"}, {}},
   };
   auto* list = qobject_cast<QListWidget*>(dialog->control(95));
