@@ -51,9 +51,10 @@ int16_t storeAdd(int16_t handle, const AddressRecord& record) {
 }
 
 int16_t storeAddSilently(int16_t handle, const AddressRecord& record) {
-  if (btAdd(handle, &record) == -1) return 0;
-  return btSync(handle) == 1 ? 1 : 0;
+  return btAdd(handle, &record) == -1 ? 0 : 1;
 }
+
+int16_t storeCommitSilently(int16_t handle) { return btSync(handle) == 1 ? 1 : 0; }
 
 int16_t storeRewrite(int16_t handle, const AddressRecord& record) {
   if (btWrite(handle, &record) != 1) {

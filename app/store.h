@@ -34,9 +34,11 @@ int16_t storeOpen(const char* baseName);
 int16_t storeClose(int16_t handle);
 // btAdd, then btSync when the add did not give -1.
 int16_t storeAdd(int16_t handle, const AddressRecord& record);
-// The same without a message, for a caller that tells the failure in its own words (the import
-// run): 0 also when the sync failed.
+// For a run of adds that tells a failure in its own words (the import): btAdd alone, and btSync
+// alone, each 1 or 0 without a message. What was added since the last commit is lost when the
+// commit fails.
 int16_t storeAddSilently(int16_t handle, const AddressRecord& record);
+int16_t storeCommitSilently(int16_t handle);
 // btWrite over the current record, then btSync after success.
 int16_t storeRewrite(int16_t handle, const AddressRecord& record);
 // btDelete of the current record.

@@ -197,10 +197,14 @@ void measureDatabase(const char* title, int n, bool distinct, const fs::path& ro
     platform::processPendingMessages();
   }
   const std::string bytes = readBytes(std::string(kExportFileName));
+  closeStore();  // the floor starts from a fresh open, as the export did
   const double exportFloor = seconds([&] {
-    walkAll(program().storeHandle);
+    const int16_t handle = btOpen(kDatabaseName);
+    walkAll(handle);
+    btClose(handle);
     writeBytes("floor.txt", bytes);
   });
+  openStore();
   report(("export, " + std::to_string(lines) + " lines").c_str(), exportTime,
          "engine walk + file write", exportFloor);
 

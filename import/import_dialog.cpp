@@ -20,7 +20,7 @@ namespace {
 using namespace import_dialog;
 
 constexpr int kFirstFreeField = 7;       // field-name table entries 7 ... 15 name the free fields
-constexpr int kDurabilityPerLine = 0;    // synced without fsync after every line
+constexpr int kDurabilityPerLine = 0;    // commits without fsync while the lines come
 constexpr int kDurabilityPowerSafe = 1;  // the program's saves, and the end of a run
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
@@ -150,42 +150,45 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   for (int target = 0; target < kAddressFieldCount; ++target)
     mapping.presets[target] = dialog.getText(kFirstTarget + target, kImportValueChars);
 
-  // Every line is committed as it is added, without waiting for the disk; the last one makes
-  // the whole run durable at once.
+  // The lines are committed each time the window repaints, without waiting for the disk; the
+  // last commit makes the whole run durable at once.
   const int16_t handle = state.target.storeHandle;
   btDurability(handle, kDurabilityPerLine);
-  const auto showCount = [&dialog](int64_t added) {
-    dialog.setText(kRecordsAdded, std::to_string(added));
-  };
   ImportOutcome outcome;
+  int64_t handed = 0, committed = 0;
   {
     platform::BusyRun busy(&dialog);
+    const auto commit = [&] {
+      if (storeCommitSilently(handle) != 1) return false;
+      committed = handed;
+      return true;
+    };
     ImportRunHooks hooks;
     hooks.abortOnMismatch = [] {
       return platform::messageBox(kFieldCountMismatchText, platform::kMbYesNo |
                                                                platform::kMbIconQuestion) ==
              platform::kIdYes;
     };
-    hooks.add = [handle](const AddressRecord& record, bool lastLine) {
-      if (lastLine) btDurability(handle, kDurabilityPowerSafe);
-      return storeAddSilently(handle, record) == 1;
-    };
-    // The count is brought up to date whenever the window repaints, and at the end.
-    hooks.counted = [&](int64_t added) {
-      if (!busy.due()) return;
-      showCount(added);
+    hooks.add = [&](const AddressRecord& record, bool) {
+      if (storeAddSilently(handle, record) != 1) return false;
+      ++handed;
+      if (!busy.due()) return true;
+      if (!commit()) return false;
+      dialog.setText(kRecordsAdded, std::to_string(committed));
       busy.progress(file.consumed(), file.size());
       busy.pump();
+      return true;
     };
     ImportTextReader reader(file, separator);
     outcome = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
     btDurability(handle, kDurabilityPowerSafe);
+    if (!outcome.storeFailed && !commit()) outcome.storeFailed = true;
   }
-  if (outcome.added > 0 || outcome.storeFailed) showCount(outcome.added);
+  if (handed > 0 || outcome.storeFailed) dialog.setText(kRecordsAdded, std::to_string(committed));
   if (outcome.storeFailed) {
     char text[160];
-    std::snprintf(text, sizeof text, kImportAbortedFormat,
-                  static_cast<long long>(outcome.added + 1), static_cast<long long>(outcome.added));
+    std::snprintf(text, sizeof text, kImportAbortedFormat, static_cast<long long>(committed + 1),
+                  static_cast<long long>(committed));
     platform::messageBox(text, platform::kMbOk | platform::kMbIconExclamation);
   }
   return outcome.lastValues;

@@ -41,8 +41,8 @@ inline constexpr const char* kFieldCountMismatchText =
     "Felder stimmen nicht mit dem Steuersatz \xfc"
     "berein! Import abbrechen ?";
 
-// The one message of a run that ended at a line that could not be stored (%lld: that line's
-// number, then the lines stored before it).
+// The one message of a run that ended at a line that could not be stored (%lld: the first line
+// not stored, then the lines stored before it).
 inline constexpr const char* kImportAbortedFormat =
     "Import abgebrochen: Zeile %lld konnte nicht gespeichert werden. Importierte Zeilen: %lld";
 

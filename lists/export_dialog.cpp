@@ -100,7 +100,9 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
     if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
     const ExportJob job = jobFromControls(dialog, kind);
     platform::BusyRun busy(&dialog);
-    written = writeExportHeader(sink, job) && writeRecords(form, sink, job, busy);
+    BufferedSink buffered(sink);
+    written = writeExportHeader(buffered, job) && writeRecords(form, buffered, job, busy);
+    written = buffered.flush() && written;
     written = sink.close() && written;
   }
   if (!written)

@@ -32,6 +32,18 @@ bool FileSink::close() {
   return result == 0;
 }
 
+bool BufferedSink::write(std::string_view bytes) {
+  if (failed_) return false;
+  buffer_.append(bytes);
+  return buffer_.size() < kPiece || flush();
+}
+
+bool BufferedSink::flush() {
+  if (!failed_ && !buffer_.empty()) failed_ = !target_.write(buffer_);
+  buffer_.clear();
+  return !failed_;
+}
+
 bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
   if (job.steuersatz.empty()) return true;
   return sink.write(job.steuersatz) && sink.write(kExportLineEnd);

@@ -50,6 +50,22 @@ class FileSink : public ExportSink {
   int fd_ = -1;
 };
 
+// Gathers the bytes for another sink and hands them on in large pieces: one write per piece,
+// not one per record. A failed write shows at the next piece or at flush.
+class BufferedSink : public ExportSink {
+ public:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  explicit BufferedSink(ExportSink& target) : target_(target) {}
+  bool write(std::string_view bytes) override;
+  // Hands on what is gathered; false when this or an earlier piece could not be stored.
+  bool flush();
+
+ private:
+  ExportSink& target_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
 // What the export writes and of which records.
 enum class ExportKind { kSelfDefined, kWordProcessor };
 struct ExportJob {

@@ -341,9 +341,12 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
   choose("k.txt");
   assign(kNachnameButton, 0);
   platform::ScriptedMessageBoxes boxes;
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});  // commit often
   // The disk takes some lines' changes, then none: every later write fails.
   engine::engine().seam.freezeAfter = engine::engine().seam.changes + 200;
   clickImport(kStart);
+  platform::setBusyTimings(normal);
   const std::string added = text(kRecordsAdded);
   // The database as a process stopped at that moment leaves it, opened again with room.
   storeClose(program().storeHandle);
