@@ -45,6 +45,9 @@
 namespace venra::bench {
 namespace {
 
+using namespace venra::app;
+using namespace venra::lists;
+using namespace venra::import;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -150,7 +153,7 @@ std::string readBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void pressIn(platform::Dialog& dialog, int id) { venra::test::clickButton(dialog.widget(), id); }
+void pressIn(platform::Dialog& dialog, int id) { venra::app::test::clickButton(dialog.widget(), id); }
 
 void measureDatabase(const char* title, int n, bool distinct, const fs::path& root) {
   const fs::path dir = root / title;
@@ -189,7 +192,7 @@ void measureDatabase(const char* title, int n, bool distinct, const fs::path& ro
   {
     std::unique_ptr<platform::Dialog> exporter = platform::Dialog::createModeless(
         "STEUERDATEI", form->dialog.get(), [&form](platform::Dialog& d, const platform::Message& m) {
-          return STEUERDATEI(*form, d, m);
+          return STEUERDATEI(d, m, *form);
         });
     exportTime = seconds([&] { pressIn(*exporter, kExportWordProcessor); });
     lines = exporter->listCount(603);
@@ -222,7 +225,7 @@ void measureDatabase(const char* title, int n, bool distinct, const fs::path& ro
     RecordList list{*form, program().listTable, growListTable};
     std::unique_ptr<platform::Dialog> liste = platform::Dialog::createModeless(
         "LISTE", form->dialog.get(),
-        [&list](platform::Dialog& d, const platform::Message& m) { return LISTE(list, d, m); });
+        [&list](platform::Dialog& d, const platform::Message& m) { return LISTE(d, m, list); });
     platform::processPendingMessages();
     listLines = liste->listCount(101);
     liste->destroy();
@@ -340,8 +343,8 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path root = pattern;
   fs::current_path(root);
-  venra::programSettings() = venra::ProgramSettings{};
-  venra::programSettings().path = (root / "venra.settings").string();
+  venra::app::programSettings() = venra::app::ProgramSettings{};
+  venra::app::programSettings().path = (root / "venra.settings").string();
   venra::platform::ScriptedMessageBoxes unattended;  // no box waits for a user
 
   std::vector<std::string> only;

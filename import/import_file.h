@@ -6,7 +6,7 @@
 
 #include "import/import_text.h"
 
-namespace venra {
+namespace venra::import {
 
 class ImportFile final : public ByteSource {
  public:
@@ -28,4 +28,4 @@ class ImportFile final : public ByteSource {
   int64_t consumed_ = 0;
 };
 
-}  // namespace venra
+}  // namespace venra::import

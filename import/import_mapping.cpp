@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace venra {
+namespace venra::import {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::fieldBytes;
+using app::kAddressFieldCount;
+
+using app::kAddressFields;
 
 bool ImportMapping::anyColumnAssigned() const {
   return std::any_of(columns.begin(), columns.end(), [](int16_t t) { return t != kNoTarget; });
@@ -59,4 +66,4 @@ ImportOutcome importLines(ImportTextReader& reader, const ImportMapping& mapping
   }
 }
 
-}  // namespace venra
+}  // namespace venra::import
