@@ -91,7 +91,7 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platfo
 
 // The file's lines into the control list, a part at a time, so that the window repaints.
 void showControlList(platform::Dialog& dialog, const std::string& path) {
-  constexpr std::size_t kLinesAtOnce = 2048;
+  constexpr std::size_t kLinesAtOnce = 256;
   const std::vector<std::string> lines = readControlList(path);
   platform::BusyRun busy(&dialog);
   for (std::size_t at = 0; at < lines.size(); at += kLinesAtOnce) {
