@@ -55,7 +55,9 @@ class InputBlocker : public QObject {
 
   bool blocks(const QObject* receiver) const {
     if (!receiver->isWidgetType()) return true;  // menu actions and shortcuts of every window
-    const QWidget* window = static_cast<const QWidget*>(receiver)->window();
+    return blocksWindow(static_cast<const QWidget*>(receiver)->window());
+  }
+  bool blocksWindow(const QWidget* window) const {
     return std::any_of(windows_.begin(), windows_.end(),
                        [window](const QPointer<QWidget>& w) { return w == window; });
   }
@@ -120,6 +122,11 @@ void setBusyTimings(const BusyTimings& timings) { busy().timings = timings; }
 BusyTimings busyTimings() { return busy().timings; }
 
 bool busyRunning() { return busy().depth > 0; }
+
+bool busyBlocks(const QWidget* window) {
+  const BusyState& state = busy();
+  return state.depth > 0 && state.blocker != nullptr && state.blocker->blocksWindow(window);
+}
 
 void whenNotBusy(std::function<void()> call) {
   if (!busyRunning()) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace venra::platform {
 
 class Dialog;
@@ -52,8 +54,11 @@ class BusyRun {
   std::unique_ptr<Shown> shown_;
 };
 
-// True while a BusyRun lives (outside the windows it lets through).
+// True while a BusyRun lives.
 bool busyRunning();
+// True while a BusyRun lives and `window` (a top-level window) was open when it began: the
+// window takes no input and its procedure no command.
+bool busyBlocks(const QWidget* window);
 // Runs `call` once no BusyRun lives any more: at once when none does, else posted after the
 // last one ends, in the order the calls came.
 void whenNotBusy(std::function<void()> call);

@@ -74,9 +74,12 @@ bool isUserRequest(MessageKind kind) {
 
 // A posted message arrives once no long work runs, so that no procedure is entered twice.
 void deliverWhenNotBusy(const QPointer<DialogWindow>& window, const Message& message) {
-  whenNotBusy([window, message] {
-    if (window) window->deliver(message);
-  });
+  if (!window) return;
+  if (!busyBlocks(window)) {
+    window->deliver(message);
+    return;
+  }
+  whenNotBusy([window, message] { deliverWhenNotBusy(window, message); });
 }
 
 }  // namespace
@@ -127,7 +130,7 @@ void DialogWindow::detach() {
 
 int DialogWindow::deliver(const Message& message) {
   if (handle_ == nullptr || !proc_ || !*proc_) return 0;
-  if (busyRunning() && isUserRequest(message.kind)) return 0;
+  if (isUserRequest(message.kind) && busyBlocks(this)) return 0;
   if (message.kind == MessageKind::kInit) initialised_ = true;
   if (!initialised_) return 0;  // moves and sizes while the window is being built
   // The procedure may destroy this window's handle; keep the procedure alive for the call.
