@@ -84,6 +84,7 @@ void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
   btSelect(form.storeHandle, kNameKeyIndex);
   std::vector<std::string> matchcodes;
   platform::BusyRun busy;
+  busy.showWhenLong(dialog);  // the program is seen at work while a long walk runs
   if (storeFind(form.storeHandle, record) == 1) {
     while (isCatalogueRecord(record)) {
       const char* matchcode = record.nameKey + 1;

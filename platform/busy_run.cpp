@@ -157,6 +157,10 @@ void BusyRun::progress(int64_t done, int64_t total) {
 }
 
 void BusyRun::pump() {
+  if (showWhenLong_ != nullptr && showWhenLong_->widget() != nullptr &&
+      !showWhenLong_->widget()->isVisible() && elapsed() >= busy().timings.progressAfter) {
+    showWhenLong_->show();
+  }
   QWidget* dialog = shown_->dialog;
   if (dialog != nullptr && total_ > 0 && elapsed() >= busy().timings.progressAfter) {
     if (shown_->bar == nullptr) {

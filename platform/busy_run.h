@@ -20,7 +20,7 @@ class Dialog;
 
 struct BusyTimings {
   std::chrono::milliseconds repaintEvery{40};
-  std::chrono::milliseconds progressAfter{1500};
+  std::chrono::milliseconds progressAfter{1000};
 };
 // The program's timings; tests shorten them.
 void setBusyTimings(const BusyTimings& timings);
@@ -44,6 +44,9 @@ class BusyRun {
   void pump();
   // How far the work is, shown from progressAfter on; total 0: not known.
   void progress(int64_t done, int64_t total);
+  // A window not shown yet that the work fills (the form at start-up): shown from progressAfter
+  // on, so that the program is seen at work.
+  void showWhenLong(Dialog& window) { showWhenLong_ = &window; }
   std::chrono::steady_clock::duration elapsed() const;
 
  private:
@@ -51,6 +54,7 @@ class BusyRun {
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point lastPump_;
   int64_t done_ = 0, total_ = 0;
+  Dialog* showWhenLong_ = nullptr;
   std::unique_ptr<Shown> shown_;
 };
 
