@@ -12,10 +12,6 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +23,7 @@
 #include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/open_file.h"
+#include "testsupport/posted_click.h"
 
 namespace venra::import::test {
 
@@ -42,6 +39,7 @@ using app::storeClose;
 using app::storeOpen;
 namespace form = app::form;
 using app::test::byId;
+using venra::test::postClick;
 using app::test::FormTest;
 using app::test::onNextModal;
 using app::test::Person;
@@ -399,22 +397,6 @@ struct PaintCounter : QObject {
     return false;
   }
 };
-
-// A click posted as the window system would deliver it, where the control takes clicks.
-void postClick(QWidget* widget) {
-  QPointF at = QRectF(widget->rect()).center();
-  if (qobject_cast<QRadioButton*>(widget) != nullptr) {
-    QStyleOptionButton option;
-    option.initFrom(widget);
-    at = widget->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, widget).center();
-  }
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QCoreApplication::postEvent(
-        widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
-  }
-}
 
 // While the lines are added the window repaints with the count moving, the wait cursor shows,
 // the progress shows, and nothing the user does in the meantime acts.

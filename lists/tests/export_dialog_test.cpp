@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QLineEdit>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "engine/bt_durability.h"
 #include "platform/busy_run.h"
 #include "platform/help.h"
+#include "testsupport/posted_click.h"
 
 namespace venra::lists::test {
 
@@ -292,13 +292,7 @@ TEST_F(ExportDialogTest, TheWindowStaysAliveAndTakesNoCommandWhileTheExportWorks
       auto* bar = d->findChild<QWidget*>(platform::kBusyProgressName);
       seen.progressShown += bar != nullptr && bar->isVisible();
       // The user closes the dialog and asks for the other export while this one works.
-      const QPointF at = QRectF(close->rect()).center();
-      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(
-            close, new QMouseEvent(type, at, close->mapToGlobal(at), Qt::LeftButton,
-                                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                   Qt::NoModifier));
-      }
+      venra::test::postClick(close);
       press(d, kExportSelfDefined);
     });
     watcher.start(0);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -15,9 +14,12 @@
 #include "platform/cursor.h"
 #include "platform/dialog.h"
 #include "platform/message_loop.h"
+#include "testsupport/posted_click.h"
 
 namespace venra::platform {
 namespace {
+
+using venra::test::postClick;
 
 // Records the commands and posted messages a dialog's procedure receives.
 struct Received {
@@ -30,16 +32,6 @@ struct Received {
     };
   }
 };
-
-void postClick(QWidget* widget) {
-  const QPointF at = QRectF(widget->rect()).center();
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QCoreApplication::postEvent(
-        widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
-  }
-}
 
 class BusyRunTest : public ::testing::Test {
  protected:
