@@ -17,6 +17,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/combo_items.h"
 #include "platform/cp1252.h"
 #include "platform/cp1252_input.h"
 #include "platform/dialog_window.h"
@@ -148,8 +149,16 @@ QListWidgetItem* listItemFor(QListWidget* list, const QString& text, std::string
 void comboAddAll(QComboBox* combo, QStringList texts, bool sorted) {
   const int count = combo->count();
   if (sorted) sortRuns(texts.begin(), texts.end(), sortsBefore);
+  auto* items = qobject_cast<ComboItems*>(combo->model());
+  const auto insertTexts = [combo, items](int row, const QStringList& all) {
+    if (items != nullptr) {
+      items->insertTexts(row, all);
+    } else {
+      combo->insertItems(row, all);
+    }
+  };
   if (!sorted || count == 0 || !sortsBefore(texts.front(), combo->itemText(count - 1))) {
-    combo->insertItems(count, texts);
+    insertTexts(count, texts);
     return;
   }
   struct Item {
@@ -170,7 +179,7 @@ void comboAddAll(QComboBox* combo, QStringList texts, bool sorted) {
   all.reserve(static_cast<qsizetype>(merged.size()));
   for (const Item& item : merged) all << item.text;
   combo->clear();
-  combo->insertItems(0, all);
+  insertTexts(0, all);
   for (int i = 0; i < static_cast<int>(merged.size()); ++i) {
     if (!merged[i].icon.isNull()) combo->setItemIcon(i, merged[i].icon);
     if (merged[i].was == current && current >= 0) combo->setCurrentIndex(i);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "platform/busy_run.h"
+#include "platform/combo_items.h"
 #include "platform/cp1252_input.h"
 #include "platform/resources.h"
 
@@ -176,6 +177,7 @@ void DialogWindow::registerControls() {
   // deletes the completers, which are among the children walked below.)
   for (QComboBox* combo : form_->findChildren<QComboBox*>()) {
     if (combo->isEditable()) combo->setCompleter(nullptr);
+    useComboItems(combo);
   }
   QList<QObject*> all = form_->findChildren<QObject*>();
   all.prepend(form_);
