@@ -153,7 +153,9 @@ std::string readBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void pressIn(platform::Dialog& dialog, int id) { venra::app::test::clickButton(dialog.widget(), id); }
+void pressIn(platform::Dialog& dialog, int id) {
+  venra::app::test::clickButton(dialog.widget(), id);
+}
 
 void measureDatabase(const char* title, int n, bool distinct, const fs::path& root) {
   const fs::path dir = root / title;
@@ -190,10 +192,11 @@ void measureDatabase(const char* title, int n, bool distinct, const fs::path& ro
   int lines = 0;
   double exportTime = 0;
   {
-    std::unique_ptr<platform::Dialog> exporter = platform::Dialog::createModeless(
-        "STEUERDATEI", form->dialog.get(), [&form](platform::Dialog& d, const platform::Message& m) {
-          return STEUERDATEI(d, m, *form);
-        });
+    std::unique_ptr<platform::Dialog> exporter =
+        platform::Dialog::createModeless("STEUERDATEI", form->dialog.get(),
+                                         [&form](platform::Dialog& d, const platform::Message& m) {
+                                           return STEUERDATEI(d, m, *form);
+                                         });
     exportTime = seconds([&] { pressIn(*exporter, kExportWordProcessor); });
     lines = exporter->listCount(603);
     exporter->destroy();
@@ -236,8 +239,8 @@ void measureDatabase(const char* title, int n, bool distinct, const fs::path& ro
     AddressRecord step = record;
     for (int i = 0; i < listLines; ++i) btNext(program().storeHandle, &step);
   });
-  report(("record list, " + std::to_string(listLines) + " lines").c_str(), listTime,
-         "engine steps", listFloor);
+  report(("record list, " + std::to_string(listLines) + " lines").c_str(), listTime, "engine steps",
+         listFloor);
 
   form->dialog->destroy();
   platform::processPendingMessages();
@@ -360,10 +363,10 @@ int main(int argc, char** argv) {
     int n;
     bool distinct, byDefault;
   };
-  for (const Case& c : {Case{"10000", 10000, false, true}, Case{"100000", 100000, false, true},
-                        Case{"100000-distinct", 100000, true, true},
-                        Case{"1000000", 1000000, false, million},
-                        Case{"1000000-distinct", 1000000, true, million}}) {
+  for (const Case& c :
+       {Case{"10000", 10000, false, true}, Case{"100000", 100000, false, true},
+        Case{"100000-distinct", 100000, true, true}, Case{"1000000", 1000000, false, million},
+        Case{"1000000-distinct", 1000000, true, million}}) {
     if (wanted(c.name, c.byDefault)) venra::bench::measureDatabase(c.name, c.n, c.distinct, root);
   }
   if (wanted("import", true)) venra::bench::measureImport(100000, root);

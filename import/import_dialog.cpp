@@ -9,8 +9,8 @@
 #include "engine/bt_durability.h"
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
-#include "platform/cp1252.h"
 #include "platform/busy_run.h"
+#include "platform/cp1252.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
@@ -175,8 +175,8 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
     };
     ImportRunHooks hooks;
     hooks.abortOnMismatch = [] {
-      return platform::messageBox(kFieldCountMismatchText, platform::kMbYesNo |
-                                                               platform::kMbIconQuestion) ==
+      return platform::messageBox(kFieldCountMismatchText,
+                                  platform::kMbYesNo | platform::kMbIconQuestion) ==
              platform::kIdYes;
     };
     hooks.add = [&](const AddressRecord& record, bool) {

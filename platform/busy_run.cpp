@@ -104,8 +104,7 @@ void end() {
   if (--state.depth > 0) return;
   state.blocker.reset();  // removes itself as event filter
   for (std::function<void()>& call : std::exchange(state.waiting, {})) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
   }
 }
 

@@ -211,8 +211,8 @@ void listWidgetAddAll(QListWidget* list, const QStringList& texts, bool sorted) 
              byText);
   for (QListWidgetItem* item : merged) list->addItem(item);
   if (current != nullptr) {
-    list->setCurrentItem(current, selected ? QItemSelectionModel::ClearAndSelect
-                                           : QItemSelectionModel::NoUpdate);
+    list->setCurrentItem(
+        current, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
   }
 }
 
@@ -487,9 +487,9 @@ int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
     return at;
   }
   if (auto* x = qobject_cast<QListWidget*>(object)) {
-    const int at = sorted ? sortedPosition(x->count(), text,
-                                           [x](int i) { return x->item(i)->text(); })
-                          : x->count();
+    const int at = sorted
+                       ? sortedPosition(x->count(), text, [x](int i) { return x->item(i)->text(); })
+                       : x->count();
     x->insertItem(at, listItemFor(x, text, iconName));
     return at;
   }

@@ -14,8 +14,8 @@
 
 #include "app/info_dialog.h"
 #include "app/settings_block.h"
-#include "platform/busy_run.h"
 #include "app/tests/form_fixture.h"
+#include "platform/busy_run.h"
 
 namespace venra::app::test {
 namespace {

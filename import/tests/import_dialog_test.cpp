@@ -12,9 +12,9 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 
@@ -31,19 +31,19 @@ using app::AddressRecord;
 using app::defaultSettings;
 using app::fixedText;
 using app::isCatalogueRecord;
+using app::kDatabaseName;
 using app::program;
 using app::programSettings;
 using app::setFieldName;
-using app::kDatabaseName;
 using app::storeClose;
 using app::storeOpen;
 namespace form = app::form;
 using app::test::byId;
-using venra::test::postClick;
 using app::test::FormTest;
 using app::test::onNextModal;
 using app::test::Person;
 using app::test::press;
+using venra::test::postClick;
 
 namespace {
 
@@ -374,9 +374,9 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
   EXPECT_GT(stored, 0);
   EXPECT_LT(stored, 51);
   ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
-  EXPECT_EQ(boxes.calls()[0].text, "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
-                                       " konnte nicht gespeichert werden. Importierte Zeilen: " +
-                                       std::to_string(stored));
+  EXPECT_EQ(boxes.calls()[0].text,
+            "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
+                " konnte nicht gespeichert werden. Importierte Zeilen: " + std::to_string(stored));
   EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
   EXPECT_EQ(added, std::to_string(stored));
   const std::vector<AddressRecord> all = addresses();

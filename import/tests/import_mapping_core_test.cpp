@@ -30,8 +30,8 @@ struct ImportTrace {
 
 // Runs the import over text; the field-count question is answered by `abort` in turn (then No).
 // The add of line number failAt (from 1) fails, when given.
-ImportTrace runImport(const std::string& text, const ImportMapping& mapping,
-                      std::size_t fieldCount, std::vector<bool> abort = {}, int failAt = 0) {
+ImportTrace runImport(const std::string& text, const ImportMapping& mapping, std::size_t fieldCount,
+                      std::vector<bool> abort = {}, int failAt = 0) {
   ImportTrace run;
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   ImportTextReader reader(source);

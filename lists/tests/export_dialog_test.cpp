@@ -8,16 +8,16 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/tests/form_fixture.h"
-#include "lists/export_layout.h"
 #include "engine/bt_durability.h"
+#include "lists/export_layout.h"
 #include "platform/busy_run.h"
 #include "platform/help.h"
 #include "testsupport/posted_click.h"

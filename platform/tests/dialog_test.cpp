@@ -337,8 +337,8 @@ TEST_F(DialogKit, AddingAllAtOnceEqualsAddingOneByOne) {
             for (const std::string& item : c.added) dialog->listAdd(id, item);
           }
         }
-        return Outcome{itemsOf(199), itemsOf(95), dialog->listCurrent(199),
-                       dialog->listCurrent(95), dialog->getText(199, 39)};
+        return Outcome{itemsOf(199), itemsOf(95), dialog->listCurrent(199), dialog->listCurrent(95),
+                       dialog->getText(199, 39)};
       };
       const Outcome single = fill(false);
       const Outcome all = fill(true);
