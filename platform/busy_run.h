@@ -19,7 +19,7 @@ namespace venra::platform {
 class Dialog;
 
 struct BusyTimings {
-  std::chrono::milliseconds repaintEvery{40};
+  std::chrono::milliseconds repaintEvery{50};
   std::chrono::milliseconds progressAfter{1000};
 };
 // The program's timings; tests shorten them.
