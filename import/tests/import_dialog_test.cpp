@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "app/tests/form_fixture.h"
@@ -387,6 +390,38 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
   std::sort(names.begin(), names.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
+}
+
+// The same on a real limit: the data file may not grow much past what it holds.
+TEST_F(ImportDialogTest, AFileSizeLimitEndsTheRunWithOneMessage) {
+  std::string file = "Name\n";
+  for (int i = 0; i < 3000; ++i) file += "Person" + std::to_string(i) + "\n";
+  writeFile("k.txt", file);
+  openImport();
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  platform::ScriptedMessageBoxes boxes;
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit before = limit;
+  limit.rlim_cur = std::filesystem::file_size("adrdaten.dt") + 200 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  clickImport(kStart);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, previous);
+  platform::setBusyTimings(normal);
+  const std::string added = text(kRecordsAdded);
+  ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
+  const int stored = std::stoi(added);
+  EXPECT_GT(stored, 0);
+  EXPECT_LT(stored, 3001);
+  EXPECT_EQ(boxes.calls()[0].text,
+            "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
+                " konnte nicht gespeichert werden. Importierte Zeilen: " + std::to_string(stored));
+  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
 }
 
 // Counts the paint events of a widget.
