@@ -16,7 +16,6 @@ ImportFile::ImportFile(const std::string& path) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (fd_ >= 0) size_ = info.st_size;
 }
 
 ImportFile::~ImportFile() {
@@ -27,10 +26,7 @@ std::size_t ImportFile::read(std::span<uint8_t> buffer) {
   if (fd_ < 0) return 0;
   for (;;) {
     const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-    if (n >= 0) {
-      consumed_ += n;
-      return static_cast<std::size_t>(n);
-    }
+    if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) {
       ::close(fd_);
       fd_ = -1;

@@ -7,6 +7,8 @@
 
 #include "app/modal_dialog.h"
 #include "app/store.h"
+#include "exchange/csv_reader.h"
+#include "exchange/csv_writer.h"
 #include "lists/export_file.h"
 #include "platform/busy_run.h"
 #include "platform/help.h"
@@ -89,11 +91,18 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platfo
   return true;
 }
 
+// The control list shows the spreadsheet file's UTF-8 in the code page of the screen texts.
+std::string shownLine(ExportKind kind, std::string line) {
+  if (kind != ExportKind::kSpreadsheet) return line;
+  return exchange::utf8ToCp1252Text(exchange::withoutBom(line)).bytes;
+}
+
 // The file's lines into the control list, a part at a time, so that the window repaints.
-void showControlList(platform::Dialog& dialog, const std::string& path) {
+void showControlList(platform::Dialog& dialog, const std::string& path, ExportKind kind) {
   constexpr std::size_t kLinesAtOnce = 256;
-  const std::vector<std::string> lines = readControlList(path);
+  std::vector<std::string> lines = readControlList(path);
   platform::BusyRun busy(&dialog);
+  for (std::string& line : lines) line = shownLine(kind, std::move(line));
   for (std::size_t at = 0; at < lines.size(); at += kLinesAtOnce) {
     const std::size_t n = std::min(kLinesAtOnce, lines.size() - at);
     dialog.listAddAll(kExportControlList, std::span(lines).subspan(at, n));
@@ -106,13 +115,15 @@ void showControlList(platform::Dialog& dialog, const std::string& path) {
 
 void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
   dialog.listClear(kExportControlList);
-  const std::string path(kExportFileName);
+  const std::string path(exportFileNameOf(kind));
   bool written = false;
   {
     FileSink sink(path);
     if (!sink.isOpen()) return;
     if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
-    const ExportJob job = jobFromControls(dialog, kind);
+    ExportJob job = jobFromControls(dialog, kind);
+    if (kind == ExportKind::kSpreadsheet)
+      job.steuersatz = exchange::spreadsheetHeader(exchange::fieldLabelsOf(form.settings.block));
     platform::BusyRun busy(&dialog);
     BufferedSink buffered(sink);
     written = writeExportHeader(buffered, job) && writeRecords(form, buffered, job, busy);
@@ -120,8 +131,10 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
     written = sink.close() && written;
   }
   if (!written)
-    platform::messageBox(kExportWriteFailedText, platform::kMbOk | platform::kMbIconExclamation);
-  showControlList(dialog, path);
+    platform::messageBox(
+        kind == ExportKind::kSpreadsheet ? kSpreadsheetWriteFailedText : kExportWriteFailedText,
+        platform::kMbOk | platform::kMbIconExclamation);
+  showControlList(dialog, path, kind);
 }
 
 void initialise(MainForm& form, platform::Dialog& dialog) {
@@ -149,6 +162,8 @@ int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, Main
         runExport(form, dialog, ExportKind::kSelfDefined);
       } else if (message.id == kExportWordProcessor) {
         runExport(form, dialog, ExportKind::kWordProcessor);
+      } else if (message.id == kExportSpreadsheet) {
+        runExport(form, dialog, ExportKind::kSpreadsheet);
       } else if (message.id == kExportClose || message.id == kCancel) {
         // What is in memory and not stored yet gives way to the stored settings.
         readSettings();
