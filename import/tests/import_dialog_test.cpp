@@ -110,6 +110,23 @@ class ImportDialogTest : public FormTest {
     return lines;
   }
   std::vector<AddressRecord> addresses() { return storedRecords(); }
+  // The dialog on a file of a header line and `persons` names, its first column to Nachname.
+  void chooseFileOfPersons(int persons) {
+    std::string file = "Name\n";
+    for (int i = 0; i < persons; ++i) file += "Person" + std::to_string(i) + "\n";
+    writeFile("k.txt", file);
+    openImport();
+    choose("k.txt");
+    assign(kNachnameButton, 0);
+  }
+  // The one message of a run that ended at a line that could not be stored.
+  static void expectOneAbortMessage(const platform::ScriptedMessageBoxes& boxes, int stored) {
+    ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
+    EXPECT_EQ(boxes.calls()[0].text, "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
+                                         " konnte nicht gespeichert werden. Importierte Zeilen: " +
+                                         std::to_string(stored));
+    EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
+  }
 
   ImportState state_;
   std::unique_ptr<platform::Dialog> import_;
@@ -355,12 +372,7 @@ TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnc
 }
 
 TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
-  std::string file = "Name\n";
-  for (int i = 0; i < 50; ++i) file += "Person" + std::to_string(i) + "\n";
-  writeFile("k.txt", file);
-  openImport();
-  choose("k.txt");
-  assign(kNachnameButton, 0);
+  chooseFileOfPersons(50);
   platform::ScriptedMessageBoxes boxes;
   const platform::BusyTimings normal = platform::busyTimings();
   platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});  // commit often
@@ -378,11 +390,7 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
   const int32_t stored = count();
   EXPECT_GT(stored, 0);
   EXPECT_LT(stored, 51);
-  ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
-  EXPECT_EQ(boxes.calls()[0].text,
-            "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
-                " konnte nicht gespeichert werden. Importierte Zeilen: " + std::to_string(stored));
-  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
+  expectOneAbortMessage(boxes, stored);
   EXPECT_EQ(added, std::to_string(stored));
   const std::vector<AddressRecord> all = addresses();
   // Those stored are the first lines of the file.
@@ -396,12 +404,7 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
 
 // The same on a real limit: the data file may not grow much past what it holds.
 TEST_F(ImportDialogTest, AFileSizeLimitEndsTheRunWithOneMessage) {
-  std::string file = "Name\n";
-  for (int i = 0; i < 3000; ++i) file += "Person" + std::to_string(i) + "\n";
-  writeFile("k.txt", file);
-  openImport();
-  choose("k.txt");
-  assign(kNachnameButton, 0);
+  chooseFileOfPersons(3000);
   platform::ScriptedMessageBoxes boxes;
   const platform::BusyTimings normal = platform::busyTimings();
   platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});
@@ -415,15 +418,10 @@ TEST_F(ImportDialogTest, AFileSizeLimitEndsTheRunWithOneMessage) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
   std::signal(SIGXFSZ, previous);
   platform::setBusyTimings(normal);
-  const std::string added = text(kRecordsAdded);
-  ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
-  const int stored = std::stoi(added);
+  const int stored = std::stoi(text(kRecordsAdded));
   EXPECT_GT(stored, 0);
   EXPECT_LT(stored, 3001);
-  EXPECT_EQ(boxes.calls()[0].text,
-            "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
-                " konnte nicht gespeichert werden. Importierte Zeilen: " + std::to_string(stored));
-  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
+  expectOneAbortMessage(boxes, stored);
 }
 
 // Counts the paint events of a widget.
@@ -440,12 +438,8 @@ struct PaintCounter : QObject {
 TEST_F(ImportDialogTest, TheWindowStaysAliveAndTakesNoCommandWhileTheRunWorks) {
   const platform::BusyTimings normal = platform::busyTimings();
   platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
-  std::string file = "Name\n";
-  for (int i = 0; i < 300; ++i) file += "Person" + std::to_string(i) + "\n";
-  writeFile("k.txt", file);
-  platform::Dialog& d = openImport();
-  choose("k.txt");
-  assign(kNachnameButton, 0);
+  chooseFileOfPersons(300);
+  platform::Dialog& d = *import_;
   QWidget* birthday = d.control(kFirstTarget + 3);
   QWidget* open = d.control(kOpen);
   PaintCounter painted;
@@ -595,7 +589,9 @@ TEST_F(ImportDialogTest, TheCharacterSetAndTheSeparatorCanBeChosen) {
 }
 
 TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReported) {
-  writeFile("t.txt", "Meier;Anna\n\xc5\x81ukasz;Ewa\n\xc5\x9e" "ahin;\xf0\x9f\x98\x80\n");
+  writeFile("t.txt",
+            "Meier;Anna\n\xc5\x81ukasz;Ewa\n\xc5\x9e"
+            "ahin;\xf0\x9f\x98\x80\n");
   platform::Dialog& d = openImport();
   choose("t.txt", true);
   EXPECT_FALSE(d.isChecked(kNamesInFirstLine));  // names, and no line with digits
@@ -613,7 +609,9 @@ TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReporte
   const std::vector<AddressRecord> all = addresses();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(fixedText(all[2].Nachname), "\xbfukasz");
-  EXPECT_EQ(fixedText(all[1].Nachname), "\xbf" "ahin");
+  EXPECT_EQ(fixedText(all[1].Nachname),
+            "\xbf"
+            "ahin");
   EXPECT_EQ(fixedText(all[1].Vorname), "\xbf");
 }
 
