@@ -12,6 +12,7 @@
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
+#include "platform/safe_file.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
 
@@ -43,6 +44,9 @@ int runVenra(const StartOptions& options) {
 
   // The settings file's name, and the hidden frame window.
   programSettings().path = settingsPathFor(platform::moduleFileName());
+  if (!platform::usableAsOwnFile(programSettings().path)) {
+    platform::messageBox(kSettingsRefusedText, platform::kMbOk | platform::kMbIconExclamation);
+  }
   std::unique_ptr<platform::Dialog> frameWindow = createFrameWindow();
   if (!frameWindow) return 0;
 

@@ -1,7 +1,13 @@
 #include "app/store.h"
 
 #include "engine/bt.h"
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
 #include "engine/bt_durability.h"
+#include "engine/bt_schema.h"
 #include "platform/message_box.h"
 
 namespace venra {
@@ -24,16 +30,49 @@ int16_t step(int16_t result, int16_t pastStatus, const char* text) {
   return succeedsOrTell(result == 1 || btStatus() != pastStatus, text);
 }
 
+// The engine's name of a database's data file: the base name and this.
+constexpr const char* kDataFileSuffix = ".dt";
+
+bool dataFileExists(const char* baseName) {
+  struct stat info {};
+  return lstat((std::string(baseName) + kDataFileSuffix).c_str(), &info) == 0;
+}
+
+// Only the address database is used: its record size, its indices and their keys. Anything
+// else would be read into buffers made for the address record.
+bool isAddressDatabase(int16_t handle) {
+  BtSchema schema;
+  if (btSchema(handle, &schema) != 1 || schema.recordSize != kAddressRecordSize) return false;
+  const int expected = static_cast<int>(std::size(kAddressKeys)) - 1;  // without the end mark
+  if (schema.keyCount != expected) return false;
+  return std::equal(schema.keys, schema.keys + expected, kAddressKeys,
+                    [](const KeySpec& a, const KeySpec& b) {
+                      return a.offset == b.offset && a.length == b.length;
+                    });
+}
+
+// A change counts as stored only once its commit is on disk.
+int16_t committed(int16_t handle, int16_t result, const char* text) {
+  return succeedsOrTell(result == 1 && btSync(handle) == 1, text);
+}
+
 }  // namespace
 
 int16_t storeOpen(const char* baseName) {
   int16_t handle = btOpen(baseName);
-  if (handle == -1) {
+  // A data file that is there but does not open is told as well; only a missing one is silent.
+  if (handle == -1 || (handle == 0 && dataFileExists(baseName))) {
+    tell(kOpenFailedText);
+    return 0;
+  }
+  if (handle == 0) return 0;
+  if (!isAddressDatabase(handle)) {
+    btClose(handle);
     tell(kOpenFailedText);
     return 0;
   }
   // The program's own saves and deletes survive a lost machine, not only a killed process.
-  if (handle > 0) btDurability(handle, 1);
+  btDurability(handle, 1);
   return handle;
 }
 
@@ -41,26 +80,19 @@ int16_t storeClose(int16_t handle) {
   return succeedsOrTell(btClose(handle) == 1, kCloseFailedText);
 }
 
+// An add refused for any reason (a damaged free list gives 0) is a failure: the record is not
+// there.
 int16_t storeAdd(int16_t handle, const AddressRecord& record) {
-  if (btAdd(handle, &record) == -1) {
-    tell(kAddFailedText);
-    return 0;
-  }
-  btSync(handle);
-  return 1;
+  return committed(handle, btAdd(handle, &record), kAddFailedText);
 }
 
 int16_t storeRewrite(int16_t handle, const AddressRecord& record) {
-  if (btWrite(handle, &record) != 1) {
-    tell(kRewriteFailedText);
-    return 0;
-  }
-  btSync(handle);
-  return 1;
+  return committed(handle, btWrite(handle, &record), kRewriteFailedText);
 }
 
+// A confirmed delete is a commit like a save: a crash afterwards does not bring the record back.
 int16_t storeDelete(int16_t handle) {
-  return succeedsOrTell(btDelete(handle) == 1, kDeleteFailedText);
+  return committed(handle, btDelete(handle), kDeleteFailedText);
 }
 
 int16_t storeNext(int16_t handle, AddressRecord& record) {

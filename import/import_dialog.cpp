@@ -135,9 +135,22 @@ platform::OpenFileRequest importFileRequest() {
   return request;
 }
 
+namespace {
+
+// A FIFO, device or folder chosen as the import file is not read, and the user is told why.
+void tellIfRefused(const ImportFile& file) {
+  if (file.refused())
+    platform::messageBox(kImportRefusedText, platform::kMbOk | platform::kMbIconExclamation);
+}
+
+}  // namespace
+
 std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileName, char separator) {
   ImportFile file(fileName);
-  if (!file.isOpen()) return 0;
+  if (!file.isOpen()) {
+    tellIfRefused(file);
+    return 0;
+  }
   const ColumnNames columns = readColumnNames(file, separator);
   for (const std::string& name : columns.names) dialog.listAdd(kColumnList, name);
   return columns.count;
@@ -146,7 +159,10 @@ std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileNam
 std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                       const std::string& fileName, char separator, std::size_t fieldCount) {
   ImportFile file(fileName);
-  if (!file.isOpen()) return 0;
+  if (!file.isOpen()) {
+    tellIfRefused(file);
+    return 0;
+  }
   ImportMapping mapping = state.mapping;
   for (int target = 0; target < kAddressFieldCount; ++target)
     mapping.presets[target] = dialog.getText(kFirstTarget + target, kImportValueChars);

@@ -37,6 +37,8 @@ inline constexpr int kHelp = 998;
 inline constexpr int kHelpSection = 103;
 }  // namespace import_dialog
 
+inline constexpr const char* kImportRefusedText =
+    "Die Importdatei ist keine gew\xf6hnliche Datei und wird nicht gelesen!";
 inline constexpr const char* kFieldCountMismatchText =
     "Felder stimmen nicht mit dem Steuersatz \xfc"
     "berein! Import abbrechen ?";

@@ -20,6 +20,9 @@ inline constexpr int kExportHelp = 998;
 inline constexpr int kExportHelpContext = 102;
 inline constexpr const char* kExportWriteFailedText =
     "Die Datei adressen.txt konnte nicht vollst\xe4ndig geschrieben werden!";
+inline constexpr const char* kExportRefusedText =
+    "adressen.txt ist keine gew\xf6hnliche Datei und wird nicht \xfc"
+    "berschrieben!";
 
 // The dialog procedure: 1 for the initialisation and the system close command, 0 otherwise.
 int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message);

@@ -2,6 +2,7 @@
 //   venra-check <base name>            runs the integrity checker; exit status 0 only when sound
 //   venra-check --dump <base name>     prints headers, header record, trees and free lists
 //   venra-check --repair <base name>   rebuilds the indices and the free list from the records
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,8 @@ int check(const char* base) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file grown past the size limit is a failed write that is reported, not the tool's end.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc == 2 && argv[1][0] != '-') return check(argv[1]);
   if (argc != 3) return usage();
   if (std::strcmp(argv[1], "--dump") == 0) {
