@@ -3,11 +3,9 @@
 #include "engine/bt.h"
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 
 #include "engine/bt_durability.h"
-#include "engine/bt_schema.h"
 #include "platform/message_box.h"
 
 namespace venra {
@@ -38,19 +36,6 @@ bool dataFileExists(const char* baseName) {
   return lstat((std::string(baseName) + kDataFileSuffix).c_str(), &info) == 0;
 }
 
-// Only the address database is used: its record size, its indices and their keys. Anything
-// else would be read into buffers made for the address record.
-bool isAddressDatabase(int16_t handle) {
-  BtSchema schema;
-  if (btSchema(handle, &schema) != 1 || schema.recordSize != kAddressRecordSize) return false;
-  const int expected = static_cast<int>(std::size(kAddressKeys)) - 1;  // without the end mark
-  if (schema.keyCount != expected) return false;
-  return std::equal(schema.keys, schema.keys + expected, kAddressKeys,
-                    [](const KeySpec& a, const KeySpec& b) {
-                      return a.offset == b.offset && a.length == b.length;
-                    });
-}
-
 // A change counts as stored only once its commit is on disk.
 int16_t committed(int16_t handle, int16_t result, const char* text) {
   return succeedsOrTell(result == 1 && btSync(handle) == 1, text);
@@ -66,6 +51,7 @@ int16_t storeOpen(const char* baseName) {
     return 0;
   }
   if (handle == 0) return 0;
+  // Only the address database: anything else would be read into the address record's buffers.
   if (!isAddressDatabase(handle)) {
     btClose(handle);
     tell(kOpenFailedText);

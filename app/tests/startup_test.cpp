@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,10 +19,12 @@
 #include "app/program_state.h"
 #include "app/settings_block.h"
 #include "app/store.h"
+#include "engine/bt.h"
 #include "app/tests/window_driver.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/single_instance.h"
+#include "platform/system.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra {
@@ -219,6 +222,52 @@ TEST_F(Startup, DatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn) {
   for (const platform::MessageBoxCall& call : boxes.calls()) {
     EXPECT_EQ(call.style, platform::kMbOk | platform::kMbIconExclamation) << call.text;
     EXPECT_TRUE(call.caption.empty());
+  }
+}
+
+// Ends the run from the main form as soon as it shows.
+std::function<bool()> exitFromForm() {
+  return [] {
+    QWidget* form = visibleWindow("ADRESSENDB");
+    return form != nullptr && test::triggerAction(form, 108);
+  };
+}
+
+// A database of another program under the address database's name (records of 3000 bytes):
+// refused at start-up with the open message, and none of its records reaches the form.
+TEST_F(Startup, ADatabaseOfAnotherShapeIsRefusedAtStartUp) {
+  const KeySpec keys[] = {{620, 42}, {171, 8}, {0, 39}, {-1, 0}};
+  ASSERT_EQ(btCreate(kDatabaseName, 3000, keys, 1), 1);
+  test::ScriptedSteps steps({closeInfo(), exitFromForm()});
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(steps.timedOut());
+  EXPECT_EQ(program().storeHandle, 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kOpenFailedText, kCloseFailedText}));
+}
+
+// A link or a FIFO under the settings file's name: the user is told once, the link's target
+// keeps its bytes, and nothing waits on the FIFO.
+TEST_F(Startup, ALinkOrFifoInPlaceOfTheSettingsFileIsToldAndLeftAlone) {
+  const std::string settings = settingsPathFor(platform::moduleFileName());
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link");
+    SetUp();
+    fs::remove(settings);
+    { std::ofstream("fremd") << "fremde Daten"; }
+    if (fifo) {
+      ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("fremd", settings);
+    }
+    platform::ScriptedMessageBoxes these;
+    test::ScriptedSteps steps({closeInfo(), exitFromForm()});
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(steps.timedOut());
+    EXPECT_EQ(these.texts(), std::vector<std::string>{kSettingsRefusedText});
+    const std::vector<uint8_t> foreign = fileBytes("fremd");
+    EXPECT_EQ(std::string(foreign.begin(), foreign.end()), "fremde Daten");
+    EXPECT_EQ(fs::symlink_status(settings).type(),
+              fifo ? fs::file_type::fifo : fs::file_type::symlink);
   }
 }
 
