@@ -38,7 +38,11 @@ int runVenra(const StartOptions& options) {
   // Only one copy: a second one ends at once, showing nothing (the first comes to the front).
   platform::SingleInstance instance(kInstanceName, options.instanceDirectory);
   if (instance.anotherRuns()) {
-    instance.askFirstToRaise();
+    if (instance.noSafePlace()) {
+      platform::messageBox(kNoLockPlaceText, platform::kMbOk | platform::kMbIconExclamation);
+    } else {
+      instance.askFirstToRaise();
+    }
     return 0;
   }
 

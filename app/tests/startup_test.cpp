@@ -200,6 +200,17 @@ TEST_F(Startup, SecondCopyEndsAtOnceAndShowsNothing) {
   EXPECT_TRUE(boxes.calls().empty());
 }
 
+// The lock's folder is open to others: the program tells why it does not start, and starts
+// nothing (no Info dialog, no database).
+TEST_F(Startup, WithoutAPrivatePlaceForTheLockTheProgramDoesNotStart) {
+  fs::create_directory("offen");
+  fs::permissions("offen", fs::perms::all);
+  EXPECT_EQ(runVenra({(dir.path() / "offen").string()}), 0);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kNoLockPlaceText});
+  EXPECT_FALSE(fs::exists("adrdaten.dt"));
+  EXPECT_FALSE(fs::exists("offen/venra.lock"));
+}
+
 TEST_F(Startup, DatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn) {
   fs::create_directory("adrdaten.nx0");  // in the way of the first index file
   bool formShown = false;
