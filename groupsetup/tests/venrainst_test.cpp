@@ -33,6 +33,7 @@ struct Finished {
 Finished runProgram(const MenuHome& home, const std::vector<std::string>& args) {
   const test::fs::path run = home.dir.path() / "run";
   test::fs::create_directories(run);
+  test::fs::permissions(run, test::fs::perms::owner_all);  // as a runtime directory is
   const std::string errFile = (home.dir.path() / "stderr.txt").string();
   std::vector<std::string> env = {"HOME=" + (home.dir.path() / "home").string(),
                                   "XDG_DATA_HOME=" + home.data.string(),
@@ -89,6 +90,7 @@ TEST(Venrainst, InATerminalTheGroupIsMadeAndTheMessageGoesToStandardError) {
 TEST(Venrainst, ASecondCopyDoesNothing) {
   MenuHome home;
   test::fs::create_directories(home.dir.path() / "run");
+  test::fs::permissions(home.dir.path() / "run", test::fs::perms::owner_all);
   platform::SingleInstance first("venrainst", (home.dir.path() / "run").string());
   ASSERT_FALSE(first.anotherRuns());
   const Finished done = runProgram(home, {"Adressen"});
