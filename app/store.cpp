@@ -58,7 +58,7 @@ int16_t storeOpen(const char* baseName) {
     return 0;
   }
   // The program's own saves and deletes survive a lost machine, not only a killed process.
-  btDurability(handle, 1);
+  btDurability(handle, kDurabilityPowerSafe);
   return handle;
 }
 
