@@ -16,6 +16,8 @@ void enterOperation(const char* name, bool emptyText) {
   EngineState& e = engine();
   e.operation = name;
   e.activeJournal = nullptr;
+  e.fileFailed = false;
+  e.fileRefusal[0] = '\0';
   if (emptyText) e.errorText[0] = '\0';
 }
 
@@ -37,6 +39,9 @@ void dropEngineState() {
     if (slot.open()) ::close(slot.fd);
   }
   for (Database& db : e.fsys) journalAbandon(db.journal);
+  for (DatabaseLock& lock : e.locks) {
+    if (lock.fd >= 0) ::close(lock.fd);
+  }
   e = EngineState();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/byte_codec.h"
+#include "engine/database_lock.h"
 #include "engine/database_table.h"
 #include "engine/file_header.h"
 #include "engine/file_io.h"
@@ -76,7 +77,7 @@ bool readSchema(int fd, Schema& schema, Report& report) {
 // The duplicates flag an index had: from its own header when that still fits its key; else
 // duplicates allowed, which accepts every set of keys.
 int16_t duplicatesOf(const std::string& name, const KeySpec& spec) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openRegularFile(name, false);
   if (fd < 0) return 1;
   uint8_t bytes[kHeaderBytes];
   bool read = readExact(fd, 0, bytes);
@@ -142,6 +143,12 @@ RepairResult repairDatabase(const char* baseName) {
   RepairResult result;
   Report report;
   engine().activeJournal = nullptr;  // the files made here belong to no open database
+  DatabaseLockHold lock(baseName);
+  if (lock.result() == LockResult::InUse) {
+    report.line("%s: nothing was changed", kInUseText);
+    result.report = report.text();
+    return result;
+  }
   switch (journalRecover(baseName)) {
     case Recovery::Restored:
       report.line("journal: the last committed state was restored");
@@ -150,8 +157,8 @@ RepairResult repairDatabase(const char* baseName) {
       report.line("journal: held nothing and was removed");
       break;
     case Recovery::SetAside:
-      report.line("journal: belonged to other files; set aside as %s.unused",
-                  journalFileName(baseName).c_str());
+      report.line("journal: did not belong to this database; set aside as %s",
+                  badJournalFileName(baseName).c_str());
       break;
     case Recovery::Failed:
       report.line("journal: could not be applied; nothing was changed");
@@ -161,7 +168,7 @@ RepairResult repairDatabase(const char* baseName) {
       break;
   }
   const std::string dataName = dataFileName(baseName);
-  int fd = ::open(dataName.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = openRegularFile(dataName, true);
   if (fd < 0) {
     report.line("%s cannot be opened: nothing can be repaired", dataName.c_str());
     result.report = report.text();
