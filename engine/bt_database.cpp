@@ -297,32 +297,37 @@ int16_t btOpen(const char* baseName) {
 
 int16_t btClose(int16_t handle) {
   enterOperation("btClose");
-  Database* db = checkHandle(handle);
+  Database* db = checkHandle(handle, false);
   if (db == nullptr) return -1;
   // A commit that fails is undone; when even that fails, the journal stays on disk and the next
   // open goes back to the last commit. Either way the close reports the failure.
-  int16_t result = 1;
-  if (!settleFirst(handle) || commitDatabase(*db) != 0) {
-    result = -1;
-    if (!db->unsettled) reportError("flush failure");
-    if (db->unsettled || !rollBackDatabase(handle)) {
-      abandonDatabase(*db);
-      engine().activeJournal = nullptr;
-      return -1;
-    }
+  bool failed = db->unsettled;  // changes since the last commit are lost
+  if (db->unsettled && !rollBackDatabase(handle)) {
+    reportError("a failed change could not be undone yet");
+  } else if (failed) {
+    reportError("changes since the last commit undone after a failed write");
+  } else if (commitDatabase(*db) != 0) {
+    failed = true;
+    reportError("flush failure");
+    rollBackDatabase(handle);
+  }
+  if (db->unsettled) {
+    abandonDatabase(*db);
+    engine().activeJournal = nullptr;
+    return -1;
   }
   closeSlots(*db, db->keyCount);
   journalClose(db->journal);
   unlockDatabase(db->lock);
   *db = Database();
   engine().activeJournal = nullptr;
-  return result;
+  return failed ? -1 : 1;
 }
 
 int16_t btSync(int16_t handle) {
   enterOperation("btSync", false);
   Database* db = checkHandle(handle);
-  if (db == nullptr || !settleFirst(handle)) return -1;
+  if (db == nullptr) return -1;
   if (commitDatabase(*db) != 0) {
     reportError("flush failure");
     rollBackDatabase(handle);  // the changes since the last commit are gone; it still stands

@@ -159,11 +159,9 @@ int16_t deleteRecord(int16_t handle, Database* db) {
   return 1;
 }
 
-// A change runs only on a database that is at its last commit or after it, and a change that
-// could not be written puts the database back there.
+// A change that could not be written puts the database back to its last commit.
 template <typename Change>
 int16_t change(int16_t handle, Database* db, Change run) {
-  if (!settleFirst(handle)) return -1;
   return settleChange(handle, run(db));
 }
 

@@ -15,6 +15,7 @@ bool rollBackDatabase(int16_t handle) {
   char errorText[kErrorTextBytes];
   std::memcpy(errorText, e.errorText, sizeof errorText);
   const int32_t remembered = db.currentNumber;
+  e.settling = true;
   const int16_t keyCountBefore = db.keyCount;
   // Changed nodes in the cache are given up, not written.
   auto ownSlot = [&db](int16_t slot) {
@@ -34,17 +35,12 @@ bool rollBackDatabase(int16_t handle) {
   for (int k = 0; ok && k < db.keyCount; ++k) ok = lioReload(db.indexSlots[k]) == 0;
   if (db.keyNum >= db.keyCount) db.keyNum = 0;
   clearCurrent(db);
-  if (ok && remembered != 0) makeCurrent(handle, remembered);
   db.unsettled = !ok;
+  if (ok && remembered != 0) makeCurrent(handle, remembered);
+  if (ok) e.fileFailed = false;
+  e.settling = false;
   std::memcpy(e.errorText, errorText, sizeof errorText);
   return ok;
-}
-
-bool settleFirst(int16_t handle) {
-  Database& db = engine().fsys[handle - 1];
-  if (!db.unsettled || rollBackDatabase(handle)) return true;
-  reportError("a failed change could not be undone yet");
-  return false;
 }
 
 int16_t settleChange(int16_t handle, int16_t result) {

@@ -8,7 +8,7 @@
 
 namespace venra::engine {
 
-Database* checkHandle(int16_t handle) {
+Database* checkHandle(int16_t handle, bool settle) {
   int n = handle - 1;
   if (n < 0 || n >= kMaxDatabases) {
     reportError("fd out of range (%d)", n);
@@ -17,6 +17,14 @@ Database* checkHandle(int16_t handle) {
   Database& db = engine().fsys[n];
   if (!db.inUse) {
     reportError("bad fd given (%d)", handle);
+    return nullptr;
+  }
+  engine().activeJournal = &db.journal;
+  // The operation that met the failure may have let it pass (a read that could not write back
+  // the cache); the changes since the last commit are gone now, and this operation says so.
+  if (settle && db.unsettled && !engine().settling) {
+    reportError(rollBackDatabase(handle) ? "changes since the last commit undone after a failed write"
+                                         : "a failed change could not be undone yet");
     return nullptr;
   }
   engine().activeJournal = &db.journal;

@@ -15,6 +15,13 @@ EngineState& engine() {
 void enterOperation(const char* name, bool emptyText) {
   EngineState& e = engine();
   e.operation = name;
+  // A file that failed in the last operation (a node the cache could not write back while
+  // reading) leaves its database to be put back to its last commit before its next use.
+  if (e.fileFailed && e.activeJournal != nullptr) {
+    for (Database& db : e.fsys) {
+      if (db.inUse && &db.journal == e.activeJournal) db.unsettled = true;
+    }
+  }
   e.activeJournal = nullptr;
   e.fileFailed = false;
   e.fileRefusal[0] = '\0';

@@ -135,6 +135,7 @@ struct EngineState {
   // since the running operation began; such an operation puts its database back to the last
   // commit.
   bool fileFailed = false;
+  bool settling = false;  // a database is being put back to its last commit
   // Why the last file was refused: a link or special file where one of ours belongs ("" none).
   char fileRefusal[128] = {};
 

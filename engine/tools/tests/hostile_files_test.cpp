@@ -195,7 +195,9 @@ TEST_F(HostileFiles, LinksAndFifosInPlaceOfADatabaseFileAreRefused) {
         EXPECT_LE(btCreate(kCrashBase, kCrashRecordSize, keys, 1), 0) << what;
         dumpDatabase(kCrashBase);
         RepairResult repair = repairDatabase(kCrashBase);
-        if (std::strcmp(file, "crash.dt") == 0) EXPECT_FALSE(repair.done) << what;
+        if (std::strcmp(file, "crash.dt") == 0) {
+          EXPECT_FALSE(repair.done) << what;
+        }
       }
       EXPECT_EQ(fileBytes(outsidePath_), kOutside) << what;
       EXPECT_FALSE(fs::exists("../new.txt")) << what;
