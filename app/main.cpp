@@ -1,16 +1,15 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
 // the folders above it (the record list, the export, the import), which it cannot know itself.
 #include <QApplication>
-#include <csignal>
 
 #include "app/startup.h"
+#include "engine/bt_signals.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
 
 int main(int argc, char** argv) {
-  // A file grown past the size limit is a failed write the program reports, not its end.
-  std::signal(SIGXFSZ, SIG_IGN);
+  btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
   venra::StartOptions options;

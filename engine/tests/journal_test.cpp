@@ -149,7 +149,7 @@ TEST_F(JournalTest, AJournalOfOtherFilesIsSetAsideAndChangesNothing) {
   EXPECT_EQ(btCount(h), 0);
   btClose(h);
   EXPECT_FALSE(fs::exists("crash.jn"));
-  EXPECT_EQ(fileBytes("crash.jn.unused"), journal);
+  EXPECT_EQ(fileBytes("crash.jn.bad"), journal);
   Snapshot now = takeSnapshot();
   EXPECT_EQ(now, fresh);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/btree_insert.h"
 #include "engine/byte_codec.h"
+#include "engine/database_lock.h"
 #include "engine/database_table.h"
 #include "engine/file_header.h"
 #include "engine/file_io.h"
@@ -76,24 +77,10 @@ bool readSchema(int fd, Schema& schema, Report& report) {
   return true;
 }
 
-// Opens one of the database's files without following a final link and without waiting on a
-// FIFO: the descriptor of a regular file, else -1.
-int openDatabaseFile(const std::string& name, int flags) {
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 // The duplicates flag an index had: from its own header when that still fits its key; else
 // duplicates allowed, which accepts every set of keys.
 int16_t duplicatesOf(const std::string& name, const KeySpec& spec) {
-  int fd = openDatabaseFile(name, O_RDONLY);
+  int fd = openRegularFile(name, false);
   if (fd < 0) return 1;
   uint8_t bytes[kHeaderBytes];
   bool read = readExact(fd, 0, bytes);
@@ -229,7 +216,7 @@ Built buildIndexFile(const char* baseName, int k, const Schema& schema, int16_t 
     return built;
   }
   if (lioClose(slot) != 0) return Built::kFailed;
-  int fd = openDatabaseFile(temporary, O_RDWR);
+  int fd = openRegularFile(temporary, true);
   if (fd < 0) return Built::kFailed;
   uint8_t header[kHeaderBytes];
   bool done = readExact(fd, 0, header);
@@ -257,6 +244,8 @@ RepairResult repairDatabase(const char* baseName) {
     return result;
   };
   engine().activeJournal = nullptr;  // the files made here belong to no open database
+  DatabaseLockHold lock(baseName);
+  if (lock.result() == LockResult::InUse) return fail("%s: nothing was changed", kInUseText);
   switch (journalRecover(baseName)) {
     case Recovery::Restored:
       report.line("journal: the last committed state was restored");
@@ -265,8 +254,8 @@ RepairResult repairDatabase(const char* baseName) {
       report.line("journal: held nothing and was removed");
       break;
     case Recovery::SetAside:
-      report.line("journal: belonged to other files; set aside as %s.unused",
-                  journalFileName(baseName).c_str());
+      report.line("journal: did not belong to this database; set aside as %s",
+                  badJournalFileName(baseName).c_str());
       break;
     case Recovery::Failed:
       return fail("journal: could not be applied; nothing was changed");
@@ -274,7 +263,7 @@ RepairResult repairDatabase(const char* baseName) {
       break;
   }
   const std::string dataName = dataFileName(baseName);
-  int fd = openDatabaseFile(dataName, O_RDWR);
+  int fd = openRegularFile(dataName, true);
   if (fd < 0) return fail("%s cannot be opened: nothing can be repaired", dataName.c_str());
   struct Closer {
     int fd;

@@ -2,17 +2,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <random>
-#include <thread>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "engine/tests/crash_support.h"
 #include "engine/tools/database_dump.h"
@@ -246,6 +247,68 @@ TEST_F(VenraCheck, ARepairKilledAtAnyMomentLosesNothingAndASecondRunFinishes) {
   EXPECT_EQ(recordsLost, 0);
   std::printf("repair kills: %d trials, %d killed before the end, %d unsound opens, %d records lost\n",
               trials, killed, unsoundAfterKill, recordsLost);
+}
+
+// The tool on a database another program has open, on a journal of another database and on a
+// FIFO in place of a file: refused or set aside, never applied, never hanging.
+TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dropEngineState();
+    int16_t h = btOpen(kCrashBase);
+    CrashRecord r = crashRecord(700);
+    char c = h > 0 && btAdd(h, r.bytes) == 1 ? 'r' : 'f';
+    if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) _exit(3);
+    _exit(btClose(h) == 1 ? 0 : 4);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  Snapshot live = takeSnapshot();
+  for (const char* arguments : {"crash", "--dump crash", "--repair crash"}) {
+    EXPECT_EQ(run(arguments), 1) << arguments;
+    EXPECT_NE(output_.find("database is in use by another program"), std::string::npos)
+        << arguments << ": " << output_;
+    EXPECT_EQ(takeSnapshot(), live) << arguments;
+  }
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  EXPECT_EQ(run("crash"), 0);
+  EXPECT_EQ(output_, "crash: no problems, 58 records\n");
+
+  // A journal whose first entry is sound but that belongs to a database of another schema.
+  const Snapshot sound = takeSnapshot();
+  std::vector<uint8_t> foreign;
+  {
+    const KeySpec keys[] = {{0, 5}, {-1, 0}};
+    ASSERT_EQ(btCreate("other", 20, keys, 0), 1);
+    int16_t h = btOpen("other");
+    std::vector<uint8_t> record(20, 'q');
+    ASSERT_EQ(btAdd(h, record.data()), 1);
+    dropEngineState();
+    foreign = fileBytes("other.jn");
+  }
+  writeFileBytes("crash.jn", foreign);
+  EXPECT_EQ(run("crash"), 0);
+  EXPECT_EQ(output_,
+            "journal: did not belong to this database; set aside as crash.jn.bad\n"
+            "crash: no problems, 58 records\n");
+  EXPECT_EQ(fileBytes("crash.jn.bad"), foreign);
+  fs::remove("crash.jn.bad");
+  EXPECT_EQ(takeSnapshot(), sound);
+
+  fs::remove("crash.nx1");
+  ASSERT_EQ(::mkfifo("crash.nx1", 0644), 0);
+  EXPECT_EQ(run("crash"), 1);
+  EXPECT_EQ(output_, "btOpen: crash.nx1 is a link or special file\n");
+  EXPECT_EQ(run("--dump crash"), 0);
+  EXPECT_NE(output_.find("crash.nx1: cannot be opened"), std::string::npos) << output_;
 }
 
 }  // namespace
