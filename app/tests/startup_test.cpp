@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -254,6 +257,46 @@ TEST_F(Startup, ADatabaseOfAnotherShapeIsRefusedAtStartUp) {
   EXPECT_FALSE(steps.timedOut());
   EXPECT_EQ(program().storeHandle, 0);
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kOpenFailedText, kCloseFailedText}));
+}
+
+// Another process (another copy under another runtime directory, another user, venra-check)
+// has the database open: the program shows the open failure, runs on with handle 0, and the
+// other process's records stay as they are.
+TEST_F(Startup, ADatabaseInUseByAnotherProcessIsToldAndLeftAlone) {
+  ASSERT_EQ(createAddressDatabase(), 1);
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const int16_t h = btOpen(kDatabaseName);
+    AddressRecord r{};
+    std::strcpy(r.Nachname, "Meier");
+    buildNameKey(r);
+    char c = h > 0 && btAdd(h, &r) == 1 && btSync(h) == 1 ? 'r' : 'f';
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+    _exit(btClose(h) == 1 ? 0 : 4);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'r');
+  const std::vector<uint8_t> before = fileBytes("adrdaten.dt");
+  test::ScriptedSteps steps({closeInfo(), exitFromForm()});
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(steps.timedOut());
+  EXPECT_EQ(program().storeHandle, 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kOpenFailedText, kCloseFailedText}));
+  EXPECT_EQ(fileBytes("adrdaten.dt"), before);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  const int16_t h = btOpen(kDatabaseName);
+  ASSERT_GT(h, 0) << btErrorText();
+  EXPECT_EQ(btCount(h), 1);
+  btClose(h);
 }
 
 // A link or a FIFO under the settings file's name: the user is told once, the link's target

@@ -21,6 +21,7 @@
 #include "engine/file_io.h"
 #include "engine/integrity_check.h"
 #include "platform/message_box.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra {
@@ -241,6 +242,41 @@ TEST_F(Store, AnAddRefusedForADamagedFreeListIsAFailure) {
   EXPECT_EQ(storeAdd(handle, person("Dorn")), 0);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{kAddFailedText});
   EXPECT_EQ(btCount(handle), 2);
+}
+
+// A file size limit makes the writes fail as a full disk does. Every add the user was not told
+// of as failed is there after the next open, and that open finds a sound database.
+TEST_F(Store, FailedWritesAreToldAndEverySaveToldAsDoneIsKept) {
+  addPeople();
+  ASSERT_EQ(btClose(handle), 1);
+  handle = storeOpen(kDatabaseName);
+  ASSERT_GT(handle, 0);
+  uint64_t largest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    largest = std::max<uint64_t>(largest, entry.file_size());
+  std::vector<std::string> kept = {"Adam", "Berg", "Christ"};
+  int failures = 0;
+  {
+    test::FileSizeLimit limit(largest + 3 * kAddressRecordSize);
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "Neu" + std::to_string(i);
+      if (storeAdd(handle, person(name.c_str())) == 1) {
+        kept.push_back(name);
+      } else {
+        ++failures;
+      }
+    }
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(boxes.texts().size(), static_cast<size_t>(failures));
+  storeClose(handle);
+  handle = btOpen(kDatabaseName);
+  ASSERT_GT(handle, 0) << btErrorText();
+  EXPECT_EQ(engine::lioCheckIntegrity(handle), "");
+  for (const std::string& name : kept) {
+    AddressRecord r = person(name.c_str());
+    EXPECT_EQ(storeRead(handle, r), 1) << name;
+  }
 }
 
 // A delete the user confirmed is on disk at once: a process killed right after it does not
