@@ -374,5 +374,29 @@ TEST(ProgramFile, SecondStartWhileOneRunsEndsAtOnceWithZero) {
   first.waitForFinished(5000);
 }
 
+// The real program under `ulimit -f 0`: the settings block that the Info dialog appends cannot
+// be written. The write fails and the program runs on; it is not ended by SIGXFSZ.
+TEST(ProgramFile, AFileSizeLimitIsAFailedWriteNotTheProgramsEnd) {
+  test::TempDir dir;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess limited;
+  limited.setProcessEnvironment(env);
+  limited.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+  limited.start("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\"", VENRA_PROGRAM});
+  ASSERT_TRUE(limited.waitForStarted(5000));
+  // The settings file is made (empty) when the Info dialog reads the block.
+  for (int i = 0; i < 500 && !fs::exists(dir.path() / "venra.settings"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(dir.path() / "venra.settings"));
+  EXPECT_FALSE(limited.waitForFinished(500));
+  EXPECT_EQ(limited.state(), QProcess::Running);
+  EXPECT_EQ(fs::file_size(dir.path() / "venra.settings"), 0u);
+  limited.kill();
+  limited.waitForFinished(5000);
+}
+
 }  // namespace
 }  // namespace venra
