@@ -6,7 +6,7 @@
 
 #include "engine/bt_schema.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 // Copies text up to its terminator or the field's end, cut or blank-padded to width.
@@ -64,4 +64,4 @@ void buildNameKey(AddressRecord& record) {
 
 bool isCatalogueRecord(const AddressRecord& record) { return record.nameKey[0] == '?'; }
 
-}  // namespace venra
+}  // namespace venra::app

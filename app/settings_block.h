@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace venra {
+namespace venra::app {
 
 inline constexpr std::size_t kSettingsBlockSize = 714;
 // Told at start-up when a link or a special file stands under the settings file's name; it is
@@ -112,4 +112,4 @@ ProgramSettings& programSettings();
 int16_t readSettings();
 bool writeSettings();
 
-}  // namespace venra
+}  // namespace venra::app

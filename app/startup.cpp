@@ -16,7 +16,7 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 
@@ -90,4 +90,4 @@ int runVenra(const StartOptions& options) {
   return code;
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace venra {
+namespace venra::import {
 
 // Only a regular file is read: a FIFO would hang the open or the reads, a device or a folder
 // would never end.
@@ -22,4 +22,4 @@ std::size_t ImportFile::read(std::span<uint8_t> buffer) {
   }
 }
 
-}  // namespace venra
+}  // namespace venra::import

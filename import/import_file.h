@@ -6,7 +6,7 @@
 #include "import/import_text.h"
 #include "platform/safe_file.h"
 
-namespace venra {
+namespace venra::import {
 
 class ImportFile final : public ByteSource {
  public:
@@ -22,4 +22,4 @@ class ImportFile final : public ByteSource {
   platform::SafeFile file_;
 };
 
-}  // namespace venra
+}  // namespace venra::import

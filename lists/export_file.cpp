@@ -8,7 +8,11 @@
 
 #include "platform/safe_file.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+
+using app::isCatalogueRecord;
 
 FileSink::FileSink(const std::string& path)
     : file_(platform::openForWriting(path, platform::WriteMode::kCreateTruncate)) {}
@@ -95,4 +99,4 @@ std::vector<std::string> readControlList(const std::string& path) {
   return lines.finish();
 }
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -11,7 +11,10 @@
 #include "pictures/dib.h"
 #include "platform/safe_file.h"
 
+namespace venra::pictures {
+
 using venra::engine::getLe16;
+
 using venra::engine::getLe32;
 
 namespace {
@@ -104,3 +107,5 @@ int16_t dibRead(Dib& dib, const char* fileName) {
   }
   return dibReadBytes(dib, bytes);
 }
+
+}  // namespace venra::pictures

@@ -6,7 +6,7 @@
 #include "pictures/dib_qt.h"
 #include "platform/safe_file.h"
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 constexpr int32_t kLast16BitNumber = 65535;
@@ -41,4 +41,4 @@ bool writePictureFile(const std::string& fileName, const QImage& picture) {
 
 void removePictureFile(const std::string& fileName) { std::remove(fileName.c_str()); }
 
-}  // namespace venra
+}  // namespace venra::pictures

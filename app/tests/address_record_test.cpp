@@ -9,7 +9,7 @@
 #include "engine/bt.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 AddressRecord emptyRecord() {
@@ -104,7 +104,7 @@ TEST(AddressFields, PictureFlagIsALittleEndianWord) {
 }
 
 TEST(AddressDatabase, CreatedOnceWithThreeDuplicateIndices) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   ASSERT_EQ(createAddressDatabase(), 1);
   EXPECT_EQ(createAddressDatabase(), 0);
   int16_t h = btOpen(kDatabaseName);
@@ -147,4 +147,4 @@ TEST(AddressDatabase, OnlyTheAddressSchemaIsTakenForTheAddressDatabase) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

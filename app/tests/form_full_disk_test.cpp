@@ -22,7 +22,7 @@
 #include "engine/integrity_check.h"
 #include "testsupport/file_size_limit.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,7 +82,7 @@ class FormFullDisk : public FormTest, public ::testing::WithParamInterface<Squee
     if (GetParam() == Squeeze::kFullDisk) {
       fillDisk(slack);
     } else {
-      limit_ = std::make_unique<FileSizeLimit>(largestFile() + slack / 4);
+      limit_ = std::make_unique<venra::test::FileSizeLimit>(largestFile() + slack / 4);
     }
   }
   void release() {
@@ -91,7 +91,7 @@ class FormFullDisk : public FormTest, public ::testing::WithParamInterface<Squee
     fs::remove("filler", ignored);
   }
 
-  std::unique_ptr<FileSizeLimit> limit_;
+  std::unique_ptr<venra::test::FileSizeLimit> limit_;
   bool mounted_ = false;
 };
 
@@ -196,4 +196,4 @@ INSTANTIATE_TEST_SUITE_P(Squeezes, FormFullDisk,
                          });
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -8,11 +8,12 @@
 #include "app/tests/form_fixture.h"
 #include "engine/engine_limits.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 using platform::kIdNo;
 using platform::kIdYes;
+
 using platform::ScriptedMessageBoxes;
 
 constexpr int kMatchcode = 199, kNachname = 200, kVorname = 201, kOrt = 206;
@@ -257,4 +258,4 @@ TEST_F(FormSaveTest, FailedDeleteKeepsTheForm) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

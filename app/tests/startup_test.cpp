@@ -30,11 +30,12 @@
 #include "platform/system.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 namespace fs = std::filesystem;
 using test::byId;
+
 using test::visibleWindow;
 
 std::vector<uint8_t> fileBytes(const fs::path& path) {
@@ -67,7 +68,7 @@ class Startup : public testing::Test {
     };
   }
 
-  test::TempDir dir;
+  venra::test::TempDir dir;
   platform::ScriptedMessageBoxes boxes;
   QString infoLines;
 };
@@ -344,7 +345,7 @@ TEST(FrameWindow, CommandThreeOrAnOutsideCloseDestroysItAndEndsTheLoop) {
 
 // The real program twice: the second start ends at once with exit code 0 while the first runs.
 TEST(ProgramFile, SecondStartWhileOneRunsEndsAtOnceWithZero) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -377,7 +378,7 @@ TEST(ProgramFile, SecondStartWhileOneRunsEndsAtOnceWithZero) {
 // The real program under `ulimit -f 0`: the settings block that the Info dialog appends cannot
 // be written. The write fails and the program runs on; it is not ended by SIGXFSZ.
 TEST(ProgramFile, AFileSizeLimitIsAFailedWriteNotTheProgramsEnd) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -399,4 +400,4 @@ TEST(ProgramFile, AFileSizeLimitIsAFailedWriteNotTheProgramsEnd) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

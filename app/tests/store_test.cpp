@@ -24,7 +24,7 @@
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 AddressRecord person(const char* nachname, const char* matchcode = "KUNDE") {
@@ -52,7 +52,7 @@ class Store : public testing::Test {
   }
   static std::string nameOf(const AddressRecord& record) { return record.Nachname; }
 
-  test::TempDir dir;
+  venra::test::TempDir dir;
   platform::ScriptedMessageBoxes boxes;
   int16_t handle = 0;
   AddressRecord record{};
@@ -180,7 +180,7 @@ TEST_F(Store, SavesAreMadeDurableOnDisk) {
 }
 
 TEST(StoreOpen, AMissingDataFileFailsSilentlyAndAMissingIndexFileWithTheMessage) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   {
     platform::ScriptedMessageBoxes boxes;
     EXPECT_EQ(storeOpen(kDatabaseName), 0);
@@ -306,4 +306,4 @@ TEST(StoreDelete, AConfirmedDeleteSurvivesAKill) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

@@ -18,7 +18,24 @@
 #include "platform/help.h"
 #include "testsupport/file_size_limit.h"
 
-namespace venra::test {
+namespace venra::lists::test {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::fixedText;
+using app::kFirstFailedText;
+using app::MainForm;
+using app::program;
+using app::programSettings;
+using app::readSettings;
+using app::setFieldName;
+using app::writeSettings;
+namespace form = app::form;
+using app::test::byId;
+using app::test::FormTest;
+using app::test::onNextModal;
+using app::test::press;
+
 namespace {
 
 constexpr int kBoxNachname = 100, kBoxOrt = 98, kBoxPlz = 105, kBoxFreeField1 = 106;
@@ -200,7 +217,7 @@ TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWri
 
   std::filesystem::remove("adressen.txt");
   {
-    test::FileSizeLimit limit(16);
+    venra::test::FileSizeLimit limit(16);
     onNextModal([](QWidget* d) {
       press(d, kExportWordProcessor);
       press(d, kExportClose);
@@ -269,4 +286,4 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::lists::test

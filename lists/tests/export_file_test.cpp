@@ -13,7 +13,12 @@
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::putFixedText;
+
 namespace {
 
 constexpr int kPosNachname = 2;
@@ -57,7 +62,7 @@ TEST(ExportRecords, CatalogueRecordsNeverAndFiltersOnlyForTheSelfDefinedExport) 
 }
 
 TEST(ExportFile, CreatedAnewAndReadBackInPieces) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   { std::ofstream("adressen.txt") << "an old export that is much longer than the new one\n"; }
   FileSink sink("adressen.txt");
   ASSERT_TRUE(sink.isOpen());
@@ -70,7 +75,7 @@ TEST(ExportFile, CreatedAnewAndReadBackInPieces) {
 }
 
 TEST(ExportFile, AFileThatCannotBeCreatedOrWrittenSaysSo) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   FileSink none("no/such/dir/adressen.txt");
   EXPECT_FALSE(none.isOpen());
   EXPECT_FALSE(none.write("x"));
@@ -124,4 +129,4 @@ TEST(ControlListLines, PiecesAsATextModeLineReaderGivesThem) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::lists
