@@ -1,10 +1,10 @@
 #include "app/store.h"
 
-#include "engine/bt.h"
 #include <sys/stat.h>
 
 #include <string>
 
+#include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "platform/message_box.h"
 

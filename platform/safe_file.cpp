@@ -13,8 +13,8 @@ OpenResult failureOf(int error) {
   switch (error) {
     case ENOENT:
       return OpenResult::kMissing;
-    case ELOOP:   // O_NOFOLLOW met a symbolic link
-    case ENXIO:   // a FIFO without a reader, or a socket
+    case ELOOP:  // O_NOFOLLOW met a symbolic link
+    case ENXIO:  // a FIFO without a reader, or a socket
     case ENODEV:
       return OpenResult::kNotRegular;
     default:

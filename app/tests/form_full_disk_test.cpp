@@ -32,6 +32,10 @@ constexpr int kMatchcode = 199, kNachname = 200, kOrt = 206;
 
 enum class Squeeze { kFullDisk, kFileSizeLimit };
 
+void PrintTo(Squeeze s, std::ostream* out) {
+  *out << (s == Squeeze::kFullDisk ? "full disk" : "file-size limit");
+}
+
 // Writes "filler" until the disk is full, then gives back `slack` bytes.
 void fillDisk(std::size_t slack) {
   {
@@ -123,9 +127,8 @@ TEST_P(FormFullDisk, EverySaveToldAsDoneIsThereAfterTheNextStart) {
     int failures = 0;
     for (int i = 0; i < 400 && failures < 3; ++i) {
       const bool overwrite = i % 4 == 3;
-      const std::string name =
-          overwrite ? std::next(saved.begin(), random() % saved.size())->first
-                    : "Neu" + std::to_string(trial) + "-" + std::to_string(i);
+      const std::string name = overwrite ? std::next(saved.begin(), random() % saved.size())->first
+                                         : "Neu" + std::to_string(trial) + "-" + std::to_string(i);
       const std::string ort = "Ort" + std::to_string(i);
       type(kMatchcode, "KUNDE");
       type(kNachname, name);
@@ -182,10 +185,11 @@ TEST_P(FormFullDisk, EverySaveToldAsDoneIsThereAfterTheNextStart) {
     storedThoughFailed += std::max(0, extra);
     EXPECT_EQ(extra, 0);
   }
-  std::printf("%s in the window: %d trials, %d saves told as done, %d told as failed, "
-              "records lost %d, stored though told as failed %d, unopenable %d\n",
-              GetParam() == Squeeze::kFullDisk ? "full disk" : "file-size limit", trials, told,
-              failedSaves, lost, storedThoughFailed, unopenable);
+  std::printf(
+      "%s in the window: %d trials, %d saves told as done, %d told as failed, "
+      "records lost %d, stored though told as failed %d, unopenable %d\n",
+      GetParam() == Squeeze::kFullDisk ? "full disk" : "file-size limit", trials, told, failedSaves,
+      lost, storedThoughFailed, unopenable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Squeezes, FormFullDisk,

@@ -8,10 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
-
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>

@@ -99,8 +99,14 @@ TEST(Venrainst, ItemsNameTheRealFilesOrAreRefusedWhenTheFolderNameIsNotUtf8) {
     bool named;
   };
   const Case cases[] = {
-      {"Adre\xC3\x9F" "b\xC3\xBC" "cher $HOME %u \"x\"", true},
-      {"Adre\xDF" "b\xFC" "cher", false},
+      {"Adre\xC3\x9F"
+       "b\xC3\xBC"
+       "cher $HOME %u \"x\"",
+       true},
+      {"Adre\xDF"
+       "b\xFC"
+       "cher",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named ? "UTF-8" : "Latin-1");

@@ -231,9 +231,7 @@ TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWri
 // reader, and the user is told why there is no export.
 TEST_F(ExportDialogTest, ALinkOrFifoInPlaceOfTheFileIsRefusedWithAMessage) {
   storeAddresses();
-  {
-    std::ofstream("fremd.txt") << "fremde Daten";
-  }
+  { std::ofstream("fremd.txt") << "fremde Daten"; }
   std::filesystem::create_symlink("fremd.txt", "adressen.txt");
   platform::ScriptedMessageBoxes boxes;
   std::vector<std::string> listed;

@@ -2,8 +2,8 @@
 // without blocking and without a byte reaching the file they lead to.
 #include "platform/safe_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,8 +112,7 @@ TEST(SafeFile, TruncatingEmptiesOnlyAfterTheCheck) {
 
 TEST(SafeFile, ReadingTakesRegularFilesAndLinksToThemOnly) {
   const std::pair<Standing, OpenResult> cases[] = {
-      {Standing::kNothing, OpenResult::kMissing},
-      {Standing::kRegular, OpenResult::kOpened},
+      {Standing::kNothing, OpenResult::kMissing},      {Standing::kRegular, OpenResult::kOpened},
       {Standing::kLinkToForeign, OpenResult::kOpened},  // reading changes nothing
       {Standing::kFifo, OpenResult::kNotRegular},       // without a writer: no hang
       {Standing::kFolder, OpenResult::kNotRegular},

@@ -237,16 +237,17 @@ TEST_F(VenraCheck, ARepairKilledAtAnyMomentLosesNothingAndASecondRunFinishes) {
     EXPECT_EQ(lioCheckIntegrity(h), "") << "trial " << t;
     const Content after = contentOf(h);
     for (const std::string& record : expected.records) {
-      recordsLost += std::find(after.records.begin(), after.records.end(), record) ==
-                     after.records.end();
+      recordsLost +=
+          std::find(after.records.begin(), after.records.end(), record) == after.records.end();
     }
     btClose(h);
     dropEngineState();
   }
   EXPECT_EQ(unsoundAfterKill, 0);
   EXPECT_EQ(recordsLost, 0);
-  std::printf("repair kills: %d trials, %d killed before the end, %d unsound opens, %d records lost\n",
-              trials, killed, unsoundAfterKill, recordsLost);
+  std::printf(
+      "repair kills: %d trials, %d killed before the end, %d unsound opens, %d records lost\n",
+      trials, killed, unsoundAfterKill, recordsLost);
 }
 
 // The tool on a database another program has open, on a journal of another database and on a
