@@ -13,10 +13,9 @@
 #include "app/rename_dialog.h"
 #include "platform/help.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
-constexpr int kBirthdayControl = 202;
 constexpr int kLastFieldLabelEntry = 16;
 
 void openNote(MainForm& form) { runNoteDialog(form.dialog.get(), form.record); }
@@ -62,7 +61,7 @@ constexpr std::array<Command, 16> kCommands = {{
 }  // namespace
 
 bool formCommand(MainForm& form, int id, int notification) {
-  if (id == kBirthdayControl) {
+  if (id == kBirthdayControlId) {
     if (notification == platform::notify::kKillFocus) takeBirthday(form);
     return notification == platform::notify::kKillFocus;
   }
@@ -83,4 +82,4 @@ bool formCommand(MainForm& form, int id, int notification) {
   return pictureCommand(form, id);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -4,10 +4,11 @@
 #include "app/form_text.h"
 #include "dates/date_text.h"
 
-namespace venra {
-namespace {
+namespace venra::app {
 
-constexpr int kBirthdayField = 3;
+using dates::showAge;
+
+namespace {
 
 void showAgeOf(MainForm& form) {
   form.dialog->setText(kAgeControlId, showAge(fixedText(form.record.Geburtstag)));
@@ -66,4 +67,4 @@ void paintMarkers(MainForm& form) {
   if (!form.pastedPicture) hidePictureControls(form);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -1,12 +1,20 @@
-// venra: the address book.
+// venra: the address book. Here the program is put together: the form is handed the dialogs of
+// the folders above it (the record list, the export, the import), which it cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
 #include "engine/bt_signals.h"
+#include "import/import_dialog.h"
+#include "lists/export_dialog.h"
+#include "lists/record_list.h"
 
 int main(int argc, char** argv) {
   btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
-  return venra::runVenra();
+  venra::app::StartOptions options;
+  options.dialogs.list = venra::lists::runRecordList;
+  options.dialogs.exportDialog = venra::lists::runExportDialog;
+  options.dialogs.importDialog = venra::import::openImportDialog;
+  return venra::app::runVenra(options);
 }

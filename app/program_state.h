@@ -8,17 +8,17 @@
 #include "app/address_record.h"
 #include "app/list_table.h"
 
-namespace venra {
+namespace venra::app {
 
 // Room for 10 list entries at start-up; the record list grows it when it opens.
 inline constexpr std::size_t kInitialListEntries = 10;
 
 struct ProgramState {
-  int16_t storeHandle = 0;         // the open address database; 0 when opening failed
-  AddressRecord recordBuffer{};    // the record of the main form, shared by every dialog
+  int16_t storeHandle = 0;           // the open address database; 0 when opening failed
+  AddressRecord recordBuffer{};      // the record of the main form, shared by every dialog
   std::vector<ListEntry> listTable;  // the record list's lines; cleared at start-up, freed at exit
 };
 
 ProgramState& program();
 
-}  // namespace venra
+}  // namespace venra::app

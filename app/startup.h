@@ -4,11 +4,15 @@
 
 #include <string>
 
-namespace venra {
+#include "app/form_store_dialogs.h"
+
+namespace venra::app {
 
 struct StartOptions {
   // Where the single-instance lock lives; empty means the user's runtime directory.
   std::string instanceDirectory;
+  // The dialogs of the folders above the form that it opens (the program's main hands them).
+  StoreDialogs dialogs;
 };
 
 inline constexpr const char* kInstanceName = "venra";
@@ -17,4 +21,4 @@ inline constexpr const char* kCreateFailedText = "Adressendatei konnte nicht ers
 // Runs the program; returns its exit code (0 at once when another copy runs).
 int runVenra(const StartOptions& options = {});
 
-}  // namespace venra
+}  // namespace venra::app

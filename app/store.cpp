@@ -4,7 +4,7 @@
 #include "engine/bt_durability.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 
@@ -33,7 +33,7 @@ int16_t storeOpen(const char* baseName) {
     return 0;
   }
   // The program's own saves and deletes survive a lost machine, not only a killed process.
-  if (handle > 0) btDurability(handle, 1);
+  if (handle > 0) btDurability(handle, kDurabilityPowerSafe);
   return handle;
 }
 
@@ -87,4 +87,4 @@ int16_t storeFind(int16_t handle, AddressRecord& record) {
   return btFind(handle, &record) == 1 ? 1 : 0;
 }
 
-}  // namespace venra
+}  // namespace venra::app

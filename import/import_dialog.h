@@ -9,14 +9,24 @@
 #include <string>
 
 #include "app/address_record.h"
+#include "app/dialog_ids.h"
 #include "app/settings_block.h"
 #include "import/import_mapping.h"
 #include "platform/dialog.h"
 #include "platform/open_file.h"
 
-namespace venra {
-
+namespace venra::app {
 struct MainForm;
+}
+
+namespace venra::import {
+using app::AddressRecord;
+using app::kAddressFieldCount;
+using app::kFirstFreeField;
+using app::MainForm;
+using app::SettingsBlock;
+
+namespace dialog_ids = app::dialog_ids;
 
 namespace import_dialog {
 inline constexpr int kFileName = 90;      // the chosen file's name without its path
@@ -28,12 +38,13 @@ inline constexpr int kDefine = 97;        // "Definieren"
 inline constexpr int kFirstLabel = 99;    // field labels 99 ... 115
 inline constexpr int kFirstTarget = 199;  // radio buttons 199 ... 215: target field id - 199
 inline constexpr int kLastTarget = kFirstTarget + kAddressFieldCount - 1;
-inline constexpr int kFirstFreeLabel = kFirstLabel + 7;  // 106 ... 114: the free-field names
+inline constexpr int kFirstFreeLabel =
+    kFirstLabel + kFirstFreeField;  // 106 ... 114: the free-field names
 inline constexpr int kStart = 244;
 inline constexpr int kOpen = 245;
 inline constexpr int kRemove = 251;
-inline constexpr int kClose = 275;
-inline constexpr int kHelp = 998;
+inline constexpr int kClose = dialog_ids::kClose;
+inline constexpr int kHelp = dialog_ids::kHelp;
 inline constexpr int kHelpSection = 103;
 }  // namespace import_dialog
 
@@ -78,4 +89,4 @@ int runImportDialog(platform::Dialog* owner, const ImportTarget& target);
 // buffer and field names.
 void openImportDialog(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::import

@@ -1,12 +1,29 @@
 #include "lists/record_list.h"
 
 #include "app/form_text.h"
+#include "app/modal_dialog.h"
 #include "app/program_state.h"
 #include "app/store.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fixedText;
+using app::kNameKeyIndex;
+using app::kNoteIconOn;
+using app::kStatusPastEnd;
+using app::ListEntry;
+using app::MainForm;
+using app::program;
+using app::putFixedText;
+using app::runModalOn;
+using app::showRecord;
+using app::storeNext;
+using app::storeRead;
+namespace form = app::form;
+
 namespace {
 
 constexpr int kEnter = 1;
@@ -78,7 +95,7 @@ void chooseLine(RecordList& list, platform::Dialog& dialog) {
 
 }  // namespace
 
-int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& message) {
+int LISTE(platform::Dialog& dialog, const platform::Message& message, RecordList& list) {
   switch (message.kind) {
     case platform::MessageKind::kInit:
       fillList(list, dialog);
@@ -102,12 +119,9 @@ int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& m
 
 void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&)) {
   RecordList list{form, program().listTable, grow};
-  platform::Dialog::runModal("LISTE", form.dialog.get(),
-                             [&list](platform::Dialog& dialog, const platform::Message& message) {
-                               return LISTE(list, dialog, message);
-                             });
+  runModalOn("LISTE", form.dialog.get(), LISTE, list);
 }
 
 void runRecordList(MainForm& form) { runRecordListWith(form, growListTable); }
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -19,10 +19,14 @@
 #include "platform/screenshot.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
+
+using dates::ScopedToday;
+
 namespace {
 
 using test::byId;
+
 using test::visibleWindow;
 
 std::string screenshotPath(const std::string& name) {
@@ -57,7 +61,7 @@ void storeSampleAddress() {
 }
 
 TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   programSettings() = ProgramSettings{};
   program() = ProgramState{};
   storeSampleAddress();
@@ -91,7 +95,7 @@ TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
         return test::triggerAction(form, 108);
       },
   });
-  EXPECT_EQ(runVenra({dir.path().string()}), 0);
+  EXPECT_EQ(runVenra(StartOptions{dir.path().string(), {}}), 0);
   EXPECT_FALSE(steps.timedOut()) << "steps done: " << steps.stepsDone();
   EXPECT_EQ(infoShot, "");
   EXPECT_EQ(emptyShot, "");
@@ -101,4 +105,4 @@ TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app
