@@ -78,10 +78,27 @@ const Squeeze kSqueezes[] = {
 
 void PrintTo(const Squeeze& s, std::ostream* out) { *out << s.name; }
 
+// Without the right to mount: a user namespace of this process in which it may (this user as
+// its root).
+bool enterUserNamespace() {
+  uid_t uid = ::getuid();
+  gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  auto put = [](const char* file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    out.close();
+    return !out.fail();
+  };
+  return put("/proc/self/setgroups", "deny") &&
+         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 // Mounts a tmpfs of a few hundred KB over the working directory, in a mount namespace of this
 // process alone; false (the test then skips) where mounting is not allowed.
 bool mountSmallDisk(std::string& why) {
-  if (::unshare(CLONE_NEWNS) != 0) {
+  if (::unshare(CLONE_NEWNS) != 0 && !enterUserNamespace()) {
     why = std::string("no mount namespace: ") + std::strerror(errno);
     return false;
   }
