@@ -6,6 +6,7 @@
 #include "engine/bt_durability.h"
 #include "engine/byte_codec.h"
 #include "engine/database_lock.h"
+#include "engine/database_rollback.h"
 #include "engine/database_table.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
@@ -73,7 +74,7 @@ bool recoverFiles(const char* baseName) {
     if (other.inUse && std::strcmp(other.baseName, baseName) == 0) return true;
   }
   Recovery recovery = journalRecover(baseName);
-  engine().lastRecovery = recovery;
+  if (recovery != Recovery::None) engine().lastRecovery = recovery;
   if (recovery != Recovery::Failed) return true;
   if (engine().fileRefusal[0] != '\0') {
     reportError("could not recover: %s", engine().fileRefusal);
@@ -226,7 +227,6 @@ int16_t btCreate(const char* baseName, int16_t recordSize, const KeySpec* keys,
 int16_t btOpen(const char* baseName) {
   enterOperation("btOpen");
   EngineState& e = engine();
-  e.lastRecovery = Recovery::None;
   int entry = 0;
   while (entry < kMaxDatabases && e.fsys[entry].inUse) ++entry;
   if (entry == kMaxDatabases) {

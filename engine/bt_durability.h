@@ -17,7 +17,8 @@ inline constexpr int16_t kDurabilityPowerSafe = 1;    // also survives a lost ma
 // as for every operation with a handle) or a failed sync.
 int16_t btDurability(int16_t handle, int16_t mode);
 
-// What the last btCreate or btOpen found of a journal left behind: 0 none; 1 the files were put
-// back to their last commit; 2 it held nothing and was removed; 3 it did not belong to this
-// database and was set aside as "<base>.jn.bad", untouched.
+// What became of the journal a btCreate or btOpen of this process found last (the program's
+// start calls both; the create meets the journal first): 0 none found; 1 the files were put back
+// to their last commit; 2 it held nothing and was removed; 3 it did not belong to the database
+// and was set aside as "<base>.jn.bad", untouched.
 int16_t btLastRecovery();

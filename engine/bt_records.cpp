@@ -6,6 +6,7 @@
 #include "engine/bt.h"
 #include "engine/btree_delete.h"
 #include "engine/btree_insert.h"
+#include "engine/database_rollback.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
 #include "engine/key_search.h"

@@ -1,5 +1,5 @@
-// Going back to the last commit after a change that could not be written (a full disk, the
-// file-size limit, an I/O error): the files from the journal, then what memory holds.
+#include "engine/database_rollback.h"
+
 #include <cstring>
 
 #include "engine/database_table.h"

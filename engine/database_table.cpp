@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/byte_codec.h"
+#include "engine/database_rollback.h"
 #include "engine/file_layer.h"
 
 namespace venra::engine {

@@ -40,14 +40,6 @@ bool readSchema(Database& db, int16_t recordSize);
 // Gives the journal the database's schema as the one of the last commit.
 void journalTakeSchema(Database& db);
 
-// Puts the database back to its last commit after a failed change: files from the journal,
-// then everything held in memory (cached nodes, counters, schema, the current record, which
-// stays current when it still exists). false when that fails; the database is then unsettled.
-bool rollBackDatabase(int16_t handle);
-// The end of a changing operation: when a file could not be written (a full disk, the size
-// limit, an I/O error), the database goes back to its last commit and the result is -1.
-int16_t settleChange(int16_t handle, int16_t result);
-
 // Clears the current record: number 0, buffer all zero bytes.
 void clearCurrent(Database& db);
 

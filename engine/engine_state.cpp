@@ -19,7 +19,9 @@ void enterOperation(const char* name, bool emptyText) {
   // reading) leaves its database to be put back to its last commit before its next use.
   if (e.fileFailed && e.activeJournal != nullptr) {
     for (Database& db : e.fsys) {
-      if (db.inUse && &db.journal == e.activeJournal) db.unsettled = true;
+      if (db.inUse && &db.journal == e.activeJournal && journalInInterval(db.journal)) {
+        db.unsettled = true;
+      }
     }
   }
   e.activeJournal = nullptr;

@@ -124,7 +124,7 @@ struct EngineState {
   // Why the last file was refused: a link or special file where one of ours belongs ("" none).
   char fileRefusal[128] = {};
 
-  // What the recovery of the last btCreate or btOpen did with a journal it found.
+  // What the last recovery that found a journal did with it (btLastRecovery).
   Recovery lastRecovery = Recovery::None;
 
   // The journal that files created or opened by the running operation belong to, or none.

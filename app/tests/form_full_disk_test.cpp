@@ -1,16 +1,12 @@
 // Saves in the window while the disk runs full: a small file system of its own (a tmpfs mounted
-// by the test in a mount namespace of this process; skipped where mounting is not allowed) and
+// by the test itself; skipped with the reason where mounting is not allowed) and
 // a file-size limit. Every save the user was told of as done is there after the next start,
 // every failure is told and keeps the typed record in the form, and the database opens sound.
 // VENRA_WINDOW_DISK_TRIALS sets the number of trials of each kind (default 3).
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +17,7 @@
 #include "app/tests/form_fixture.h"
 #include "engine/integrity_check.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/small_disk.h"
 
 namespace venra::app::test {
 namespace {
@@ -61,13 +58,10 @@ class FormFullDisk : public FormTest, public ::testing::WithParamInterface<Squee
     fs::create_directory("disk");
     fs::current_path("disk");
     if (GetParam() == Squeeze::kFullDisk) {
-      if (unshare(CLONE_NEWNS) != 0 ||
-          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount("venra-test", ".", "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") != 0) {
-        const std::string why = std::strerror(errno);
+      std::string why;
+      if (!venra::test::mountSmallDisk("512k", why)) {
         fs::current_path("..");
-        GTEST_SKIP() << "skipped: no small file system of our own can be mounted here (" << why
-                     << ")";
+        GTEST_SKIP() << "skipped: " << why;
       }
       mounted_ = true;
       fs::current_path(fs::current_path());  // onto the small disk, not the folder below it

@@ -296,6 +296,18 @@ TEST_F(JournalTest, TheJournalCanBeSwitchedOffOnlyBetweenCommits) {
   EXPECT_STREQ(btErrorText(), "btDurability: bad fd given (1)");
 }
 
+TEST_F(JournalTest, ACloseWhoseCommitFailsSaysSoAndTheNextOpenHasTheLastCommit) {
+  int16_t h = btOpen(kCrashBase);
+  CrashRecord r = crashRecord(600);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  engine().seam.freezeAfter = engine().seam.changes;  // nothing more reaches the disk
+  EXPECT_EQ(btClose(h), -1);
+  EXPECT_STREQ(btErrorText(), "btClose: flush failure");
+  EXPECT_EQ(engine().fsys[0].inUse, false);
+  dropEngineState();
+  EXPECT_EQ(openedContent(), syncedContent_);
+}
+
 TEST(JournalChecksum, NoticesFlippedMovedAndLostBytesAndOtherIntervals) {
   std::vector<uint8_t> bytes(700);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "engine/bt_durability.h"
 #include "engine/tests/crash_support.h"
 #include "engine/tests/journal_builder.h"
+#include "engine/tests/other_program.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
 
@@ -246,23 +246,8 @@ TEST_F(HostileFiles, ALinkOrFifoAsTheJournalIsSetAsideOrRefused) {
 }
 
 TEST_F(HostileFiles, ASecondProcessIsRefusedAndChangesNothing) {
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The first program: a change not yet committed, so its journal is live.
-    dropEngineState();
-    int16_t h = btOpen(kCrashBase);
-    CrashRecord r = crashRecord(900);
-    char c = h > 0 && btAdd(h, r.bytes) == 1 ? 'r' : 'f';
-    if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) _exit(3);
-    _exit(btSync(h) == 1 && btClose(h) == 1 ? 0 : 4);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'r');
+  OtherProgram first(900);
+  ASSERT_TRUE(first.ready());
   Snapshot live = takeSnapshot();
   ASSERT_TRUE(live.contains("crash.jn"));
   EXPECT_EQ(btOpen(kCrashBase), -1);
@@ -273,17 +258,12 @@ TEST_F(HostileFiles, ASecondProcessIsRefusedAndChangesNothing) {
   EXPECT_FALSE(repair.done);
   EXPECT_NE(repair.report.find("database is in use by another program"), std::string::npos);
   EXPECT_EQ(takeSnapshot(), live);  // no recovery, no journal touched, no repair
-  ASSERT_EQ(::write(go[1], "g", 1), 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(first.finish());
   int16_t h = btOpen(kCrashBase);
   ASSERT_GT(h, 0) << btErrorText();
   EXPECT_EQ(btCount(h), 21);  // the first program's save is there
   EXPECT_EQ(lioCheckIntegrity(h), "");
   btClose(h);
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 }  // namespace

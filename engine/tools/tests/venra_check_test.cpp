@@ -3,8 +3,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "engine/tests/crash_support.h"
+#include "engine/tests/other_program.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
 
@@ -253,21 +252,8 @@ TEST_F(VenraCheck, ARepairKilledAtAnyMomentLosesNothingAndASecondRunFinishes) {
 // The tool on a database another program has open, on a journal of another database and on a
 // FIFO in place of a file: refused or set aside, never applied, never hanging.
 TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dropEngineState();
-    int16_t h = btOpen(kCrashBase);
-    CrashRecord r = crashRecord(700);
-    char c = h > 0 && btAdd(h, r.bytes) == 1 ? 'r' : 'f';
-    if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) _exit(3);
-    _exit(btClose(h) == 1 ? 0 : 4);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  OtherProgram first(700);
+  ASSERT_TRUE(first.ready());
   Snapshot live = takeSnapshot();
   for (const char* arguments : {"crash", "--dump crash", "--repair crash"}) {
     EXPECT_EQ(run(arguments), 1) << arguments;
@@ -275,11 +261,7 @@ TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
         << arguments << ": " << output_;
     EXPECT_EQ(takeSnapshot(), live) << arguments;
   }
-  ASSERT_EQ(::write(go[1], "g", 1), 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  EXPECT_TRUE(first.finish());
   EXPECT_EQ(run("crash"), 0);
   EXPECT_EQ(output_, "crash: no problems, 58 records\n");
 
