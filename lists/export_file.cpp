@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/safe_file.h"
+#include "exchange/csv_writer.h"
 
 namespace venra::lists {
 
@@ -32,13 +33,22 @@ bool FileSink::write(std::string_view bytes) {
 
 bool FileSink::close() { return file_.close(); }
 
+std::string_view exportFileNameOf(ExportKind kind) {
+  return kind == ExportKind::kSpreadsheet ? exchange::kSpreadsheetFileName : kExportFileName;
+}
+
 bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
+  if (job.kind == ExportKind::kSpreadsheet) return sink.write(job.steuersatz);
   if (job.steuersatz.empty()) return true;
   return sink.write(job.steuersatz) && sink.write(kExportLineEnd);
 }
 
 bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record) {
   if (isCatalogueRecord(record)) return true;
+  if (job.kind == ExportKind::kSpreadsheet) {
+    if (!passesFilters(job.layout, job.filters, record)) return true;
+    return sink.write(exchange::spreadsheetLine(record));
+  }
   if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
     return true;
   return sink.write(exportRecordLine(record, job.layout));
