@@ -9,7 +9,7 @@
 // clang-format on
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +25,7 @@
 #include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/open_file.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/posted_click.h"
 
 namespace venra::import::test {
@@ -205,6 +205,27 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadGivesNoColumns) {
   EXPECT_EQ(text(kFileName), "fehlt.txt");
 }
 
+// A FIFO chosen as the import file (no writer: a plain open would wait for ever), and one put
+// in place of the chosen file before the run: nothing waits, nothing is added, the user is told.
+TEST_F(ImportDialogTest, AFifoAsTheImportFileIsRefusedWithAMessageAndNoHang) {
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  openImport();
+  platform::ScriptedMessageBoxes boxes;
+  choose("pipe.txt");
+  EXPECT_EQ(import_->listCount(kColumnList), 0);
+  EXPECT_EQ(text(kFieldCount), "");
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kImportRefusedText});
+
+  writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  std::filesystem::remove("k.txt");
+  ASSERT_EQ(mkfifo("k.txt", 0600), 0);
+  clickImport(kStart);
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kImportRefusedText, kImportRefusedText}));
+}
+
 TEST_F(ImportDialogTest, RadioButtonsAreCheckedOnlyByTheDialogOneAtATime) {
   platform::Dialog& d = openImport();
   clickImport(kPlzButton);
@@ -382,7 +403,7 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
   platform::setBusyTimings(normal);
   const std::string added = text(kRecordsAdded);
   // The database as a process stopped at that moment leaves it, opened again with room.
-  storeClose(program().storeHandle);
+  btClose(program().storeHandle);
   engine::engine().seam.freezeAfter = -1;
   program().storeHandle = storeOpen(kDatabaseName);
   ASSERT_GT(program().storeHandle, 0);
@@ -408,20 +429,21 @@ TEST_F(ImportDialogTest, AFileSizeLimitEndsTheRunWithOneMessage) {
   platform::ScriptedMessageBoxes boxes;
   const platform::BusyTimings normal = platform::busyTimings();
   platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-  const rlimit before = limit;
-  limit.rlim_cur = std::filesystem::file_size("adrdaten.dt") + 200 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  clickImport(kStart);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-  std::signal(SIGXFSZ, previous);
+  {
+    venra::test::FileSizeLimit limit(std::filesystem::file_size("adrdaten.dt") + 200 * 1024);
+    clickImport(kStart);
+  }
   platform::setBusyTimings(normal);
-  const int stored = std::stoi(text(kRecordsAdded));
+  const std::string added = text(kRecordsAdded);
+  // Opened again, the database holds the lines the message counts.
+  storeClose(program().storeHandle);
+  program().storeHandle = storeOpen(kDatabaseName);
+  ASSERT_GT(program().storeHandle, 0);
+  const int32_t stored = count();
   EXPECT_GT(stored, 0);
   EXPECT_LT(stored, 3001);
   expectOneAbortMessage(boxes, stored);
+  EXPECT_EQ(added, std::to_string(stored));
 }
 
 // Counts the paint events of a widget.

@@ -3,6 +3,7 @@
 #include "lists/export_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include "lists/export_layout.h"
 #include "platform/busy_run.h"
 #include "platform/help.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/posted_click.h"
 
 namespace venra::lists::test {
@@ -223,13 +225,41 @@ TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWri
   EXPECT_TRUE(boxes.texts().empty());
 
   std::filesystem::remove("adressen.txt");
-  std::filesystem::create_symlink("/dev/full", "adressen.txt");
-  onNextModal([](QWidget* d) {
+  {
+    venra::test::FileSizeLimit limit(16);
+    onNextModal([](QWidget* d) {
+      press(d, kExportWordProcessor);
+      press(d, kExportClose);
+    });
+    click(form::kExport);
+  }
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+}
+
+// A link or a FIFO under the export's name: its target keeps its bytes, nothing waits for a
+// reader, and the user is told why there is no export.
+TEST_F(ExportDialogTest, ALinkOrFifoInPlaceOfTheFileIsRefusedWithAMessage) {
+  storeAddresses();
+  { std::ofstream("fremd.txt") << "fremde Daten"; }
+  std::filesystem::create_symlink("fremd.txt", "adressen.txt");
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<std::string> listed;
+  exportWith([&](QWidget* d) {
     press(d, kExportWordProcessor);
+    listed = controlList(d);
     press(d, kExportClose);
   });
-  click(form::kExport);
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+  std::filesystem::remove("adressen.txt");
+  ASSERT_EQ(mkfifo("adressen.txt", 0600), 0);
+  exportWith([&](QWidget* d) {
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kExportRefusedText, kExportRefusedText}));
+  std::ifstream in("fremd.txt");
+  std::string foreign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(foreign, "fremde Daten");
 }
 
 TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt) {
@@ -344,7 +374,8 @@ TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilte
   const std::string adam = "A;;Adam;Eva;;;52062;;;;;;;;;;\r\n";
   const std::string meier = "KUNDE;;Meier;Anna;;;10115;;;;;;;;;;\r\n";
   const std::string mueller =
-      "KUNDE;;\"M\xc3\xbcller; Sohn\";J\xc3\xbcrgen;;;01067;K\xc3\xb6ln;\"say \"\"hi\"\"\";;;;;;;;\r\n";
+      "KUNDE;;\"M\xc3\xbcller; Sohn\";J\xc3\xbcrgen;;;01067;K\xc3\xb6ln;\"say "
+      "\"\"hi\"\"\";;;;;;;;\r\n";
   const std::string zorn = "Z;;zorn;Zoe;;;;;;;;;;;;;\r\n";
   EXPECT_EQ(all, "\xef\xbb\xbf" + header + adam + meier + mueller + zorn);
   EXPECT_EQ(filtered, "\xef\xbb\xbf" + header + meier + mueller);
