@@ -23,6 +23,7 @@
 #include "engine/bt_durability.h"
 #include "engine/bt_signals.h"
 #include "engine/tests/crash_support.h"
+#include "testsupport/small_disk.h"
 
 namespace venra::engine::test {
 namespace {
@@ -78,38 +79,6 @@ const Squeeze kSqueezes[] = {
 
 void PrintTo(const Squeeze& s, std::ostream* out) { *out << s.name; }
 
-// Without the right to mount: a user namespace of this process in which it may (this user as
-// its root).
-bool enterUserNamespace() {
-  uid_t uid = ::getuid();
-  gid_t gid = ::getgid();
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-  auto put = [](const char* file, const std::string& text) {
-    std::ofstream out(file);
-    out << text;
-    out.close();
-    return !out.fail();
-  };
-  return put("/proc/self/setgroups", "deny") &&
-         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
-         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
-}
-
-// Mounts a tmpfs of a few hundred KB over the working directory, in a mount namespace of this
-// process alone; false (the test then skips) where mounting is not allowed.
-bool mountSmallDisk(std::string& why) {
-  if (::unshare(CLONE_NEWNS) != 0 && !enterUserNamespace()) {
-    why = std::string("no mount namespace: ") + std::strerror(errno);
-    return false;
-  }
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("venra-test", ".", "tmpfs", MS_NOSUID | MS_NODEV, "size=384k") != 0) {
-    why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 class FailedWrites : public EngineTest, public ::testing::WithParamInterface<Squeeze> {
  protected:
   void SetUp() override {
@@ -119,7 +88,7 @@ class FailedWrites : public EngineTest, public ::testing::WithParamInterface<Squ
     writeFileBytes(outside_, {'k', 'e', 'e', 'p'});
     fs::current_path("disk");
     std::string why;
-    mounted_ = mountSmallDisk(why);
+    mounted_ = venra::test::mountSmallDisk("384k", why);
     // The size limit needs no file system of its own; the small one only spares the disk.
     if (!mounted_ && GetParam().smallDisk) GTEST_SKIP() << "skipped: " << why;
     fs::current_path(fs::current_path());  // now on the small disk, not the folder below it
