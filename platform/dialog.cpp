@@ -19,6 +19,7 @@
 #include "platform/cp1252_input.h"
 #include "platform/dialog_window.h"
 #include "platform/resources.h"
+#include "platform/window_state.h"
 
 namespace venra::platform {
 namespace {
@@ -504,15 +505,33 @@ void Dialog::showInactive() {
 }
 
 void Dialog::hide() {
-  if (DialogWindow* w = state_->window) w->hide();
+  if (DialogWindow* w = state_->window) {
+    w->hide();
+    waitForWindow(w, WindowStep::kHidden);
+  }
 }
 
 void Dialog::minimize() {
-  if (DialogWindow* w = state_->window) w->showMinimized();
+  if (DialogWindow* w = state_->window) {
+    w->showMinimized();
+    waitForWindow(w, WindowStep::kMinimized);
+  }
 }
 
 void Dialog::restore() {
-  if (DialogWindow* w = state_->window) w->showNormal();
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  // A window shown while the window manager still takes it for iconic comes back iconified.
+  forgetIconicState(w);
+  w->showNormal();
+  if (!waitForWindow(w, WindowStep::kShownNormally)) {
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    waitForWindow(w, WindowStep::kShownNormally);
+  }
+  w->raise();
+  w->activateWindow();
+  waitForWindow(w, WindowStep::kActive);
 }
 
 bool Dialog::isMinimized() const {
