@@ -489,6 +489,7 @@ void Dialog::post(const Message& message) {
 
 void Dialog::show() {
   if (DialogWindow* w = state_->window) {
+    forgetIconicState(w);
     w->show();
     w->raise();
     w->activateWindow();
@@ -499,6 +500,7 @@ void Dialog::showInactive() {
   if (DialogWindow* w = state_->window) {
     const bool before = w->testAttribute(Qt::WA_ShowWithoutActivating);
     w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    forgetIconicState(w);
     w->show();
     w->setAttribute(Qt::WA_ShowWithoutActivating, before);
   }
@@ -521,7 +523,6 @@ void Dialog::minimize() {
 void Dialog::restore() {
   DialogWindow* w = state_->window;
   if (w == nullptr) return;
-  // A window shown while the window manager still takes it for iconic comes back iconified.
   forgetIconicState(w);
   w->showNormal();
   if (!waitForWindow(w, WindowStep::kShownNormally)) {
@@ -531,7 +532,7 @@ void Dialog::restore() {
   }
   w->raise();
   w->activateWindow();
-  waitForWindow(w, WindowStep::kActive);
+  waitForActivation(w);
 }
 
 bool Dialog::isMinimized() const {

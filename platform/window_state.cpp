@@ -75,7 +75,8 @@ bool windowReached(QWidget* window, WindowStep step) {
       return qtShownNormally(window) && x11Viewable(x, id) && state != X11WmState::kIconic &&
              !x11HiddenState(x, id);
     case WindowStep::kActive:
-      return QApplication::activeWindow() == window && x11HasInputFocus(x, id);
+      return QApplication::activeWindow() == window && x11HasInputFocus(x, id) &&
+             x11ActiveForWindowManager(x, id);
   }
   return false;
 }
@@ -105,6 +106,26 @@ bool waitForWindow(QWidget* window, WindowStep step, int timeoutMs) {
   return waitForWindowSystem([window, step] { return windowReached(window, step); }, timeoutMs);
 }
 
+bool waitForActivation(QWidget* window, int timeoutMs) {
+  return waitForWindowSystem(
+      [window] {
+        if (windowReached(window, WindowStep::kActive)) return true;
+        const X11Connection x = x11Connection();
+        const uint32_t id = nativeWindow(window);
+        const bool focused = QGuiApplication::focusWindow() == window->windowHandle() &&
+                             window->windowHandle() != nullptr &&
+                             (!x || id == 0 || x11HasInputFocus(x, id));
+        if (focused && QApplication::activeWindow() != window) {
+          QT_WARNING_PUSH
+          QT_WARNING_DISABLE_DEPRECATED
+          QApplication::setActiveWindow(window);
+          QT_WARNING_POP
+        }
+        return windowReached(window, WindowStep::kActive);
+      },
+      timeoutMs);
+}
+
 bool hiddenWindowsOffScreen() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->isVisible() && !window->isMinimized()) continue;  // meant to be seen
@@ -114,10 +135,12 @@ bool hiddenWindowsOffScreen() {
 }
 
 void forgetIconicState(QWidget* window) {
+  if (window == nullptr || window->isVisible()) return;
   const X11Connection x = x11Connection();
   const uint32_t id = nativeWindow(window);
-  if (!x || id == 0 || x11Viewable(x, id)) return;
-  x11ForgetIconic(x, id);
+  if (x && id != 0 && !x11Viewable(x, id)) x11ForgetIconic(x, id);
+  // Qt would map it with the hidden state again.
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
 }
 
 }  // namespace venra::platform

@@ -26,6 +26,12 @@ bool windowReached(QWidget* window, WindowStep step);
 // passed; whether it was reached.
 bool waitForWindow(QWidget* window, WindowStep step, int timeoutMs = kWindowStepTimeoutMs);
 
+// Waits until the window holds the focus. Qt's widgets can miss that a window which lost the
+// focus while it was hidden got it back (no other window of the program took it meanwhile, so
+// for Qt's windows nothing changed): once the X server and Qt's window agree, the widgets are
+// told as well.
+bool waitForActivation(QWidget* window, int timeoutMs = kWindowStepTimeoutMs);
+
 // Whether no pixel of the window, nor of a frame the window manager gave it, is on the screen.
 bool windowOffScreen(QWidget* window);
 
@@ -35,8 +41,10 @@ bool hiddenWindowsOffScreen();
 // Runs the event loop (user input held back) until `done` holds or the timeout passed.
 bool waitForWindowSystem(const std::function<bool()>& done, int timeoutMs);
 
-// Before a withdrawn window is shown again: forgets an iconic state that the window manager or
-// an earlier minimize left on it, so that it is mapped in its normal state.
+// Before a hidden window is shown again: forgets an iconic state that the window manager or an
+// earlier minimize left on it (in Qt and on the X window), so that it is mapped in its normal
+// state. A window manager maps a window that still says iconic as an icon, and may iconify the
+// windows it belongs to along with it.
 void forgetIconicState(QWidget* window);
 
 }  // namespace venra::platform

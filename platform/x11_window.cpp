@@ -129,6 +129,19 @@ bool x11HasInputFocus(const X11Connection& x, uint32_t window) {
   return false;
 }
 
+bool x11ActiveForWindowManager(const X11Connection& x, uint32_t window) {
+  if (!x) return true;
+  xcb_connection_t* c = x.connection;
+  auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<uint32_t> wm = property32(c, screen->root, check, XCB_ATOM_WINDOW);
+  // A window manager that ran and left may leave its properties on the root behind.
+  if (wm.empty() || property32(c, wm[0], check, XCB_ATOM_WINDOW) != wm) return true;
+  const std::vector<uint32_t> active =
+      property32(c, screen->root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+  return active.empty() || active[0] == window;
+}
+
 void x11ForgetIconic(const X11Connection& x, uint32_t window) {
   if (!x) return;
   xcb_connection_t* c = x.connection;

@@ -34,6 +34,10 @@ bool x11HiddenState(const X11Connection& x, uint32_t window);
 // Whether the keyboard focus is in the window or one of its children.
 bool x11HasInputFocus(const X11Connection& x, uint32_t window);
 
+// Whether a window manager that keeps the active window runs and names `window` as active;
+// true when none keeps it.
+bool x11ActiveForWindowManager(const X11Connection& x, uint32_t window);
+
 // On a withdrawn window: the hints say it starts in its normal state, and its extended state
 // no longer says hidden.
 void x11ForgetIconic(const X11Connection& x, uint32_t window);
