@@ -526,6 +526,8 @@ void Dialog::restore() {
   forgetIconicState(w);
   w->showNormal();
   if (!waitForWindow(w, WindowStep::kShownNormally)) {
+    // A window manager that iconified it all the same is asked once more: mapping an iconic
+    // window asks for it to be shown.
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     waitForWindow(w, WindowStep::kShownNormally);

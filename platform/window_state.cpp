@@ -8,12 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
-#include <cstdlib>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/x11_window.h"
 
