@@ -8,13 +8,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace venra::platform {
 namespace {
 
 // ICCCM values: WM_STATE states and the WM_HINTS field that carries the initial state.
-constexpr uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
+constexpr uint32_t kNormalState = 1;
+constexpr std::pair<uint32_t, X11WmState> kWmStates[] = {
+    {0, X11WmState::kWithdrawn}, {kNormalState, X11WmState::kNormal}, {3, X11WmState::kIconic}};
 constexpr uint32_t kStateHintFlag = 1u << 1;
 constexpr size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
 
@@ -76,16 +79,10 @@ X11WmState x11WmState(const X11Connection& x, uint32_t window) {
   const xcb_atom_t name = atom(x.connection, "WM_STATE");
   const std::vector<uint32_t> state = property32(x.connection, window, name, name);
   if (state.empty()) return X11WmState::kNone;
-  switch (state[0]) {
-    case kWithdrawnState:
-      return X11WmState::kWithdrawn;
-    case kNormalState:
-      return X11WmState::kNormal;
-    case kIconicState:
-      return X11WmState::kIconic;
-    default:
-      return X11WmState::kNone;
+  for (const auto& [value, known] : kWmStates) {
+    if (value == state[0]) return known;
   }
+  return X11WmState::kNone;
 }
 
 uint32_t x11FrameOf(const X11Connection& x, uint32_t window) {
