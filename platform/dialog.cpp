@@ -24,6 +24,15 @@
 namespace venra::platform {
 namespace {
 
+// Raises a window and then the windows it owns that are shown: they stay above their owner (a
+// window manager keeps them there; without one, nothing else would).
+void raiseWithOwned(QWidget* window) {
+  window->raise();
+  for (QWidget* owned : window->findChildren<QWidget*>()) {
+    if (owned->isWindow() && owned->isVisible()) owned->raise();
+  }
+}
+
 // Multi-line fields show "\n"; the stored text ends its lines with "\r\n".
 QString fromStoredLines(std::string_view bytes) {
   QString text = fromCp1252(bytes);
@@ -491,7 +500,7 @@ void Dialog::show() {
   if (DialogWindow* w = state_->window) {
     forgetIconicState(w);
     w->show();
-    w->raise();
+    raiseWithOwned(w);
     w->activateWindow();
   }
 }
@@ -532,7 +541,7 @@ void Dialog::restore() {
     w->show();
     waitForWindow(w, WindowStep::kShownNormally);
   }
-  w->raise();
+  raiseWithOwned(w);
   w->activateWindow();
   waitForActivation(w);
 }
@@ -546,7 +555,7 @@ void Dialog::raise() {
   if (DialogWindow* w = state_->window) {
     if (w->isMinimized()) w->showNormal();
     w->show();
-    w->raise();
+    raiseWithOwned(w);
     w->activateWindow();
   }
 }

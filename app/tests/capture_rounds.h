@@ -120,6 +120,13 @@ class CaptureRoundsTest : public PictureFormTest {
     if (wrong != 0) save(picture, "failed-" + screenshotName);
     ASSERT_EQ(wrong, 0) << "the first at " << first.x() << "," << first.y() << " of " << area.x()
                         << "," << area.y() << " " << area.width() << "x" << area.height();
+    // And the screen shows it in the picture window over the form, from its top-left corner.
+    const platform::Rect view = form().pictureWindow->screenRect();
+    const QPoint middle(view.width / 2, view.height / 2);
+    const QColor want = desktopPixel(area.x() + middle.x(), area.y() + middle.y(), kDesktopMark);
+    EXPECT_TRUE(waitUntil([&] {
+      return platform::grabScreen().pixelColor(view.x + middle.x(), view.y + middle.y()) == want;
+    })) << "the picture window does not show the captured picture";
   }
 
   // Captures again and again; the last picture and the screen after it go to screenshots/.
