@@ -100,6 +100,7 @@ class CaptureRoundsTest : public PictureFormTest {
     // While the screen is shown for the drag, nothing of the program but that picture is up.
     EXPECT_FALSE(x_.facts(formId()).frameViewable);
     EXPECT_FALSE(x_.facts(pictureId()).frameViewable);
+    if (round == 0) save(platform::grabScreen(), "capture-during-" + screenshotName);
     const QPoint last = area.bottomRight() + QPoint(1, 1);
     if (round % 2 == 0) {
       dragOnScreen(captureOverlay(), last, area.topLeft());
