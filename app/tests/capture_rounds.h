@@ -18,7 +18,10 @@
 #include "platform/screen.h"
 #include "testsupport/x11_observer.h"
 
-namespace venra::test {
+namespace venra::app::test {
+
+using venra::test::desktopPixel;
+using venra::test::X11Observer;
 
 inline constexpr int kDesktopMark = 201;
 inline constexpr int kDefaultCaptureRounds = 20;
@@ -146,4 +149,4 @@ class CaptureRoundsTest : public PictureFormTest {
   X11Observer x_;
 };
 
-}  // namespace venra::test
+}  // namespace venra::app::test

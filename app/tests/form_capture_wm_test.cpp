@@ -9,7 +9,7 @@
 #include "app/tests/capture_rounds.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 class WindowManagerCaptureTest : public CaptureRoundsTest {
@@ -57,4 +57,4 @@ TEST_F(WindowManagerCaptureTest, EveryCaptureTakesTheDesktopAndGivesTheFormBack)
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

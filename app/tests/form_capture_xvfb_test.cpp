@@ -1,7 +1,7 @@
 // Screen captures one after another on an X server without a window manager.
 #include "app/tests/capture_rounds.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 TEST_F(CaptureRoundsTest, EveryCaptureTakesTheDesktopAndGivesTheFormBack) {
@@ -10,4 +10,4 @@ TEST_F(CaptureRoundsTest, EveryCaptureTakesTheDesktopAndGivesTheFormBack) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test
