@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
 
 #include "platform/x11_window.h"
 
@@ -37,6 +38,8 @@ bool windowOffScreen(QWidget* window) {
   if (!x || id == 0) return !window->isVisible();
   return !x11Viewable(x, x11FrameOf(x, id));
 }
+
+namespace {
 
 bool windowReached(QWidget* window, WindowStep step) {
   if (window == nullptr) return false;
@@ -75,6 +78,7 @@ bool windowReached(QWidget* window, WindowStep step) {
   return false;
 }
 
+// Runs the event loop (user input held back) until `done` holds or the timeout passed.
 bool waitForWindowSystem(const std::function<bool()>& done, int timeoutMs) {
   if (done()) return true;
   QEventLoop loop;
@@ -95,6 +99,8 @@ bool waitForWindowSystem(const std::function<bool()>& done, int timeoutMs) {
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   return held;
 }
+
+}  // namespace
 
 bool waitForWindow(QWidget* window, WindowStep step, int timeoutMs) {
   return waitForWindowSystem([window, step] { return windowReached(window, step); }, timeoutMs);

@@ -4,8 +4,6 @@
 // change asked for has happened. Without an X server (the offscreen platform) Qt's own state is
 // the answer.
 
-#include <functional>
-
 class QWidget;
 
 namespace venra::platform {
@@ -19,8 +17,6 @@ enum class WindowStep {
 
 // How long one step may take before the program goes on without the confirmation.
 inline constexpr int kWindowStepTimeoutMs = 3000;
-
-bool windowReached(QWidget* window, WindowStep step);
 
 // Runs the event loop (user input held back) until the window reached the step or the timeout
 // passed; whether it was reached.
@@ -37,9 +33,6 @@ bool windowOffScreen(QWidget* window);
 
 // Whether every window of the program that is hidden or minimized has left the screen.
 bool hiddenWindowsOffScreen();
-
-// Runs the event loop (user input held back) until `done` holds or the timeout passed.
-bool waitForWindowSystem(const std::function<bool()>& done, int timeoutMs);
 
 // Before a hidden window is shown again: forgets an iconic state that the window manager or an
 // earlier minimize left on it (in Qt and on the X window), so that it is mapped in its normal
