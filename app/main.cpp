@@ -1,8 +1,10 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
-// the folders above it (the record list, the export, the import), which it cannot know itself.
+// the folders above it (the record list, the export, the import, the vCard exchange), which it
+// cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
+#include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
@@ -14,5 +16,8 @@ int main(int argc, char** argv) {
   options.dialogs.list = venra::lists::runRecordList;
   options.dialogs.exportDialog = venra::lists::runExportDialog;
   options.dialogs.importDialog = venra::import::openImportDialog;
+  options.dialogs.vcardExportShown = venra::exchange::exportShownVcard;
+  options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
+  options.dialogs.vcardImport = venra::exchange::importVcards;
   return venra::app::runVenra(options);
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "exchange/csv_writer.h"
+
 namespace venra::lists {
 
 using app::AddressRecord;
@@ -36,13 +38,22 @@ bool FileSink::close() {
   return result == 0;
 }
 
+std::string_view exportFileNameOf(ExportKind kind) {
+  return kind == ExportKind::kSpreadsheet ? exchange::kSpreadsheetFileName : kExportFileName;
+}
+
 bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
+  if (job.kind == ExportKind::kSpreadsheet) return sink.write(job.steuersatz);
   if (job.steuersatz.empty()) return true;
   return sink.write(job.steuersatz) && sink.write(kExportLineEnd);
 }
 
 bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record) {
   if (isCatalogueRecord(record)) return true;
+  if (job.kind == ExportKind::kSpreadsheet) {
+    if (!passesFilters(job.layout, job.filters, record)) return true;
+    return sink.write(exchange::spreadsheetLine(record));
+  }
   if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
     return true;
   return sink.write(exportRecordLine(record, job.layout));

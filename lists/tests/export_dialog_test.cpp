@@ -25,6 +25,7 @@ using app::kFirstFailedText;
 using app::MainForm;
 using app::program;
 using app::programSettings;
+using app::putFixedText;
 using app::readSettings;
 using app::setFieldName;
 using app::writeSettings;
@@ -33,18 +34,20 @@ using app::test::byId;
 using app::test::FormTest;
 using app::test::onNextModal;
 using app::test::press;
+using app::test::recordOf;
 
 namespace {
 
 constexpr int kBoxNachname = 100, kBoxOrt = 98, kBoxPlz = 105, kBoxFreeField1 = 106;
 constexpr int kFilterNachname = 300, kRelationNachname = 400, kFilterPlz = 305, kRelationPlz = 401;
 
-std::string exported() {
-  std::ifstream in("adressen.txt", std::ios::binary);
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
+std::string exported() { return readFile("adressen.txt"); }
 
 void tick(QWidget* d, int box) { byId<QCheckBox>(d, box)->setChecked(true); }
 void edit(QWidget* d, int id, const QString& text) { byId<QLineEdit>(d, id)->setText(text); }
@@ -251,6 +254,41 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
   });
   click(form::kExport);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilters) {
+  storeAddresses();
+  AddressRecord special = recordOf({"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "01067", ""});
+  putFixedText(special.Ort, "K\xf6ln");
+  putFixedText(special.freeFields[0], "say \"hi\"");
+  ASSERT_EQ(storeAdd(program().storeHandle, special), 1);
+  std::vector<std::string> shownLines;
+  std::string all, filtered;
+  exportWith([&](QWidget* d) {
+    press(d, kExportSpreadsheet);
+    all = readFile("adressen.csv");
+    shownLines = controlList(d);
+    for (const ExportField& field : kExportFields)  // the dialog's controls stay as they were
+      EXPECT_FALSE(byId<QCheckBox>(d, field.box)->isChecked()) << field.box;
+    tick(d, kBoxNachname);
+    edit(d, kFilterNachname, "m");
+    press(d, kExportSpreadsheet);
+    filtered = readFile("adressen.csv");
+    press(d, kExportClose);
+  });
+  EXPECT_FALSE(std::filesystem::exists("adressen.txt"));
+  const std::string header =
+      "Matchcode;Anrede;Nachname;Vorname;Geburtstag;Strasse;Postleitzahl;Ort;Handy;Telefon2;BTX;"
+      "Telefax;Beruf;Abteilung;Bankverbindung;Bankleitzahl;Kontonummer\r\n";
+  const std::string adam = "A;;Adam;Eva;;;52062;;;;;;;;;;\r\n";
+  const std::string meier = "KUNDE;;Meier;Anna;;;10115;;;;;;;;;;\r\n";
+  const std::string mueller =
+      "KUNDE;;\"M\xc3\xbcller; Sohn\";J\xc3\xbcrgen;;;01067;K\xc3\xb6ln;\"say \"\"hi\"\"\";;;;;;;;\r\n";
+  const std::string zorn = "Z;;zorn;Zoe;;;;;;;;;;;;;\r\n";
+  EXPECT_EQ(all, "\xef\xbb\xbf" + header + adam + meier + mueller + zorn);
+  EXPECT_EQ(filtered, "\xef\xbb\xbf" + header + meier + mueller);
+  ASSERT_EQ(shownLines.size(), 5u);
+  EXPECT_EQ(shownLines[3], QString::fromUtf8(mueller.substr(0, mueller.size() - 2)).toStdString());
 }
 
 }  // namespace
