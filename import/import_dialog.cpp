@@ -194,10 +194,23 @@ platform::OpenFileRequest importFileRequest() {
   return request;
 }
 
+namespace {
+
+// A FIFO, device or folder chosen as the import file is not read, and the user is told why.
+void tellIfRefused(const ImportFile& file) {
+  if (file.refused())
+    platform::messageBox(kImportRefusedText, platform::kMbOk | platform::kMbIconExclamation);
+}
+
+}  // namespace
+
 std::size_t readImportNames(platform::Dialog& dialog, ImportState& state) {
   dialog.setChecked(kNamesInFirstLine, false);
   ImportFile probe(state.importFileName);
-  if (!probe.isOpen()) return 0;
+  if (!probe.isOpen()) {
+    tellIfRefused(probe);
+    return 0;
+  }
   const std::optional<std::string> bytes = readImportFileBytes(state.importFileName);
   if (!bytes) {
     platform::messageBox(kImportTooLargeText, platform::kMbOk | platform::kMbIconExclamation);
@@ -228,6 +241,10 @@ void reportStandIns(const CsvReader& reader) {
 
 std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                       const std::string& fileName, char separator, std::size_t fieldCount) {
+  if (ImportFile probe(fileName); !probe.isOpen()) {
+    tellIfRefused(probe);
+    return 0;
+  }
   const std::optional<std::string> bytes = readImportFileBytes(fileName);
   if (!bytes) return 0;
   ImportMapping mapping = state.mapping;

@@ -54,6 +54,8 @@ inline constexpr int kSeparatorShown = 243;   // the separator the file is read 
 inline constexpr int kNamesInFirstLine = 246;  // "Erste Zeile enthält Feldnamen"
 }  // namespace import_dialog
 
+inline constexpr const char* kImportRefusedText =
+    "Die Importdatei ist keine gew\xf6hnliche Datei und wird nicht gelesen!";
 // The end of a run in which characters became the stand-in: how many values, the first line.
 inline constexpr const char* kStandInsText =
     "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in %zu "

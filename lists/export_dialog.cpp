@@ -95,7 +95,14 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
   bool written = false;
   {
     FileSink sink(path);
-    if (!sink.isOpen()) return;
+    if (!sink.isOpen()) {
+      // A link or a special file under the export's name is left alone, and the user is told.
+      if (sink.refused())
+        platform::messageBox(
+            kind == ExportKind::kSpreadsheet ? kSpreadsheetRefusedText : kExportRefusedText,
+            platform::kMbOk | platform::kMbIconExclamation);
+      return;
+    }
     if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
     ExportJob job = jobFromControls(dialog, kind);
     if (kind == ExportKind::kSpreadsheet)

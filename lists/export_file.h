@@ -10,6 +10,7 @@
 #include "app/address_record.h"
 #include "lists/export_layout.h"
 #include "lists/export_selection.h"
+#include "platform/safe_file.h"
 
 namespace venra::lists {
 
@@ -43,13 +44,15 @@ class FileSink : public ExportSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
+  // A link, FIFO, device or folder stands under the name: nothing was opened or changed.
+  bool refused() const { return file_.refused(); }
   bool write(std::string_view bytes) override;
   // Closes the file; false when it was not open or the last bytes could not be stored.
   bool close();
 
  private:
-  int fd_ = -1;
+  platform::SafeFile file_;
 };
 
 // What the export writes and of which records. The spreadsheet export writes "adressen.csv":

@@ -9,10 +9,12 @@
 // clang-format on
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <filesystem>
 #include <fstream>
 
 #include "app/tests/form_fixture.h"
@@ -174,6 +176,27 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadGivesNoColumns) {
   EXPECT_EQ(import_->listCount(kColumnList), 0);
   EXPECT_EQ(text(kFieldCount), "");
   EXPECT_EQ(text(kFileName), "fehlt.txt");
+}
+
+// A FIFO chosen as the import file (no writer: a plain open would wait for ever), and one put
+// in place of the chosen file before the run: nothing waits, nothing is added, the user is told.
+TEST_F(ImportDialogTest, AFifoAsTheImportFileIsRefusedWithAMessageAndNoHang) {
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  openImport();
+  platform::ScriptedMessageBoxes boxes;
+  choose("pipe.txt");
+  EXPECT_EQ(import_->listCount(kColumnList), 0);
+  EXPECT_EQ(text(kFieldCount), "");
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kImportRefusedText});
+
+  writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  std::filesystem::remove("k.txt");
+  ASSERT_EQ(mkfifo("k.txt", 0600), 0);
+  clickImport(kStart);
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kImportRefusedText, kImportRefusedText}));
 }
 
 TEST_F(ImportDialogTest, RadioButtonsAreCheckedOnlyByTheDialogOneAtATime) {

@@ -3,6 +3,7 @@
 #include "lists/export_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "app/tests/form_fixture.h"
 #include "lists/export_layout.h"
 #include "platform/help.h"
+#include "testsupport/file_size_limit.h"
 
 namespace venra::lists::test {
 
@@ -217,13 +219,41 @@ TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWri
   EXPECT_TRUE(boxes.texts().empty());
 
   std::filesystem::remove("adressen.txt");
-  std::filesystem::create_symlink("/dev/full", "adressen.txt");
-  onNextModal([](QWidget* d) {
+  {
+    venra::test::FileSizeLimit limit(16);
+    onNextModal([](QWidget* d) {
+      press(d, kExportWordProcessor);
+      press(d, kExportClose);
+    });
+    click(form::kExport);
+  }
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+}
+
+// A link or a FIFO under the export's name: its target keeps its bytes, nothing waits for a
+// reader, and the user is told why there is no export.
+TEST_F(ExportDialogTest, ALinkOrFifoInPlaceOfTheFileIsRefusedWithAMessage) {
+  storeAddresses();
+  { std::ofstream("fremd.txt") << "fremde Daten"; }
+  std::filesystem::create_symlink("fremd.txt", "adressen.txt");
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<std::string> listed;
+  exportWith([&](QWidget* d) {
     press(d, kExportWordProcessor);
+    listed = controlList(d);
     press(d, kExportClose);
   });
-  click(form::kExport);
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+  std::filesystem::remove("adressen.txt");
+  ASSERT_EQ(mkfifo("adressen.txt", 0600), 0);
+  exportWith([&](QWidget* d) {
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kExportRefusedText, kExportRefusedText}));
+  std::ifstream in("fremd.txt");
+  std::string foreign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(foreign, "fremde Daten");
 }
 
 TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt) {
