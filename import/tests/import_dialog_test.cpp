@@ -119,6 +119,21 @@ class ImportDialogTest : public FormTest {
     choose("k.txt");
     assign(kNachnameButton, 0);
   }
+  // The records once the database is opened again (after the test closed it its own way).
+  int32_t countOpenedAgain() {
+    program().storeHandle = storeOpen(kDatabaseName);
+    EXPECT_GT(program().storeHandle, 0);
+    return program().storeHandle > 0 ? count() : -1;
+  }
+  // The one message of a run that ended at a line that could not be stored, and the count
+  // shown, for `stored` lines there after the run; some lines but not all of them stored.
+  static void expectStoppedAt(const platform::ScriptedMessageBoxes& boxes,
+                              const std::string& shownCount, int32_t stored, int32_t lines) {
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, lines);
+    expectOneAbortMessage(boxes, stored);
+    EXPECT_EQ(shownCount, std::to_string(stored));
+  }
   // The one message of a run that ended at a line that could not be stored.
   static void expectOneAbortMessage(const platform::ScriptedMessageBoxes& boxes, int stored) {
     ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
@@ -405,14 +420,8 @@ TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
   // The database as a process stopped at that moment leaves it, opened again with room.
   btClose(program().storeHandle);
   engine::engine().seam.freezeAfter = -1;
-  program().storeHandle = storeOpen(kDatabaseName);
-  ASSERT_GT(program().storeHandle, 0);
-
-  const int32_t stored = count();
-  EXPECT_GT(stored, 0);
-  EXPECT_LT(stored, 51);
-  expectOneAbortMessage(boxes, stored);
-  EXPECT_EQ(added, std::to_string(stored));
+  const int32_t stored = countOpenedAgain();
+  expectStoppedAt(boxes, added, stored, 51);
   const std::vector<AddressRecord> all = addresses();
   // Those stored are the first lines of the file.
   std::vector<std::string> names, expected = {"Name"};
@@ -437,13 +446,7 @@ TEST_F(ImportDialogTest, AFileSizeLimitEndsTheRunWithOneMessage) {
   const std::string added = text(kRecordsAdded);
   // Opened again, the database holds the lines the message counts.
   storeClose(program().storeHandle);
-  program().storeHandle = storeOpen(kDatabaseName);
-  ASSERT_GT(program().storeHandle, 0);
-  const int32_t stored = count();
-  EXPECT_GT(stored, 0);
-  EXPECT_LT(stored, 3001);
-  expectOneAbortMessage(boxes, stored);
-  EXPECT_EQ(added, std::to_string(stored));
+  expectStoppedAt(boxes, added, countOpenedAgain(), 3001);
 }
 
 // Counts the paint events of a widget.
