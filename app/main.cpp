@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
@@ -12,6 +13,7 @@
 #include "sync/sync_state.h"
 
 int main(int argc, char** argv) {
+  btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
   venra::app::StartOptions options;
