@@ -1,15 +1,19 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
-// the folders above it (the record list, the export, the import, the vCard exchange), which it
-// cannot know itself.
+// the folders above it (the record list, the export, the import, the vCard exchange, the
+// synchronisation), which it cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
+#include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
+#include "sync/sync_dialog.h"
+#include "sync/sync_state.h"
 
 int main(int argc, char** argv) {
+  btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
   venra::app::StartOptions options;
@@ -19,5 +23,7 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportShown = venra::exchange::exportShownVcard;
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
+  options.dialogs.sync = venra::sync::runSyncDialog;
+  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
   return venra::app::runVenra(options);
 }

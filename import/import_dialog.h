@@ -54,6 +54,8 @@ inline constexpr int kSeparatorShown = 243;   // the separator the file is read 
 inline constexpr int kNamesInFirstLine = 246;  // "Erste Zeile enthält Feldnamen"
 }  // namespace import_dialog
 
+inline constexpr const char* kImportRefusedText =
+    "Die Importdatei ist keine gew\xf6hnliche Datei und wird nicht gelesen!";
 // The end of a run in which characters became the stand-in: how many values, the first line.
 inline constexpr const char* kStandInsText =
     "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in %zu "
@@ -65,6 +67,11 @@ inline constexpr const char* kImportTooLargeText =
 inline constexpr const char* kFieldCountMismatchText =
     "Felder stimmen nicht mit dem Steuersatz \xfc"
     "berein! Import abbrechen ?";
+
+// The one message of a run that ended at a line that could not be stored (%lld: the first line
+// not stored, then the lines stored before it).
+inline constexpr const char* kImportAbortedFormat =
+    "Import abgebrochen: Zeile %lld konnte nicht gespeichert werden. Importierte Zeilen: %lld";
 
 // What the import works on: the open database, the record buffer, the field names.
 struct ImportTarget {
@@ -92,9 +99,12 @@ platform::OpenFileRequest importFileRequest();
 // like column names, and returns how many values there are; 0 when the file cannot be read.
 std::size_t readImportNames(platform::Dialog& dialog, ImportState& state);
 
-// The import run: one record per line added through the store layer, the count shown in 91;
-// the first line left out when it names the columns. Values in which characters became the
-// stand-in are reported at the end. Returns the value count of the last line read.
+// The import run: one record per line added through the store layer, the count shown in 91
+// while it runs (the window stays painted, takes no other command, and shows its progress when
+// the run lasts); the first line left out when it names the columns. It ends at the first line
+// that cannot be stored, with one message; the lines stored before stay. Values in which
+// characters became the stand-in are reported at the end. Returns the value count of the last
+// line read.
 std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                       const std::string& fileName, char separator, std::size_t fieldCount);
 

@@ -27,8 +27,14 @@ inline constexpr int kExportHelp = dialog_ids::kHelp;
 inline constexpr int kExportHelpContext = 102;
 inline constexpr const char* kExportWriteFailedText =
     "Die Datei adressen.txt konnte nicht vollst\xe4ndig geschrieben werden!";
+inline constexpr const char* kExportRefusedText =
+    "adressen.txt ist keine gew\xf6hnliche Datei und wird nicht \xfc"
+    "berschrieben!";
 inline constexpr const char* kSpreadsheetWriteFailedText =
     "Die Datei adressen.csv konnte nicht vollst\xe4ndig geschrieben werden!";
+inline constexpr const char* kSpreadsheetRefusedText =
+    "adressen.csv ist keine gew\xf6hnliche Datei und wird nicht \xfc"
+    "berschrieben!";
 
 // The dialog procedure: 1 for the initialisation and the system close command, 0 otherwise.
 int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form);

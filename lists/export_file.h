@@ -10,6 +10,7 @@
 #include "app/address_record.h"
 #include "lists/export_layout.h"
 #include "lists/export_selection.h"
+#include "platform/safe_file.h"
 
 namespace venra::lists {
 
@@ -43,13 +44,31 @@ class FileSink : public ExportSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
+  // A link, FIFO, device or folder stands under the name: nothing was opened or changed.
+  bool refused() const { return file_.refused(); }
   bool write(std::string_view bytes) override;
   // Closes the file; false when it was not open or the last bytes could not be stored.
   bool close();
 
  private:
-  int fd_ = -1;
+  platform::SafeFile file_;
+};
+
+// Gathers the bytes for another sink and hands them on in large pieces: one write per piece,
+// not one per record. A failed write shows at the next piece or at flush.
+class BufferedSink : public ExportSink {
+ public:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  explicit BufferedSink(ExportSink& target) : target_(target) {}
+  bool write(std::string_view bytes) override;
+  // Hands on what is gathered; false when this or an earlier piece could not be stored.
+  bool flush();
+
+ private:
+  ExportSink& target_;
+  std::string buffer_;
+  bool failed_ = false;
 };
 
 // What the export writes and of which records. The spreadsheet export writes "adressen.csv":
