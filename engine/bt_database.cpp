@@ -377,11 +377,10 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   }
   // Switched on in the middle of an interval: make what the journal holds durable now.
   if (journal.powerSafe && !wasPowerSafe && journal.fd >= 0) {
-    if (!syncFolderOf(journal.path) || (journal.end > 0 && !syncFile(journal.fd, journal.path))) {
+    if (!syncFolderOf(journal.path) || !journalMakeDurable(journal)) {
       reportError("flush failure");
       return -1;
     }
-    journal.synced = true;
   }
   return 1;
 }

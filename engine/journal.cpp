@@ -216,16 +216,33 @@ bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
   if (j.path.empty()) return WriteTurn::Now;
   if (!keepOriginal(j, slot, offset, length)) return WriteTurn::Failed;
+  const Journal::FileState& state = j.files.find(slot.journalRole)->second;
+  int64_t original = state.originalLength;
+  bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
   if (j.powerSafe) {
-    // Until the journal is durable, every write waits for its one sync: an overwrite needs its
+    // Until the journal is durable, a write waits for its one sync: an overwrite needs its
     // original bytes there, growth the file's original length.
-    if (!j.synced || !j.pending.empty() || !j.held.empty()) return WriteTurn::Hold;
+    bool durable = j.synced && j.pending.empty() && j.held.empty();
+    if (!durable && (overwrite || !state.lengthDurable)) return WriteTurn::Hold;
     return WriteTurn::Now;
   }
-  int64_t original = j.files.find(slot.journalRole)->second.originalLength;
-  bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
   if (!overwrite) return WriteTurn::Now;
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
+}
+
+bool journalMakeDurable(Journal& j) {
+  if (!writePending(j)) return false;
+  if (j.end > 0 && !j.synced) {
+    if (!syncFile(j.fd, j.path)) return false;
+  }
+  j.synced = true;
+  journalNoteDurable(j);
+  return true;
+}
+
+void journalNoteDurable(Journal& j) {
+  if (!j.synced || !j.pending.empty()) return;
+  for (auto& [role, state] : j.files) state.lengthDurable = true;
 }
 
 bool journalRelease(Journal& j) {
@@ -235,6 +252,7 @@ bool journalRelease(Journal& j) {
     ok = syncFile(j.fd, j.path);
     j.synced = ok;
   }
+  if (ok) journalNoteDurable(j);
   for (const Journal::HeldWrite& w : j.held) {
     FileSlot* slot = openSlot(w.slot);
     ok = ok && slot != nullptr && writeFileBytes(slot->fd, slot->name, w.offset, w.bytes);

@@ -46,6 +46,7 @@ struct Journal {
   struct FileState {
     int64_t originalLength = -1;         // -1: the file was absent
     std::unordered_set<uint64_t> saved;  // offsets of the items whose original bytes are kept
+    bool lengthDurable = false;  // power-safe: the original length is in the journal and synced
   };
   std::map<int, FileState> files;  // by role: the files touched in this interval
   std::string baseName;            // the database whose files the roles name
@@ -100,6 +101,12 @@ WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, 
 // files in the order they came. false on failure (the held writes are then dropped: the journal
 // on disk puts their files back at the next open).
 bool journalRelease(Journal& journal);
+// Writes the entries not yet written and syncs the journal when it holds any: everything it
+// keeps so far is durable. false on failure.
+bool journalMakeDurable(Journal& journal);
+// After a sync of the journal: when nothing waits to be written, the original lengths of the
+// files it names are durable.
+void journalNoteDurable(Journal& journal);
 // Forgets the held writes without writing them (the interval is being rolled back or dropped).
 void journalDropHeld(Journal& journal);
 // Keeps the original bytes of an item that is about to change in memory (a node given to the
