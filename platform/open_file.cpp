@@ -37,6 +37,8 @@ std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& 
   dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::ReadOnly, true);
+  // Qt's own dialog, not the desktop's: it speaks German whatever the desktop's language is.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setDirectory(request.initialDir.empty() ? QDir::currentPath()
                                                  : QFile::decodeName(request.initialDir.c_str()));
   QStringList filters;
