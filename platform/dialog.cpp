@@ -17,6 +17,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/cp1252_input.h"
+#include "platform/data_caption.h"
 #include "platform/dialog_window.h"
 #include "platform/resources.h"
 
@@ -62,6 +63,7 @@ std::string_view untilZero(std::string_view bytes) {
 }
 
 QString textOf(const QObject* object) {
+  if (const std::optional<QString> caption = dataCaption(object)) return *caption;
   if (auto* w = qobject_cast<const QLineEdit*>(object)) return w->text();
   if (auto* w = qobject_cast<const QComboBox*>(object)) return w->currentText();
   if (auto* w = qobject_cast<const QLabel*>(object)) return w->text();
@@ -219,12 +221,8 @@ void Dialog::setText(int id, std::string_view bytes) {
     } else if (auto* x = qobject_cast<QLabel*>(object)) {
       x->setTextFormat(Qt::PlainText);  // record text is never markup
       x->setText(text);
-    } else if (auto* x = qobject_cast<QAbstractButton*>(object)) {
-      x->setText(text);
-    } else if (auto* x = qobject_cast<QGroupBox*>(object)) {
-      x->setTitle(text);
-    } else if (auto* x = qobject_cast<QAction*>(object)) {
-      x->setText(text);
+    } else {
+      setDataCaption(object, text);  // buttons, group boxes, menu items: "&" is no accelerator
     }
   }
 }

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "platform/cp1252_input.h"
+#include "platform/data_caption.h"
 #include "platform/resources.h"
 
 namespace venra::platform {
@@ -162,6 +163,10 @@ void DialogWindow::registerControls() {
       QSizePolicy policy = widget->sizePolicy();
       policy.setRetainSizeWhenHidden(true);
       widget->setSizePolicy(policy);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(object);
+        button != nullptr && button->property("elide").toBool()) {
+      keepCaptionSize(button);
     }
     if (isEditField(object)) guardCp1252Input(static_cast<QWidget*>(object));
     if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
