@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -125,6 +126,11 @@ int Dialog::runModal(std::string_view templateName, Dialog* owner, DialogProc pr
   // Modal to its owner's windows only: the help viewer, a window of its own like the original
   // help program, stays usable while a dialog is open.
   window->setWindowModality(ownerWidget != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  // A dialog has a title, its window menu and a close box, and keeps the size its template
+  // gives: nothing to minimize or maximize.
+  window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   Message init;
   init.kind = MessageKind::kInit;
   window->deliver(init);

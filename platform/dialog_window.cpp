@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include "platform/cp1252_input.h"
 #include "platform/data_caption.h"
 #include "platform/resources.h"
+#include "platform/screen_fit.h"
 
 namespace venra::platform {
 namespace {
@@ -370,6 +372,14 @@ void DialogWindow::changeEvent(QEvent* event) {
   message.x = form_->width();
   message.y = form_->height();
   deliver(message);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+  // Where the window opens, it lies wholly on the screen; later moves are the user's.
+  if (!opened_ && !event->spontaneous() && !windowFlags().testFlag(Qt::FramelessWindowHint))
+    keepOnScreen(this);
+  opened_ = true;
+  QDialog::showEvent(event);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -438,6 +439,31 @@ TEST(DialogModal, ReturnsTheResultTheProcedureEndsItWith) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].kind, MessageKind::kInit);
   EXPECT_EQ(seen[1].id, 1);
+}
+
+TEST(DialogModal, HasTheButtonsOfADialogAndOpensWhollyOnTheScreen) {
+  Qt::WindowFlags flags;
+  QSize minimum, maximum;
+  QRect frame, screen;
+  Dialog::runModal("KITTEST", nullptr, [&](Dialog& d, const Message& m) {
+    if (m.kind == MessageKind::kInit) {
+      QTimer::singleShot(0, d.widget(), [&d, &flags, &minimum, &maximum, &frame, &screen] {
+        QWidget* w = d.widget();
+        flags = w->windowFlags();
+        minimum = w->minimumSize();
+        maximum = w->maximumSize();
+        frame = w->frameGeometry();
+        screen = w->screen()->availableGeometry();
+        d.end(1);
+      });
+    }
+    return 0;
+  });
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(minimum, maximum);  // not resizable, so there is nothing to maximize either
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
 }
 
 TEST(DialogModal, AProcedureKeepsItsOwnStateFromMessageToMessage) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -22,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/open_file.h"
 #include "platform/screen.h"
+#include "platform/screen_fit.h"
 #include "platform/screenshot.h"
 #include "platform/system.h"
 #include "testsupport/temp_dir.h"
@@ -120,6 +122,38 @@ TEST(Help, TheViewerOpensAtTheSectionOfTheContextNumber) {
   winHelp(nullptr, kHelpQuit, 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(helpViewerOpen());
+}
+
+TEST(Help, TheViewerOpensWhollyOnTheScreenAtItsCentre) {
+  winHelp(nullptr, kHelpIndex, 0);
+  QWidget* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("venraHelp") && w->isVisible()) viewer = w;
+  ASSERT_NE(viewer, nullptr);
+  const QRect frame = viewer->frameGeometry();
+  const QRect area = viewer->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(frame));
+  // Centred, give or take the frame, which is known only once the window is shown.
+  EXPECT_LE(std::abs((frame.left() - area.left()) - (area.right() - frame.right())), 8);
+  EXPECT_LE(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())), 8);
+  winHelp(nullptr, kHelpQuit, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ScreenFit, AWindowLargerThanTheScreenOrBesideItIsBroughtOnIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    QRect geometry;
+  } cases[] = {{{area.right() - 50, area.bottom() - 50, 300, 200}},
+               {{area.left() + 10, area.top() + 10, area.width() * 2, area.height() * 2}},
+               {{area.left() - 400, area.top() - 300, 200, 100}}};
+  for (const Case& c : cases) {
+    QWidget window;
+    window.setGeometry(c.geometry);
+    keepOnScreen(&window);
+    EXPECT_TRUE(area.contains(QRect(window.pos(), window.size())))
+        << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+  }
 }
 
 TEST(Help, TheViewerStaysUsableWhileADialogIsOpen) {
