@@ -90,9 +90,14 @@ void keepCaptionSize(QAbstractButton* button) {
   const int height = button->sizeHint().height();
   button->setText(before);
   button->setFixedHeight(height);
-  QSizePolicy policy = button->sizePolicy();
-  policy.setHorizontalPolicy(QSizePolicy::Ignored);
-  button->setSizePolicy(policy);
+  // As wide as the template's minimum width, else as wide as the layout makes it.
+  if (button->minimumWidth() > 0) {
+    button->setFixedWidth(button->minimumWidth());
+  } else {
+    QSizePolicy policy = button->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    button->setSizePolicy(policy);
+  }
   button->installEventFilter(new CaptionFitter(button));
   if (!button->property(kCaptionProperty).isValid()) button->setProperty(kCaptionProperty, before);
 }

@@ -18,7 +18,8 @@ void setDataCaption(QObject* object, const QString& text);
 std::optional<QString> dataCaption(const QObject* object);
 
 // Fixes the size of a button marked `elide`: its height is that of a one-line caption, its width
-// what the layout gives it; its caption is fitted to that width whenever the width changes.
+// the template's minimum width (without one, what the layout gives it); its caption is fitted to
+// that width whenever the width changes.
 void keepCaptionSize(QAbstractButton* button);
 
 }  // namespace venra::platform

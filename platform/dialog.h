@@ -13,7 +13,7 @@
 //   `iconColumn` (bool) on a QListWidget: items added without an icon keep the icon's room
 //                (the list's iconSize), so all item texts start at one x;
 //   `keepPlace` (bool) on any control: the layout keeps its room while it is hidden;
-//   `elide` (bool) on a button: one height and the width the layout gives, whatever its caption;
+//   `elide` (bool) on a button: one height and its minimum width, whatever its caption;
 //                a longer caption is cut with an ellipsis, its whole text is the tooltip;
 //   `frameless` (bool) on the template's root: a tool window without frame that shows without
 //                taking the focus (the picture window);
