@@ -46,31 +46,47 @@ static_assert(offsetof(AddressRecord, pictureFlag) == 1063);
 
 // The 17 fields in record order; the import numbers its targets the same way.
 inline constexpr int kAddressFieldCount = 17;
+// Fields 7 ... 15 are the free fields; the field-name table names field n with entry n for
+// them (and the fixed fields but Anrede with their own entries below).
+inline constexpr int kFirstFreeField = 7;
 struct AddressField {
   std::size_t offset;
   std::size_t size;
   int controlId;   // control of the main form that shows the field
   int labelEntry;  // entry of the field-name table that names it; -1 for Anrede (fixed label)
 };
+#define VENRA_RECORD_FIELD(member, control, entry) \
+  AddressField { offsetof(AddressRecord, member), sizeof(AddressRecord::member), control, entry }
+#define VENRA_FREE_FIELD(k)                                                                \
+  AddressField {                                                                           \
+    offsetof(AddressRecord, freeFields) + (k)*kTextFieldBytes, kTextFieldBytes, 207 + (k), \
+        kFirstFreeField + (k)                                                              \
+  }
 inline constexpr std::array<AddressField, kAddressFieldCount> kAddressFields = {{
-    {0, 40, 199, 0},
-    {40, 40, 200, 1},
-    {80, 40, 201, 2},
-    {120, 11, 202, 3},
-    {131, 40, 204, 5},
-    {171, 9, 205, 6},
-    {180, 40, 206, 6},
-    {220, 40, 207, 7},
-    {260, 40, 208, 8},
-    {300, 40, 209, 9},
-    {340, 40, 210, 10},
-    {380, 40, 211, 11},
-    {420, 40, 212, 12},
-    {460, 40, 213, 13},
-    {500, 40, 214, 14},
-    {540, 40, 215, 15},
-    {580, 40, 216, -1},
+    VENRA_RECORD_FIELD(Matchcode, 199, 0),
+    VENRA_RECORD_FIELD(Nachname, 200, 1),
+    VENRA_RECORD_FIELD(Vorname, 201, 2),
+    VENRA_RECORD_FIELD(Geburtstag, 202, 3),
+    VENRA_RECORD_FIELD(Strasse, 204, 5),
+    VENRA_RECORD_FIELD(Postleitzahl, 205, 6),
+    VENRA_RECORD_FIELD(Ort, 206, 6),
+    VENRA_FREE_FIELD(0),
+    VENRA_FREE_FIELD(1),
+    VENRA_FREE_FIELD(2),
+    VENRA_FREE_FIELD(3),
+    VENRA_FREE_FIELD(4),
+    VENRA_FREE_FIELD(5),
+    VENRA_FREE_FIELD(6),
+    VENRA_FREE_FIELD(7),
+    VENRA_FREE_FIELD(8),
+    VENRA_RECORD_FIELD(Anrede, 216, -1),
 }};
+#undef VENRA_FREE_FIELD
+#undef VENRA_RECORD_FIELD
+static_assert(kAddressFields[kFirstFreeField + kFreeFieldCount - 1].offset + kTextFieldBytes ==
+              offsetof(AddressRecord, Anrede));
+inline constexpr int kBirthdayField = 3;
+inline constexpr int kBirthdayControlId = kAddressFields[kBirthdayField].controlId;
 inline constexpr int kAgeControlId = 203;  // the age beside the birthday, not stored
 
 // Field n's bytes (kAddressFields[n].size of them).
@@ -88,12 +104,22 @@ inline constexpr int16_t kAddressRecordSize = sizeof(AddressRecord);
 inline constexpr int kNameKeyIndex = 0;
 inline constexpr int kPostalCodeIndex = 1;
 inline constexpr int kMatchcodeIndex = 2;
+// Each key is its field without the terminator.
+#define VENRA_FIELD_KEY(member)                                 \
+  KeySpec {                                                     \
+    static_cast<int16_t>(offsetof(AddressRecord, member)),      \
+        static_cast<int16_t>(sizeof(AddressRecord::member) - 1) \
+  }
 inline constexpr KeySpec kAddressKeys[] = {
-    {620, 42},  // name key
-    {171, 8},   // Postleitzahl
-    {0, 39},    // Matchcode
+    VENRA_FIELD_KEY(nameKey),
+    VENRA_FIELD_KEY(Postleitzahl),
+    VENRA_FIELD_KEY(Matchcode),
     {-1, 0},
 };
+#undef VENRA_FIELD_KEY
+static_assert(kAddressKeys[0].offset == 620 && kAddressKeys[0].length == 42);
+static_assert(kAddressKeys[1].offset == 171 && kAddressKeys[1].length == 8);
+static_assert(kAddressKeys[2].offset == 0 && kAddressKeys[2].length == 39);
 inline constexpr int16_t kAddressDuplicates = 1;
 
 // Creates the address database when its files do not exist yet: btCreate's result

@@ -7,7 +7,6 @@ namespace venra {
 namespace {
 constexpr int kOk = 250;
 constexpr int kFreeFieldBoxFirst = 106;
-constexpr int kFreeFieldEntryFirst = 7;
 }  // namespace
 
 int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
@@ -16,7 +15,7 @@ int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
   if (message.kind == platform::MessageKind::kInit) {
     readSettings(settings.block, settings.path);
     for (int k = 0; k < kFreeFieldCount; ++k)
-      dialog.setText(kFreeFieldBoxFirst + k, fieldName(settings.block, kFreeFieldEntryFirst + k));
+      dialog.setText(kFreeFieldBoxFirst + k, fieldName(settings.block, kFirstFreeField + k));
     settings.clipboardFieldsInUse = settings.block.clipboardFields;
     for (const CopyChoice& choice : kCopyChoices)
       dialog.setChecked(choice.box, (settings.clipboardFieldsInUse & choice.bits) != 0);

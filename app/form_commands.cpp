@@ -16,7 +16,6 @@
 namespace venra {
 namespace {
 
-constexpr int kBirthdayControl = 202;
 constexpr int kLastFieldLabelEntry = 16;
 
 void openNote(MainForm& form) { runNoteDialog(form.dialog.get(), form.record); }
@@ -62,7 +61,7 @@ constexpr std::array<Command, 16> kCommands = {{
 }  // namespace
 
 bool formCommand(MainForm& form, int id, int notification) {
-  if (id == kBirthdayControl) {
+  if (id == kBirthdayControlId) {
     if (notification == platform::notify::kKillFocus) takeBirthday(form);
     return notification == platform::notify::kKillFocus;
   }

@@ -7,8 +7,6 @@
 namespace venra {
 namespace {
 
-constexpr int kBirthdayField = 3;
-
 void showAgeOf(MainForm& form) {
   form.dialog->setText(kAgeControlId, showAge(fixedText(form.record.Geburtstag)));
 }

@@ -2,6 +2,8 @@
 // Control, command and message ids of the main form "ADRESSENDB" and its menu "admenue".
 // The field controls 199 ... 216 and the age text 203 are in address_record.h (kAddressFields).
 
+#include "app/dialog_ids.h"
+
 namespace venra::form {
 
 // Labels: label 99 + n names field-name entry n (entries 0 ... 3), 104 + k entry 5 + k.
@@ -23,24 +25,24 @@ inline constexpr int kLastLetterTab = 826;
 inline constexpr int kAllTab = 827;
 
 // Commands of buttons and menu items (a button and an item with the same id run the same one).
-inline constexpr int kSave = 250;           // "Sichern"
-inline constexpr int kDelete = 251;         // "Löschen"
-inline constexpr int kNew = 261;            // "Neu"
-inline constexpr int kSearch = 257;         // "Suchen"
-inline constexpr int kNote = 249;           // "Notiz"
-inline constexpr int kShowPicture = 248;    // picture button
-inline constexpr int kList = 247;           // record list
-inline constexpr int kExport = 500;         // "Steuerdatei"
-inline constexpr int kCopy = 352;           // "&Kopieren"
-inline constexpr int kHelp = 998;           // help index
-inline constexpr int kImport = 93;          // "Import"
-inline constexpr int kInfo = 101;           // "Info"
-inline constexpr int kExit = 108;           // "&Beenden"
-inline constexpr int kClose = 275;          // posted by the form's close box
-inline constexpr int kPastePicture = 501;   // "Bild aus &Zwischenablage einfügen"
-inline constexpr int kRename = 502;         // "Namen umbenennen"
-inline constexpr int kCopySelection = 750;  // "Was wird in die Zwischenablage kopiert"
-inline constexpr int kCapture = 566;        // "Bild ein&fangen"
+inline constexpr int kSave = 250;                  // "Sichern"
+inline constexpr int kDelete = 251;                // "Löschen"
+inline constexpr int kNew = 261;                   // "Neu"
+inline constexpr int kSearch = 257;                // "Suchen"
+inline constexpr int kNote = 249;                  // "Notiz"
+inline constexpr int kShowPicture = 248;           // picture button
+inline constexpr int kList = 247;                  // record list
+inline constexpr int kExport = 500;                // "Steuerdatei"
+inline constexpr int kCopy = 352;                  // "&Kopieren"
+inline constexpr int kHelp = dialog_ids::kHelp;    // help index
+inline constexpr int kImport = 93;                 // "Import"
+inline constexpr int kInfo = 101;                  // "Info"
+inline constexpr int kExit = 108;                  // "&Beenden"
+inline constexpr int kClose = dialog_ids::kClose;  // posted by the form's close box
+inline constexpr int kPastePicture = 501;          // "Bild aus &Zwischenablage einfügen"
+inline constexpr int kRename = 502;                // "Namen umbenennen"
+inline constexpr int kCopySelection = 750;         // "Was wird in die Zwischenablage kopiert"
+inline constexpr int kCapture = 566;               // "Bild ein&fangen"
 
 // Index choice: command 700 + index.
 inline constexpr int kIndexNachname = 700;

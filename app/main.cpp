@@ -1,12 +1,20 @@
-// venra: the address book.
+// venra: the address book. Here the program is put together: the form is handed the dialogs of
+// the folders above it (the record list, the export, the import), which it cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
+#include "import/import_dialog.h"
+#include "lists/export_dialog.h"
+#include "lists/record_list.h"
 #include "platform/toolkit_language.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
   venra::platform::useGermanToolkitTexts();
-  return venra::runVenra();
+  venra::StartOptions options;
+  options.dialogs.list = venra::runRecordList;
+  options.dialogs.exportDialog = venra::runExportDialog;
+  options.dialogs.importDialog = venra::openImportDialog;
+  return venra::runVenra(options);
 }

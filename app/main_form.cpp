@@ -3,15 +3,13 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "app/form_picture.h"
 #include "app/indicator_bitmaps.h"
 #include "app/info_dialog.h"
 #include "app/picture_window.h"
 #include "app/store.h"
-#include "import/import_dialog.h"
-#include "lists/export_dialog.h"
-#include "lists/record_list.h"
 #include "platform/resources.h"
 
 namespace venra {
@@ -38,7 +36,6 @@ constexpr std::array<std::string_view, 5> kSalutations = {"Herrn", "Frau", "Firm
 constexpr int kTextInputLimit = 40;
 constexpr int kBirthdayInputLimit = 11;
 constexpr int kPostalCodeInputLimit = 9;
-constexpr int kBirthdayControl = 202;
 constexpr int kPostalCodeControl = 205;
 constexpr int kMatchcodeControl = 199;
 constexpr int kSalutationControl = 216;
@@ -51,7 +48,7 @@ bool isEditField(int controlId) {
 }
 
 int inputLimit(int controlId) {
-  if (controlId == kBirthdayControl) return kBirthdayInputLimit;
+  if (controlId == kBirthdayControlId) return kBirthdayInputLimit;
   if (controlId == kPostalCodeControl) return kPostalCodeInputLimit;
   return kTextInputLimit;
 }
@@ -126,22 +123,20 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
 
 }  // namespace
 
-std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame) {
+std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame, StoreDialogs dialogs) {
   auto form = std::make_unique<MainForm>();
   form->frame = frame;
-  form->storeDialogs.list = runRecordList;
-  form->storeDialogs.exportDialog = runExportDialog;
-  form->storeDialogs.importDialog = openImportDialog;
+  form->storeDialogs = std::move(dialogs);
   MainForm* self = form.get();
   form->dialog = platform::Dialog::createModeless(
       "ADRESSENDB", frame, [self](platform::Dialog& dialog, const platform::Message& message) {
-        return ADRESSENDB(*self, dialog, message);
+        return ADRESSENDB(dialog, message, *self);
       });
   if (!form->dialog) return nullptr;
   return form;
 }
 
-int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+int ADRESSENDB(platform::Dialog& dialog, const platform::Message& message, MainForm& form) {
   switch (message.kind) {
     case platform::MessageKind::kInit:
       initialise(form, dialog);

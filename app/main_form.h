@@ -62,12 +62,13 @@ struct MainForm {
 
 // Creates the form (owned by frame, may be null in tests) and runs its initialisation: reads
 // the settings, sets the menu check marks and the engine's index, fills the matchcode and
-// salutation lists and the labels. Null when the template cannot be loaded.
-std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame);
+// salutation lists and the labels. The form opens the dialogs it is handed (none in tests that
+// wire their own). Null when the template cannot be loaded.
+std::unique_ptr<MainForm> createMainForm(platform::Dialog* frame, StoreDialogs dialogs = {});
 
 // The form's dialog procedure (dialog is the form's window; during the initialisation
 // form.dialog is not set yet).
-int ADRESSENDB(MainForm& form, platform::Dialog& dialog, const platform::Message& message);
+int ADRESSENDB(platform::Dialog& dialog, const platform::Message& message, MainForm& form);
 
 // Exit command (108, 275): stores the menu choices in the settings block and writes it,
 // releases what the form holds, destroys the form and ends the frame window.

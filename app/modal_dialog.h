@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/dialog_ids.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 
@@ -15,7 +16,7 @@ inline constexpr int kSmallDialogHelpContext = 102;
 // What the small dialogs share: close (275), cancel (2) and the close box end the dialog with 0
 // and change nothing; help (998) opens their section. True when the message was one of these.
 inline bool closeOrHelp(platform::Dialog& dialog, const platform::Message& message) {
-  constexpr int kCancel = 2, kClose = 275, kHelp = 998;
+  using dialog_ids::kCancel, dialog_ids::kClose, dialog_ids::kHelp;
   const bool command = message.kind == platform::MessageKind::kCommand;
   if (message.kind == platform::MessageKind::kSysClose ||
       (command && (message.id == kClose || message.id == kCancel))) {

@@ -14,8 +14,8 @@ namespace venra {
 inline constexpr std::size_t kInitialListEntries = 10;
 
 struct ProgramState {
-  int16_t storeHandle = 0;         // the open address database; 0 when opening failed
-  AddressRecord recordBuffer{};    // the record of the main form, shared by every dialog
+  int16_t storeHandle = 0;           // the open address database; 0 when opening failed
+  AddressRecord recordBuffer{};      // the record of the main form, shared by every dialog
   std::vector<ListEntry> listTable;  // the record list's lines; cleared at start-up, freed at exit
 };
 

@@ -64,7 +64,7 @@ int runVenra(const StartOptions& options) {
   // The windows: the form, and the picture window over its picture area.
   platform::setCursor(platform::CursorShape::kWait);
   loadIndicatorBitmaps();
-  std::unique_ptr<MainForm> mainForm = createMainForm(frameWindow.get());
+  std::unique_ptr<MainForm> mainForm = createMainForm(frameWindow.get(), options.dialogs);
   if (mainForm) {
     mainForm->pictureWindow = createPictureWindow(*mainForm);
     placePictureWindow(*mainForm);

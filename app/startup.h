@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "app/form_store_dialogs.h"
+
 namespace venra {
 
 struct StartOptions {
   // Where the single-instance lock lives; empty means the user's runtime directory.
   std::string instanceDirectory;
+  // The dialogs of the folders above the form that it opens (the program's main hands them).
+  StoreDialogs dialogs;
 };
 
 inline constexpr const char* kInstanceName = "venra";

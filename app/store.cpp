@@ -33,7 +33,7 @@ int16_t storeOpen(const char* baseName) {
     return 0;
   }
   // The program's own saves and deletes survive a lost machine, not only a killed process.
-  if (handle > 0) btDurability(handle, 1);
+  if (handle > 0) btDurability(handle, kDurabilityPowerSafe);
   return handle;
 }
 

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
-struct KeySpec { int16_t offset; int16_t length; };
+struct KeySpec {
+  int16_t offset;
+  int16_t length;
+};
 // keys: array ended by an entry with a negative offset
 int16_t btCreate(const char* baseName, int16_t recordSize, const KeySpec* keys, int16_t duplicates);
 int16_t btOpen(const char* baseName);

@@ -26,7 +26,6 @@ bool syncDatabaseFiles(const Database& db) {
   return syncFolderOf(db.baseName);
 }
 
-
 // Bytes of the header record for n indices: the count, then n (offset, length) pairs.
 int headerRecordBytes(int n) { return 2 + 4 * n; }
 
@@ -300,7 +299,8 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   journal.powerSafe = mode > 0;
   // Switched on between commits: the commits made without fsync become durable now, so a run
   // of quick commits (an import) ends with one power-safe step.
-  if (journal.powerSafe && !wasPowerSafe && !journalInInterval(journal) && !syncDatabaseFiles(*db)) {
+  if (journal.powerSafe && !wasPowerSafe && !journalInInterval(journal) &&
+      !syncDatabaseFiles(*db)) {
     reportError("flush failure");
     return -1;
   }

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The modes btDurability takes.
+inline constexpr int16_t kDurabilityNoJournal = -1;   // modified marks only (measurements)
+inline constexpr int16_t kDurabilityProcessSafe = 0;  // survives a killed process; no fsync
+inline constexpr int16_t kDurabilityPowerSafe = 1;    // also survives a lost machine
+
 // mode: 1 power-safe; 0 process-crash safety only (the default after btOpen); -1 no journal at
 // all, the files then guarded by their modified marks alone (for measurements; only between
 // commits). 1; 0 when -1 is asked for between a change and its commit; -1 bad handle (error text

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/bt.h"
+#include "engine/btree_insert.h"
 #include "engine/byte_codec.h"
 #include "engine/database_table.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/record_position.h"
 
 namespace venra::engine {

@@ -1,11 +1,14 @@
 // Record operations that keep the data file and every index in step: btAdd, btWrite,
 // btDelete, and btRecNum and btCount.
+#include <array>
 #include <cstring>
 
 #include "engine/bt.h"
+#include "engine/btree_delete.h"
+#include "engine/btree_insert.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
+#include "engine/key_search.h"
 #include "engine/record_position.h"
 
 namespace venra::engine {
@@ -13,8 +16,9 @@ namespace {
 
 // The index order of btAdd and btWrite: every other index ascending, the current one last, so
 // that the current index's cursor is left by the last index operation.
-const int16_t* buildIndexOrder(const Database& db) {
-  int16_t* order = engine().tree.indexOrder;
+using IndexOrder = std::array<int16_t, kMaxIndices>;
+IndexOrder buildIndexOrder(const Database& db) {
+  IndexOrder order{};
   int at = 0;
   for (int16_t h = 0; h < db.keyCount; ++h)
     if (h != db.keyNum) order[at++] = h;
@@ -24,7 +28,7 @@ const int16_t* buildIndexOrder(const Database& db) {
 
 // btAdd's undo when the insertion into index order[failed] went wrong: the entries made before
 // it and the data record go again, and the record that was current before is current again.
-void undoAdd(int16_t handle, Database& db, const int16_t* order, int failed, const void* record,
+void undoAdd(int16_t handle, Database& db, const IndexOrder& order, int failed, const void* record,
              int32_t n, int32_t remembered) {
   for (int j = 0; j < failed; ++j) {
     int16_t h = order[j];
@@ -76,7 +80,7 @@ int16_t btAdd(int16_t handle, const void* record) {
     reportError("data write failed");
     return -1;
   }
-  const int16_t* order = buildIndexOrder(*db);
+  const IndexOrder order = buildIndexOrder(*db);
   for (int i = 0; i < db->keyCount; ++i) {
     int16_t h = order[i];
     takeKey(*db, h, record);
@@ -98,20 +102,21 @@ int16_t btWrite(int16_t handle, const void* record) {
   if (db == nullptr) return refusal;
   int32_t n = db->currentNumber;
   EngineState& e = engine();
-  const int16_t* order = buildIndexOrder(*db);
+  const IndexOrder order = buildIndexOrder(*db);
   bool changed[kMaxIndices] = {};
+  uint8_t newKeys[kMaxIndices][kKeyBufferBytes] = {};  // the record's new key per index
   for (int i = 0; i < db->keyCount; ++i) {
     int16_t h = order[i];
     takeKey(*db, h, record);
-    std::memcpy(e.tree.newKeys[h], e.keyBuffer, kKeyBufferBytes);
+    std::memcpy(newKeys[h], e.keyBuffer, kKeyBufferBytes);
     takeKey(*db, h, db->current.data());
-    changed[h] = std::strcmp(reinterpret_cast<const char*>(e.tree.newKeys[h]),
+    changed[h] = std::strcmp(reinterpret_cast<const char*>(newKeys[h]),
                              reinterpret_cast<const char*>(e.keyBuffer)) != 0;
     // A key that an index without duplicates would refuse stops the rewrite before any index
     // changes, so that no index loses the record's entry.
-    if (changed[h] && clashes(*db, h, e.tree.newKeys[h])) {
+    if (changed[h] && clashes(*db, h, newKeys[h])) {
       makeCurrent(handle, n);  // the look-up moved the cursor away from the record
-      reportError("system error inserting '%s'", reinterpret_cast<char*>(e.tree.newKeys[h]));
+      reportError("system error inserting '%s'", reinterpret_cast<char*>(newKeys[h]));
       return -1;
     }
   }
@@ -130,8 +135,8 @@ int16_t btWrite(int16_t handle, const void* record) {
   }
   for (int i = 0; i < db->keyCount; ++i) {
     int16_t h = order[i];
-    if (changed[h] && lioInsert(indexSlotOf(*db, h), e.tree.newKeys[h], n) != n) {
-      reportError("system error inserting '%s'", reinterpret_cast<char*>(e.tree.newKeys[h]));
+    if (changed[h] && lioInsert(indexSlotOf(*db, h), newKeys[h], n) != n) {
+      reportError("system error inserting '%s'", reinterpret_cast<char*>(newKeys[h]));
       return -1;
     }
   }

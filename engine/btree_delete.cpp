@@ -1,11 +1,13 @@
 // Deletion from one index's B-tree: a key in an inner node gives way to its predecessor; a node
 // left with 6 keys borrows from a sibling, or merges with a sibling of 7 keys, and the underflow
 // travels up until a node has keys enough or the root loses its last key.
+#include "engine/btree_delete.h"
+
 #include <cstring>
 
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/key_compare.h"
+#include "engine/key_search.h"
 #include "engine/tree_access.h"
 
 namespace venra::engine {
@@ -13,10 +15,14 @@ namespace {
 
 constexpr int kUnderfull = kHalfOrder - 1;  // keys of a node that just fell below the minimum
 
+// One deletion's state: the index, the stored key being removed, and what the levels below
+// hand up.
 struct Deletion {
   int16_t slot;
   FileSlot& s;
-  TreeScratch& t;
+  uint8_t key[kKeyBufferBytes] = {};  // the stored key being removed, sequence number and all
+  bool underflow = false;             // the node just changed below holds too few keys
+  int32_t foundRecord = 0;            // the record number of the key removed
   int keyLength() const { return s.size; }
 };
 
@@ -29,7 +35,7 @@ void closeGap(Node& n, int from, int to, int k) {
 // sibling, or merge the two. p itself is written by the caller.
 int fixChild(Deletion& d, Node& p, int32_t a, int c) {
   const int k = d.keyLength();
-  TreeScratch& t = d.t;
+  TreeCounters& counters = engine().treeCounters;
   Node an;
   Node bn;
   if (readTreeNode(d.slot, a, an) != 0 || an.count != kUnderfull) return -1;
@@ -49,8 +55,8 @@ int fixChild(Deletion& d, Node& p, int32_t a, int c) {
       for (int i = borrow; i < m; ++i) copyEntry(bn.entries[i - borrow], bn.entries[i], k);
       bn.count = static_cast<int16_t>(m - borrow);
       an.count = static_cast<int16_t>(kUnderfull + borrow);
-      t.pending = false;
-      ++t.counters.borrowsFromRight;
+      d.underflow = false;
+      ++counters.borrowsFromRight;
       if (writeNode(d.slot, b, bn) != 0) return -1;
       return writeNode(d.slot, a, an);
     }
@@ -59,8 +65,8 @@ int fixChild(Deletion& d, Node& p, int32_t a, int c) {
     an.count = kMaxNodeKeys;
     --p.count;
     if (lioFree(d.slot, b) != 0) return -1;
-    t.pending = p.count < kHalfOrder;
-    ++t.counters.mergesWithRight;
+    d.underflow = p.count < kHalfOrder;
+    ++counters.mergesWithRight;
     return writeNode(d.slot, a, an);
   }
   // a is p's last child: the left sibling gives.
@@ -79,8 +85,8 @@ int fixChild(Deletion& d, Node& p, int32_t a, int c) {
     p.entries[c].child = a;
     bn.count = static_cast<int16_t>(m - 1);
     an.count = static_cast<int16_t>(kUnderfull + borrow);
-    t.pending = false;
-    ++t.counters.borrowsFromLeft;
+    d.underflow = false;
+    ++counters.borrowsFromLeft;
     if (writeNode(d.slot, a, an) != 0) return -1;
     return writeNode(d.slot, b, bn);
   }
@@ -90,8 +96,8 @@ int fixChild(Deletion& d, Node& p, int32_t a, int c) {
   bn.count = kMaxNodeKeys;
   --p.count;
   if (lioFree(d.slot, a) != 0) return -1;
-  t.pending = p.count < kHalfOrder;
-  ++t.counters.mergesWithLeft;
+  d.underflow = p.count < kHalfOrder;
+  ++counters.mergesWithLeft;
   return writeNode(d.slot, b, bn);
 }
 
@@ -106,7 +112,7 @@ int replaceByPredecessor(Deletion& d, int32_t sNumber, Node& x, int m, int depth
   int32_t r = sn.entries[last].child;
   if (r != 0) {
     if (replaceByPredecessor(d, r, x, m, depth + 1) != 0) return -1;
-    if (!d.t.pending) return 0;
+    if (!d.underflow) return 0;
     if (fixChild(d, sn, r, last) != 0) return -1;
     return writeNode(d.slot, sNumber, sn);
   }
@@ -114,60 +120,57 @@ int replaceByPredecessor(Deletion& d, int32_t sNumber, Node& x, int m, int depth
   copyEntry(x.entries[m], sn.entries[last], k);
   x.entries[m].child = keepChild;
   --sn.count;
-  d.t.pending = sn.count < kHalfOrder;
-  ++d.t.counters.predecessorSwaps;
+  d.underflow = sn.count < kHalfOrder;
+  ++engine().treeCounters.predecessorSwaps;
   return writeNode(d.slot, sNumber, sn);
 }
 
 int deleteAt(Deletion& d, int32_t x, Node& node, int depth) {
-  TreeScratch& t = d.t;
   if (depth >= kCursorDepth) return -1;
-  NodeSearch r = searchNode(d.s, node, t.searchKey);
+  NodeSearch r = searchNode(d.s, node, d.key);
   int32_t child = node.rightChild(r.hi);
   if (r.c == 0) {
-    t.foundRecord = node.entries[r.mid].record;
+    d.foundRecord = node.entries[r.mid].record;
     --d.s.keys;
     if (child == 0) {
       closeGap(node, r.mid + 1, node.count, d.keyLength());
       --node.count;
-      t.pending = node.count < kHalfOrder;
+      d.underflow = node.count < kHalfOrder;
     } else {
       if (replaceByPredecessor(d, child, node, r.mid, depth + 1) != 0) return -1;
-      if (t.pending && fixChild(d, node, child, r.hi) != 0) return -1;
+      if (d.underflow && fixChild(d, node, child, r.hi) != 0) return -1;
     }
     return writeNode(d.slot, x, node);
   }
-  t.pending = false;
+  d.underflow = false;
   if (child == 0) return 0;  // not in the tree
   Node below;
   if (readTreeNode(d.slot, child, below) != 0) return -1;
   if (deleteAt(d, child, below, depth + 1) != 0) return -1;
-  if (!t.pending) return 0;
+  if (!d.underflow) return 0;
   if (fixChild(d, node, child, r.hi) != 0) return -1;
   return writeNode(d.slot, x, node);
 }
 
 int32_t deleteCursorKey(int16_t slot, FileSlot& s) {
   KeyAreaScope scope;
-  TreeScratch& t = engine().tree;
-  std::memcpy(t.searchKey, s.cursor.key, sizeof t.searchKey);
+  Deletion d{slot, s};
+  std::memcpy(d.key, s.cursor.key, sizeof d.key);
   clearCursor(s);
-  Deletion d{slot, s, t};
-  t.pending = false;
   Node root;
   if (readTreeNode(slot, s.root, root) != 0) return -1;
   if (deleteAt(d, s.root, root, 0) != 0) return -1;
-  if (t.pending) {
+  if (d.underflow) {
     if (root.count == 0) {
       int32_t old = s.root;
       s.root = root.child0;
       if (lioFree(slot, old) != 0) return -1;
-      ++t.counters.rootsReleased;
+      ++engine().treeCounters.rootsReleased;
     } else if (writeNode(slot, s.root, root) != 0) {
       return -1;
     }
   }
-  return t.foundRecord;
+  return d.foundRecord;
 }
 
 }  // namespace
@@ -176,7 +179,6 @@ int32_t lioDelete(int16_t slot, const uint8_t* key) {
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return -1;
   if (s->keys == 0) return 0;
-  engine().tree.foundRecord = 0;
   if (key != nullptr) {
     int32_t r = lioFind(slot, key);
     if (r <= 0) return r;

@@ -1,30 +1,37 @@
 // Insertion into one index's B-tree (half-order 7): the key goes into its leaf; a full node
 // splits around the eighth of its 15 keys, which a carried entry takes up to the parent.
+#include "engine/btree_insert.h"
+
 #include <cstring>
 
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/key_compare.h"
 #include "engine/tree_access.h"
 
 namespace venra::engine {
 namespace {
 
+// One insertion's state: the index, the key on its way down (it takes its sequence number on
+// the way), and what the levels below hand up.
 struct Insertion {
   int16_t slot;
   FileSlot& s;
-  TreeScratch& t;
+  int32_t record;                       // record number the key is inserted for
+  uint8_t key[kKeyBufferBytes] = {};    // the key being inserted
+  bool carrying = false;                // a carried entry comes up from the level below
+  bool sequencesExhausted = false;      // an equal key met with no sequence number left
+  int32_t foundRecord = 0;              // the record inserted, or the one an equal key had
   int keyLength() const { return s.size; }
 };
 
 // Puts `incoming` into x after position p (-1: before entry 0). When x is full it splits: x
 // keeps the seven lowest of the 15 keys, a new node the seven highest, and the middle one
-// goes up in `carried` (the pending flag stays on).
+// goes up in `carried` (the insertion stays carrying).
 int putEntry(Insertion& in, Node& x, int p, const CarriedEntry& incoming, CarriedEntry& carried) {
   const int k = in.keyLength();
   if (x.count < kMaxNodeKeys) {
     ++x.count;
-    in.t.pending = false;
+    in.carrying = false;
     for (int i = x.count - 1; i > p + 1; --i) copyEntry(x.entries[i], x.entries[i - 1], k);
     copyEntry(x.entries[p + 1], incoming, k);
     return 0;
@@ -32,7 +39,7 @@ int putEntry(Insertion& in, Node& x, int p, const CarriedEntry& incoming, Carrie
   Node y;
   int32_t yNumber = newNode(in.slot, y);
   if (yNumber <= 0) return -1;
-  ++in.t.counters.splits;
+  ++engine().treeCounters.splits;
   if (p < kHalfOrder) {
     if (p == kHalfOrder - 1) {
       carried = incoming;
@@ -58,23 +65,22 @@ int putEntry(Insertion& in, Node& x, int p, const CarriedEntry& incoming, Carrie
 
 // Inserts below node x (0: below a leaf, where the new entry starts out as the carried entry).
 int insertAt(Insertion& in, int32_t x, Node& node, CarriedEntry& carried) {
-  TreeScratch& t = in.t;
   if (x == 0) {
-    if (t.sequencesExhausted) return -1;
-    std::memcpy(carried.key, t.searchKey, sizeof carried.key);
-    carried.record = t.insertRecord;
+    if (in.sequencesExhausted) return -1;
+    std::memcpy(carried.key, in.key, sizeof carried.key);
+    carried.record = in.record;
     carried.child = 0;
-    t.pending = true;
-    setCursorKey(in.s, t.searchKey);
+    in.carrying = true;
+    setCursorKey(in.s, in.key);
     ++in.s.keys;
-    t.foundRecord = t.insertRecord;
+    in.foundRecord = in.record;
     return 0;
   }
-  NodeSearch r = insertSearchNode(in.s, node, t.searchKey);
+  NodeSearch r = insertSearchNode(in.s, node, in.key, in.sequencesExhausted);
   if (r.c == 0) {
-    t.foundRecord = node.entries[r.mid].record;
-    setCursorKey(in.s, t.searchKey);
-    t.pending = false;
+    in.foundRecord = node.entries[r.mid].record;
+    setCursorKey(in.s, in.key);
+    in.carrying = false;
     return 0;
   }
   int32_t child = node.rightChild(r.hi);
@@ -82,54 +88,37 @@ int insertAt(Insertion& in, int32_t x, Node& node, CarriedEntry& carried) {
   if (child != 0 && (!pushPath(in.s, child) || readTreeNode(in.slot, child, below) != 0)) return -1;
   CarriedEntry up;
   if (insertAt(in, child, below, up) != 0) return -1;
-  if (!t.pending) return 0;
+  if (!in.carrying) return 0;
   if (putEntry(in, node, r.hi, up, carried) != 0) return -1;
   return writeNode(in.slot, x, node);
 }
 
-// Clears insert mode however the insertion ends.
-struct InsertMode {
-  explicit InsertMode(TreeScratch& t) : t_(t) {
-    t_.insertMode = true;
-    t_.sequencesExhausted = false;
-  }
-  ~InsertMode() { t_.insertMode = false; }
-  TreeScratch& t_;
-};
-
 int32_t insertKey(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n) {
   KeyAreaScope scope;
-  EngineState& e = engine();
-  TreeScratch& t = e.tree;
-  InsertMode mode(t);
-  e.nodeAllocated = false;
-  uint8_t copy[kKeyBufferBytes] = {};
-  std::memcpy(copy, key, s.size);
-  std::memcpy(t.searchKey, copy, sizeof copy);
-  if (s.duplicates != 0) setSequenceNumber(s, t.searchKey, 0);
-  t.foundRecord = 0;
-  t.insertRecord = n;
-  t.pending = false;
+  engine().nodeAllocated = false;
+  Insertion in{slot, s, n};
+  std::memcpy(in.key, key, s.size);
+  if (s.duplicates != 0) setSequenceNumber(s, in.key, 0);
   clearCursor(s);
   pushPath(s, s.root);
-  Insertion in{slot, s, t};
   Node root;
+  CarriedEntry rootCarry;
   int32_t rootNumber = s.inUse != 0 ? s.root : 0;
   if (rootNumber != 0 && readTreeNode(slot, rootNumber, root) != 0) return -1;
-  if (insertAt(in, rootNumber, root, t.rootCarry) != 0) return -1;
-  if (t.pending) {
+  if (insertAt(in, rootNumber, root, rootCarry) != 0) return -1;
+  if (in.carrying) {
     if (rootNumber != 0 && writeNode(slot, rootNumber, root) != 0) return -1;
     Node top;
     int32_t topNumber = newNode(slot, top);
     if (topNumber <= 0) return -1;
     top.count = 1;
     top.child0 = rootNumber;
-    copyEntry(top.entries[0], t.rootCarry, s.size);
+    copyEntry(top.entries[0], rootCarry, s.size);
     if (writeNode(slot, topNumber, top) != 0) return -1;
     s.root = topNumber;
-    ++t.counters.newRoots;
+    ++engine().treeCounters.newRoots;
   }
-  return t.foundRecord;
+  return in.foundRecord;
 }
 
 }  // namespace

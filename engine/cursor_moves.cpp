@@ -1,8 +1,10 @@
 // Steps of an index's cursor to the next and the previous key. The cursor keeps no position
 // inside a node: each step compares the keys of the nodes on its path with the current key.
+#include "engine/cursor_moves.h"
+
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/key_compare.h"
+#include "engine/key_search.h"
 #include "engine/tree_access.h"
 
 namespace venra::engine {

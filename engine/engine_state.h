@@ -85,20 +85,6 @@ struct TreeCounters {
   uint64_t predecessorSwaps = 0;  // an inner key was replaced by its predecessor
 };
 
-// Engine-wide working values of the search and B-tree operations, valid during one call.
-// (Owned by the B-tree layer: add fields here as it needs them.)
-struct TreeScratch {
-  uint8_t searchKey[kKeyBufferBytes] = {};  // the key every search looks for
-  bool pending = false;      // insertion: a carried entry comes up; deletion: underflow below
-  bool insertMode = false;   // on while lioInsert descends: key compare gives out sequence numbers
-  int32_t insertRecord = 0;  // record number to insert
-  int32_t foundRecord = 0;   // record number found by the running insertion or deletion
-  CarriedEntry rootCarry;    // carried entry of the root level
-  int16_t indexOrder[kMaxIndices] = {};  // btAdd / btWrite: other indices ascending, keyNum last
-  uint8_t newKeys[kMaxIndices][kKeyBufferBytes] = {};  // btWrite: new key per index
-  bool sequencesExhausted = false;  // lioInsert met an equal key with no sequence number left
-  TreeCounters counters;
-};
 
 struct EngineState {
   Database fsys[kMaxDatabases];
@@ -115,7 +101,7 @@ struct EngineState {
   // A record of the largest size, for use within one file-layer call (release, header record).
   uint8_t recordScratch[kMaxRecordSize] = {};
 
-  TreeScratch tree;
+  TreeCounters treeCounters;  // what the B-tree operations did, for tests and measurements
 
   // The journal that files created or opened by the running operation belong to, or none.
   Journal* activeJournal = nullptr;

@@ -28,12 +28,12 @@ int keyCompare(const FileSlot& slot, const uint8_t* a, const uint8_t* b) {
   return sa < sb ? -1 : (sa > sb ? 1 : 0);
 }
 
-int insertCompare(FileSlot& slot, uint8_t* inserting, const uint8_t* stored) {
+int insertCompare(FileSlot& slot, uint8_t* inserting, const uint8_t* stored, bool& exhausted) {
   int c = textCompare(inserting, stored, userLength(slot));
   if (c != 0 || slot.duplicates == 0) return c;
   if (sequenceNumber(slot, inserting) == 0) {
     if (slot.lastSequence >= kMaxSequenceNumber) {
-      engine().tree.sequencesExhausted = true;
+      exhausted = true;
       return 1;
     }
     setSequenceNumber(slot, inserting, ++slot.lastSequence);

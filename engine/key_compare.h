@@ -26,7 +26,7 @@ void setSequenceNumber(const FileSlot& slot, uint8_t* key, uint32_t number);
 int keyCompare(const FileSlot& slot, const uint8_t* a, const uint8_t* b);
 // The compare of lioInsert's descent. When the key being inserted still has sequence number 0
 // and meets an equal user part, it gets the index's next sequence number and is the greater.
-// When no number is left (24 bits), the flag sequencesExhausted is raised instead.
-int insertCompare(FileSlot& slot, uint8_t* inserting, const uint8_t* stored);
+// When no number is left (24 bits), `exhausted` is raised instead.
+int insertCompare(FileSlot& slot, uint8_t* inserting, const uint8_t* stored, bool& exhausted);
 
 }  // namespace venra::engine

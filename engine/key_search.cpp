@@ -1,8 +1,10 @@
 // Searches of one index: the shared descent, exact, partial and per-record finds, first and last.
+#include "engine/key_search.h"
+
 #include <cstring>
 
+#include "engine/cursor_moves.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/key_compare.h"
 #include "engine/tree_access.h"
 
@@ -12,10 +14,8 @@ namespace {
 // The descent; on success node holds the node where it stopped (path[depth - 1]).
 int32_t descend(int16_t slot, FileSlot& s, const uint8_t* key, Node& node,
                 bool keepSequence = false) {
-  uint8_t* searchKey = engine().tree.searchKey;
-  uint8_t copy[kKeyBufferBytes] = {};
-  std::memcpy(copy, key, s.size);  // key may be the search key buffer itself
-  std::memcpy(searchKey, copy, sizeof copy);
+  uint8_t searchKey[kKeyBufferBytes] = {};
+  std::memcpy(searchKey, key, s.size);
   if (s.duplicates != 0 && !keepSequence) setSequenceNumber(s, searchKey, 0);
   clearCursor(s);
   pushPath(s, s.root);

@@ -45,9 +45,9 @@ NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key
   return binarySearch(node, [&](const uint8_t* stored) { return keyCompare(slot, key, stored); });
 }
 
-NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key) {
-  return binarySearch(node,
-                      [&](const uint8_t* stored) { return insertCompare(slot, key, stored); });
+NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key, bool& exhausted) {
+  return binarySearch(
+      node, [&](const uint8_t* stored) { return insertCompare(slot, key, stored, exhausted); });
 }
 
 void setCursorKey(FileSlot& slot, const uint8_t* key) {

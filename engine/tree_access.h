@@ -32,8 +32,9 @@ struct NodeSearch {
   int c = 0;
 };
 NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key);
-// The same with the compare of lioInsert's descent, which may give key its sequence number.
-NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key);
+// The same with the compare of lioInsert's descent, which may give key its sequence number
+// (raising `exhausted` when none is left).
+NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key, bool& exhausted);
 
 // The cursor's current key becomes key (key length bytes, the rest zero).
 void setCursorKey(FileSlot& slot, const uint8_t* key);

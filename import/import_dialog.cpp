@@ -18,9 +18,8 @@ namespace {
 
 using namespace import_dialog;
 
-constexpr int kFirstFreeField = 7;       // field-name table entries 7 ... 15 name the free fields
-constexpr int kDurabilityPerLine = 0;    // synced without fsync after every line
-constexpr int kDurabilityPowerSafe = 1;  // the program's saves, and the end of a run
+// Each line is synced without fsync; the end of a run is power-safe again, as the saves are.
+constexpr int16_t kDurabilityPerLine = kDurabilityProcessSafe;
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
 std::string bareName(const std::string& path) {

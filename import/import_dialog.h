@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/address_record.h"
+#include "app/dialog_ids.h"
 #include "app/settings_block.h"
 #include "import/import_mapping.h"
 #include "platform/dialog.h"
@@ -28,12 +29,13 @@ inline constexpr int kDefine = 97;        // "Definieren"
 inline constexpr int kFirstLabel = 99;    // field labels 99 ... 115
 inline constexpr int kFirstTarget = 199;  // radio buttons 199 ... 215: target field id - 199
 inline constexpr int kLastTarget = kFirstTarget + kAddressFieldCount - 1;
-inline constexpr int kFirstFreeLabel = kFirstLabel + 7;  // 106 ... 114: the free-field names
+inline constexpr int kFirstFreeLabel =
+    kFirstLabel + kFirstFreeField;  // 106 ... 114: the free-field names
 inline constexpr int kStart = 244;
 inline constexpr int kOpen = 245;
 inline constexpr int kRemove = 251;
-inline constexpr int kClose = 275;
-inline constexpr int kHelp = 998;
+inline constexpr int kClose = dialog_ids::kClose;
+inline constexpr int kHelp = dialog_ids::kHelp;
 inline constexpr int kHelpSection = 103;
 }  // namespace import_dialog
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/modal_dialog.h"
 #include "app/store.h"
 #include "lists/export_file.h"
 #include "platform/cursor.h"
@@ -12,7 +13,6 @@ namespace venra {
 namespace {
 
 constexpr int kFreeFieldBoxFirst = 106;
-constexpr int kFreeFieldEntryFirst = 7;
 constexpr int kPlzEntry = 4, kOrtEntry = 6;
 constexpr const char* kWordSeparator = ";";
 // Filter texts and separators are read with at most this many characters.
@@ -94,13 +94,12 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
     dialog.listSetCurrent(row.relation, 0);
   }
   for (int k = 0; k < kFreeFieldCount; ++k)
-    dialog.setText(kFreeFieldBoxFirst + k,
-                   fieldName(form.settings.block, kFreeFieldEntryFirst + k));
+    dialog.setText(kFreeFieldBoxFirst + k, fieldName(form.settings.block, kFirstFreeField + k));
 }
 
 }  // namespace
 
-int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message) {
+int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form) {
   constexpr int kCancel = 2;
   switch (message.kind) {
     case platform::MessageKind::kInit:
@@ -128,10 +127,7 @@ int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Messag
 }
 
 void runExportDialog(MainForm& form) {
-  platform::Dialog::runModal("STEUERDATEI", form.dialog.get(),
-                             [&form](platform::Dialog& dialog, const platform::Message& message) {
-                               return STEUERDATEI(form, dialog, message);
-                             });
+  runModalOn("STEUERDATEI", form.dialog.get(), STEUERDATEI, form);
 }
 
 }  // namespace venra

@@ -4,6 +4,7 @@
 // processor's form letters (every address, all seventeen fields, ";" and a header line), then
 // shows the file's lines in the control list. Nothing of the dialog's settings outlives it.
 
+#include "app/dialog_ids.h"
 #include "app/main_form.h"
 #include "platform/dialog.h"
 
@@ -15,14 +16,14 @@ inline constexpr int kExportFieldSeparator = 600;
 inline constexpr int kExportRecordSeparator = 602;
 inline constexpr int kExportSelfDefined = 350;
 inline constexpr int kExportWordProcessor = 351;
-inline constexpr int kExportClose = 275;
-inline constexpr int kExportHelp = 998;
+inline constexpr int kExportClose = dialog_ids::kClose;
+inline constexpr int kExportHelp = dialog_ids::kHelp;
 inline constexpr int kExportHelpContext = 102;
 inline constexpr const char* kExportWriteFailedText =
     "Die Datei adressen.txt konnte nicht vollst\xe4ndig geschrieben werden!";
 
 // The dialog procedure: 1 for the initialisation and the system close command, 0 otherwise.
-int STEUERDATEI(MainForm& form, platform::Dialog& dialog, const platform::Message& message);
+int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form);
 
 // Runs the export modally over the main form (command 500).
 void runExportDialog(MainForm& form);

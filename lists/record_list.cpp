@@ -1,6 +1,7 @@
 #include "lists/record_list.h"
 
 #include "app/form_text.h"
+#include "app/modal_dialog.h"
 #include "app/program_state.h"
 #include "app/store.h"
 #include "platform/help.h"
@@ -78,7 +79,7 @@ void chooseLine(RecordList& list, platform::Dialog& dialog) {
 
 }  // namespace
 
-int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& message) {
+int LISTE(platform::Dialog& dialog, const platform::Message& message, RecordList& list) {
   switch (message.kind) {
     case platform::MessageKind::kInit:
       fillList(list, dialog);
@@ -102,10 +103,7 @@ int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& m
 
 void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&)) {
   RecordList list{form, program().listTable, grow};
-  platform::Dialog::runModal("LISTE", form.dialog.get(),
-                             [&list](platform::Dialog& dialog, const platform::Message& message) {
-                               return LISTE(list, dialog, message);
-                             });
+  runModalOn("LISTE", form.dialog.get(), LISTE, list);
 }
 
 void runRecordList(MainForm& form) { runRecordListWith(form, growListTable); }

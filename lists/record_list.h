@@ -5,15 +5,16 @@
 
 #include <vector>
 
+#include "app/dialog_ids.h"
 #include "app/main_form.h"
 #include "lists/list_entry.h"
 #include "platform/dialog.h"
 
 namespace venra {
 
-inline constexpr int kListLines = 101;  // the lines
-inline constexpr int kListClose = 275;  // "Zurück"
-inline constexpr int kListHelp = 998;
+inline constexpr int kListLines = 101;                 // the lines
+inline constexpr int kListClose = dialog_ids::kClose;  // "Zurück"
+inline constexpr int kListHelp = dialog_ids::kHelp;
 inline constexpr int kListHelpContext = 100;
 inline constexpr const char* kListNoMemoryText = "Zu wenig Speicherplatz!";
 
@@ -26,7 +27,7 @@ struct RecordList {
 };
 
 // The dialog procedure: 1 for the system close command, 0 for everything else.
-int LISTE(RecordList& list, platform::Dialog& dialog, const platform::Message& message);
+int LISTE(platform::Dialog& dialog, const platform::Message& message, RecordList& list);
 
 // Runs the list modally over the main form (command 247, after the store was positioned).
 void runRecordList(MainForm& form);

@@ -17,7 +17,8 @@ QString filterText(const FileFilter& filter) {
   QString patterns = QString::fromStdString(filter.pattern);
   patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
   if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
-  // A name that shows its patterns already ("Import-Datei (*.txt)") gets them once, as Qt reads them.
+  // A name that shows its patterns already ("Import-Datei (*.txt)") gets them once, as Qt reads
+  // them.
   QString name = fromCp1252(filter.name);
   if (name.endsWith(QLatin1Char(')'))) {
     const qsizetype open = name.lastIndexOf(QLatin1Char('('));

@@ -15,6 +15,9 @@
 #include <memory>
 
 #include "app/tests/form_fixture.h"
+#include "import/import_dialog.h"
+#include "lists/export_dialog.h"
+#include "lists/record_list.h"
 #include "platform/open_file.h"
 #include "platform/screenshot.h"
 
@@ -57,6 +60,10 @@ class DialogScreenshotTest : public FormTest {
     store({"KUNDE", "Meyer", "Bernd", "20095", ""});
     store({"KUNDE", "M\xfcller", "Carla", "80331", ""});
     open();
+    // As the program's main hands them to the form.
+    form().storeDialogs.list = runRecordList;
+    form().storeDialogs.exportDialog = runExportDialog;
+    form().storeDialogs.importDialog = openImportDialog;
     dialog().show();
   }
 };

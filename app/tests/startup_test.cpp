@@ -49,7 +49,7 @@ class Startup : public testing::Test {
     programSettings() = ProgramSettings{};
     program() = ProgramState{};
   }
-  int run() { return runVenra({dir.path().string()}); }
+  int run() { return runVenra(StartOptions{dir.path().string(), {}}); }
 
   // Closes the Info dialog with OK as soon as it shows, remembering its two lines.
   std::function<bool()> closeInfo() {

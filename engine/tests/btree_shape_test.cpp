@@ -45,7 +45,7 @@ TEST_F(FifteenKeys, SplitKeepsSevenMovesSevenAndLiftsTheEighth) {
   EXPECT_EQ(root.child0, 1);
   EXPECT_EQ(root.entries[0].child, 2);
   EXPECT_EQ(root.entries[0].record, 9);
-  EXPECT_EQ(engine().tree.counters.splits, 1u);
+  EXPECT_EQ(engine().treeCounters.splits, 1u);
 }
 
 TEST_F(FifteenKeys, ExistingKeyWithoutDuplicatesGivesItsRecordAndChangesNothing) {
@@ -76,7 +76,7 @@ TEST_F(FifteenKeys, LeafOfSixBorrowsFromRightSiblingOfTen) {
   EXPECT_EQ(keysOf(2),
             (std::vector<std::string>{"110", "120", "130", "140", "150", "155", "160", "170"}));
   EXPECT_EQ(file().inUse, 3);
-  EXPECT_EQ(engine().tree.counters.borrowsFromRight, 1u);
+  EXPECT_EQ(engine().treeCounters.borrowsFromRight, 1u);
 }
 
 TEST_F(FifteenKeys, LastLeafOfSixBorrowsFromLeftSiblingOfTen) {
@@ -88,7 +88,7 @@ TEST_F(FifteenKeys, LastLeafOfSixBorrowsFromLeftSiblingOfTen) {
   EXPECT_EQ(keysOf(3), std::vector<std::string>{"060"});
   EXPECT_EQ(keysOf(2),
             (std::vector<std::string>{"070", "080", "090", "100", "110", "120", "130", "140"}));
-  EXPECT_EQ(engine().tree.counters.borrowsFromLeft, 1u);
+  EXPECT_EQ(engine().treeCounters.borrowsFromLeft, 1u);
 }
 
 TEST_F(FifteenKeys, LastLeafOfSixMergesIntoLeftSiblingOfSeven) {
@@ -108,7 +108,7 @@ TEST_F(FifteenKeys, InnerKeyGivesWayToItsPredecessor) {
   EXPECT_EQ(nodeAt(3).entries[0].child, 2);
   EXPECT_EQ(keysOf(1), (std::vector<std::string>{"010", "011", "012", "013", "020", "030", "040",
                                                  "050", "060"}));
-  EXPECT_EQ(engine().tree.counters.predecessorSwaps, 1u);
+  EXPECT_EQ(engine().treeCounters.predecessorSwaps, 1u);
 }
 
 TEST_F(FifteenKeys, MissingKeyDeletesNothing) {
@@ -176,7 +176,7 @@ TEST_F(BtreeShape, RecordNumbersBeyondTwentyFourBitsAreRefused) {
 // A cursor stands on the inserted key even when the insertion split nodes.
 TEST_F(FifteenKeys, CursorStandsOnAKeyInsertedBySplitting) {
   for (int n = 11; n <= 19; ++n) ASSERT_EQ(insert(numbered(n), n), n);  // splits node 1
-  EXPECT_GE(engine().tree.counters.splits, 2u);
+  EXPECT_GE(engine().treeCounters.splits, 2u);
   uint8_t out[kKeyBufferBytes];
   EXPECT_EQ(lioNext(slot_, out), 20 / 10 + 1);  // 020 is record 3
   EXPECT_STREQ(reinterpret_cast<char*>(out), "020");

@@ -4,11 +4,12 @@
 
 #include <functional>
 
+#include "engine/btree_delete.h"
 #include "engine/byte_codec.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/integrity_check.h"
+#include "engine/key_search.h"
 #include "engine/node_cache.h"
 #include "engine/tests/small_database.h"
 

@@ -362,7 +362,7 @@ TEST_F(ModelRun, RandomOperationsAgreeWithTheModel) {
   reopen();
   EXPECT_EQ(btCount(h_), 0);
 
-  const TreeCounters& c = engine().tree.counters;
+  const TreeCounters& c = engine().treeCounters;
   std::cout << "model run: " << step_ << " steps, " << checks_ << " integrity checks, " << target
             << " records at most, depth " << depth << "; splits " << c.splits << ", new roots "
             << c.newRoots << ", borrows right/left " << c.borrowsFromRight << "/"

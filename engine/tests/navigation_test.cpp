@@ -3,8 +3,8 @@
 
 #include <functional>
 
+#include "engine/btree_delete.h"
 #include "engine/database_table.h"
-#include "engine/index_ops.h"
 #include "engine/tests/small_database.h"
 
 namespace venra::engine {

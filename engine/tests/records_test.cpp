@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/btree_delete.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/integrity_check.h"
 #include "engine/tests/small_database.h"
 

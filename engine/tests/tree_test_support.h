@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/btree_delete.h"
+#include "engine/btree_insert.h"
+#include "engine/cursor_moves.h"
+#include "engine/key_search.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/key_compare.h"
 #include "engine/node_format.h"
 #include "engine/tests/engine_test_support.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/btree_insert.h"
 #include "engine/byte_codec.h"
 #include "engine/database_table.h"
 #include "engine/file_header.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
-#include "engine/index_ops.h"
 #include "engine/journal.h"
 #include "engine/text_report.h"
 

@@ -394,6 +394,7 @@ TEST_F(ImportDialogTest, HelpOpensItsSectionAndTheCloseBoxEndsTheDialog) {
 TEST_F(ImportDialogTest, TheFormsImportCommandOpensTheDialog) {
   writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
   open();
+  form().storeDialogs.importDialog = openImportDialog;  // as the program's main hands it
   std::string title;
   onNextModal([&title, this](QWidget* d) {
     title = d->windowTitle().toStdString();
