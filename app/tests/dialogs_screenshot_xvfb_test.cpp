@@ -20,6 +20,7 @@
 #include "lists/record_list.h"
 #include "platform/open_file.h"
 #include "platform/screenshot.h"
+#include "testsupport/when_modal_opens.h"
 
 namespace venra::test {
 namespace {
@@ -32,20 +33,6 @@ std::string screenshotPath(const std::string& name) {
 std::string shoot(QWidget* window, const std::string& name) {
   platform::processPendingMessages();
   return platform::saveWindowPng(window, screenshotPath(name));
-}
-
-// Runs `act` on the next modal window of type Window once it is shown.
-template <typename Window>
-void whenOpen(std::function<void(Window*)> act) {
-  auto* timer = new QTimer(QCoreApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
-    if (w == nullptr || !w->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(w);
-  });
-  timer->start(10);
 }
 
 class DialogScreenshotTest : public FormTest {
@@ -123,7 +110,7 @@ TEST_F(DialogScreenshotTest, ListExportImportAndDefinition) {
 TEST(ToolkitScreenshots, QuestionBoxOpenFileDialogAndEditMenu) {
   TempDir dir;
   std::string box = "not opened", files = "not opened";
-  whenOpen<QMessageBox>([&](QMessageBox* b) {
+  whenModalOpens<QMessageBox>([&](QMessageBox* b) {
     box = shoot(b, "messagebox-frage");
     b->button(QMessageBox::No)->click();
   });
@@ -131,7 +118,7 @@ TEST(ToolkitScreenshots, QuestionBoxOpenFileDialogAndEditMenu) {
                        "chten Sie diesen Datensatz l\xf6schen?",
                        platform::kMbYesNo | platform::kMbIconQuestion);
 
-  whenOpen<QFileDialog>([&](QFileDialog* d) {
+  whenModalOpens<QFileDialog>([&](QFileDialog* d) {
     files = shoot(d, "dialog-importdatei");
     d->reject();
   });

@@ -27,23 +27,10 @@
 #include "platform/screenshot.h"
 #include "platform/system.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/when_modal_opens.h"
 
 namespace venra::platform {
 namespace {
-
-// Runs `act` on the next modal window once it is open (from the nested loop it runs).
-template <typename Window>
-void whenOpen(std::function<void(Window*)> act) {
-  auto* timer = new QTimer(QCoreApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
 
 TEST(MessageBoxes, ScriptedBoxesRecordAndAnswer) {
   ScriptedMessageBoxes boxes({kIdYes});
@@ -88,7 +75,7 @@ TEST(MessageBoxes, RealBoxesShowIconButtonsAndTextAndGiveTheButtonsId) {
   for (const Case& c : cases) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text, title;
-    whenOpen<QMessageBox>([&, c](QMessageBox* box) {
+    test::whenModalOpens<QMessageBox>([&, c](QMessageBox* box) {
       icon = box->icon();
       text = box->text();
       title = box->windowTitle();
@@ -227,7 +214,7 @@ TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
   std::ofstream(file) << "Name;Ort\n";
   QString title;
   QStringList filters;
-  whenOpen<QFileDialog>([&](QFileDialog* d) {
+  test::whenModalOpens<QFileDialog>([&](QFileDialog* d) {
     title = d->windowTitle();
     filters = d->nameFilters();
     auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -243,7 +230,7 @@ TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(std::filesystem::path(*chosen), dir.path() / "adressen.txt");
 
-  whenOpen<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  test::whenModalOpens<QFileDialog>([](QFileDialog* d) { d->reject(); });
   EXPECT_FALSE(openFileDialog(nullptr, kImportRequest).has_value());
 }
 

@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/open_file.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/when_modal_opens.h"
 
 namespace venra::platform {
 namespace {
@@ -51,19 +52,6 @@ const QSet<QString> kEnglish = {"Yes",         "No",
                                 "Choose",      "Save",
                                 "Close",       "Apply"};
 
-template <typename Window>
-void whenOpen(std::function<void(Window*)> act) {
-  auto* timer = new QTimer(QCoreApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
-
 // The entries of a context menu, which is gone again afterwards.
 QStringList menuTexts(QMenu* menu) {
   const std::unique_ptr<QMenu> owned(menu);
@@ -88,7 +76,7 @@ TEST_F(GermanToolkit, MessageBoxButtonsReadJaNeinAndOk) {
                {kMbOkCancel, {"OK", "Abbrechen"}}};
   for (const Case& c : cases) {
     QStringList seen;
-    whenOpen<QMessageBox>([&seen](QMessageBox* box) {
+    test::whenModalOpens<QMessageBox>([&seen](QMessageBox* box) {
       for (QAbstractButton* b : box->buttons()) seen << shown(b->text());
       box->buttons().front()->click();
     });
@@ -124,7 +112,7 @@ TEST_F(GermanToolkit, TheOpenFileDialogIsGermanThroughout) {
   test::TempDir dir;
   QStringList texts;
   QString lookIn, fileName, fileType;
-  whenOpen<QFileDialog>([&](QFileDialog* d) {
+  test::whenModalOpens<QFileDialog>([&](QFileDialog* d) {
     auto labelText = [d](const char* name) {
       auto* label = d->findChild<QLabel*>(QString::fromLatin1(name));
       return label != nullptr ? label->text() : QStringLiteral("(missing)");
