@@ -128,8 +128,10 @@ int Dialog::runModal(std::string_view templateName, Dialog* owner, DialogProc pr
   window->setWindowModality(ownerWidget != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   // A dialog has a title, its window menu and a close box, and keeps the size its template
   // gives: nothing to minimize or maximize.
-  window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  if (!window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  }
   window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   Message init;
   init.kind = MessageKind::kInit;
