@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 // Copies text up to its terminator or the field's end, cut or blank-padded to width.
@@ -49,4 +49,4 @@ void buildNameKey(AddressRecord& record) {
 
 bool isCatalogueRecord(const AddressRecord& record) { return record.nameKey[0] == '?'; }
 
-}  // namespace venra
+}  // namespace venra::app

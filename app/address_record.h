@@ -9,7 +9,7 @@
 
 #include "engine/bt.h"
 
-namespace venra {
+namespace venra::app {
 
 inline constexpr int kFreeFieldCount = 9;
 inline constexpr std::size_t kTextFieldBytes = 40;
@@ -134,4 +134,4 @@ void buildNameKey(AddressRecord& record);
 // True for a matchcode catalogue record: its name key begins with "?".
 bool isCatalogueRecord(const AddressRecord& record);
 
-}  // namespace venra
+}  // namespace venra::app

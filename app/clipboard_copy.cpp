@@ -3,7 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 
-namespace venra {
+namespace venra::app {
 
 std::string copyText(const AddressRecord& record, uint32_t fields) {
   std::string text;
@@ -24,4 +24,4 @@ void copyToClipboard(const AddressRecord& record, uint32_t fields) {
   platform::setCursor(platform::CursorShape::kArrow);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -9,7 +9,7 @@
 #include "app/address_record.h"
 #include "app/settings_block.h"
 
-namespace venra {
+namespace venra::app {
 
 // One line of the copy text and the check box that chooses it, in line order (top to bottom).
 struct CopyChoice {
@@ -48,4 +48,4 @@ std::string copyText(const AddressRecord& record, uint32_t fields);
 // no clipboard) and sets the arrow cursor.
 void copyToClipboard(const AddressRecord& record, uint32_t fields);
 
-}  // namespace venra
+}  // namespace venra::app

@@ -3,7 +3,7 @@
 #include "app/clipboard_copy.h"
 #include "app/modal_dialog.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 constexpr int kOk = 250;
 constexpr int kFreeFieldBoxFirst = 106;
@@ -37,4 +37,4 @@ bool runCopySelectionDialog(platform::Dialog* owner, ProgramSettings& settings) 
   return runModalOn("KOPIEREN", owner, SELEKTIEREN, settings) == 1;
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -5,7 +5,7 @@
 #include "app/settings_block.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 
 // The dialog procedure, on the program's settings.
 int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
@@ -14,4 +14,4 @@ int SELEKTIEREN(platform::Dialog& dialog, const platform::Message& message,
 // Runs the dialog modally over owner; true when the choice was taken.
 bool runCopySelectionDialog(platform::Dialog* owner, ProgramSettings& settings);
 
-}  // namespace venra
+}  // namespace venra::app

@@ -13,7 +13,7 @@
 #include "app/rename_dialog.h"
 #include "platform/help.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 constexpr int kLastFieldLabelEntry = 16;
@@ -82,4 +82,4 @@ bool formCommand(MainForm& form, int id, int notification) {
   return pictureCommand(form, id);
 }
 
-}  // namespace venra
+}  // namespace venra::app

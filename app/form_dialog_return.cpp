@@ -6,7 +6,7 @@
 #include "app/form_text.h"
 #include "app/store.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 // Walks the records of the kept name key in index 0 until the kept record number is current.
@@ -65,4 +65,4 @@ void openImport(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.importDialog, keepShownRecord(form));
 }
 
-}  // namespace venra
+}  // namespace venra::app

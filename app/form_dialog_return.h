@@ -8,7 +8,7 @@
 
 #include "app/main_form.h"
 
-namespace venra {
+namespace venra::app {
 
 // The shown record as the form holds it: the record buffer and the store's current record.
 struct ShownRecord {
@@ -29,4 +29,4 @@ void openList(MainForm& form);
 void openExport(MainForm& form);
 void openImport(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

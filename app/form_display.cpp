@@ -4,7 +4,10 @@
 #include "app/form_text.h"
 #include "dates/date_text.h"
 
-namespace venra {
+namespace venra::app {
+
+using dates::showAge;
+
 namespace {
 
 void showAgeOf(MainForm& form) {
@@ -64,4 +67,4 @@ void paintMarkers(MainForm& form) {
   if (!form.pastedPicture) hidePictureControls(form);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -7,7 +7,7 @@
 
 #include "app/main_form.h"
 
-namespace venra {
+namespace venra::app {
 
 // What belongs to each index: its menu item, the label that carries its marker (and is clicked
 // to choose it), the field-name entry of that label, and the marker icon.
@@ -30,4 +30,4 @@ void takeBirthday(MainForm& form);
 // The note indicator (647) and the picture indicator (648) as the record buffer says.
 void showIndicators(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

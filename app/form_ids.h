@@ -4,7 +4,7 @@
 
 #include "app/dialog_ids.h"
 
-namespace venra::form {
+namespace venra::app::form {
 
 // Labels: label 99 + n names field-name entry n (entries 0 ... 3), 104 + k entry 5 + k.
 inline constexpr int kLabelMatchcode = 99;  // entry 0; a click chooses index 2
@@ -66,4 +66,4 @@ inline constexpr int kPictureIndicator = 648;
 // Posted user message: draw the index marker and the highlighted tab again.
 inline constexpr int kPaintMarkers = 699;
 
-}  // namespace venra::form
+}  // namespace venra::app::form

@@ -4,7 +4,7 @@
 #include "app/form_text.h"
 #include "app/store.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 // After a step backwards: a matchcode catalogue record is passed by one step forwards.
@@ -100,4 +100,4 @@ void chooseIndex(MainForm& form, int command) {
   paintMarkers(form);
 }
 
-}  // namespace venra
+}  // namespace venra::app

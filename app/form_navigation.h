@@ -4,7 +4,7 @@
 
 #include "app/main_form.h"
 
-namespace venra {
+namespace venra::app {
 
 // The letter of a tab: 801 gives A, 826 gives Z, 827 gives '[' (the character after Z).
 constexpr char tabLetter(int tab) { return static_cast<char>('A' + (tab - form::kFirstTab)); }
@@ -28,4 +28,4 @@ void chooseIndex(MainForm& form, int command);
 // is empty (index 0: Nachname, index 2: Matchcode); used by the search and the list.
 void letterKeyWhenEmpty(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

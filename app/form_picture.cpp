@@ -9,7 +9,24 @@
 #include "pictures/screen_capture.h"
 #include "platform/clipboard.h"
 
-namespace venra {
+namespace venra::app {
+
+using pictures::captureMessage;
+using pictures::horizontalScrollTarget;
+using pictures::maxScrollX;
+using pictures::maxScrollY;
+using pictures::paintPictureView;
+using pictures::pasteOrZoom;
+using pictures::pictureFileName;
+using pictures::PictureView;
+using pictures::readPictureFile;
+using pictures::removePictureFile;
+using pictures::startScreenCapture;
+using pictures::verticalScrollTarget;
+using pictures::visiblePicture;
+using pictures::writePictureFile;
+namespace zoom = pictures::zoom;
+
 namespace {
 
 static_assert(form::kPastePicture == zoom::kPaste && form::kFirstZoom == zoom::kSmaller &&
@@ -201,4 +218,4 @@ void pictureWindowMessage(MainForm& form, platform::Dialog& window,
 
 void releasePictures(MainForm& form) { form.picture = PictureView{}; }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -11,7 +11,7 @@
 #include "app/main_form.h"
 #include "pictures/picture_file.h"
 
-namespace venra {
+namespace venra::app {
 
 // Hides the picture scroll bars and the zoom buttons.
 void hidePictureControls(MainForm& form);
@@ -56,4 +56,4 @@ void pictureWindowMessage(MainForm& form, platform::Dialog& window,
 // Releases the pictures the form holds (at the exit command).
 void releasePictures(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

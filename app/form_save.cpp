@@ -8,7 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 using platform::kIdYes;
@@ -102,4 +102,4 @@ void deleteRecord(MainForm& form) {
   if (storeDelete(form.storeHandle)) clearForm(form);
 }
 
-}  // namespace venra
+}  // namespace venra::app

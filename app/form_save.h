@@ -4,7 +4,7 @@
 
 #include "app/main_form.h"
 
-namespace venra {
+namespace venra::app {
 
 // The form's questions and errors, exactly as the user sees them (Windows-1252 bytes).
 inline constexpr const char* kMatchcodeMissingText =
@@ -36,4 +36,4 @@ void newRecord(MainForm& form);
 // 251: asks, then removes the store's current record and its picture file.
 void deleteRecord(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace venra {
+namespace venra::app {
 
 struct MainForm;
 
@@ -18,4 +18,4 @@ struct StoreDialogs {
   StoreDialog importDialog;  // "IMPORT", command 93
 };
 
-}  // namespace venra
+}  // namespace venra::app

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace venra {
+namespace venra::app {
 
 inline std::string_view fixedText(const char* field, std::size_t size) {
   return std::string_view(field, strnlen(field, size));
@@ -26,4 +26,4 @@ void putFixedText(char (&field)[N], std::string_view text) {
   putFixedText(field, N, text);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -2,7 +2,7 @@
 
 #include "platform/message_loop.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 constexpr int kDestroyCommand = 3;
@@ -32,4 +32,4 @@ std::unique_ptr<platform::Dialog> createFrameWindow() {
   return frame;
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -6,7 +6,7 @@
 
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 
 // The frame window's procedure: destroyed -> the quit message with code 0; command 3 -> destroy.
 int WNDPROC(platform::Dialog& frame, const platform::Message& message);
@@ -14,4 +14,4 @@ int WNDPROC(platform::Dialog& frame, const platform::Message& message);
 // Creates the frame window, hidden; null when it cannot be made.
 std::unique_ptr<platform::Dialog> createFrameWindow();
 
-}  // namespace venra
+}  // namespace venra::app

@@ -6,7 +6,7 @@
 #include "app/main_form.h"
 #include "platform/resources.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 
@@ -40,4 +40,4 @@ bool indicatorBitmapsLoaded() {
   return true;
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -2,7 +2,7 @@
 
 #include "app/settings_block.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 constexpr int kOk = 1;
@@ -30,4 +30,4 @@ int INFO(platform::Dialog& dialog, const platform::Message& message) {
 
 void runInfoDialog(platform::Dialog* owner) { platform::Dialog::runModal("INFO", owner, INFO); }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -3,7 +3,7 @@
 
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 
 inline constexpr int kInfoProductId = 100;
 inline constexpr int kInfoVersionId = 101;
@@ -16,4 +16,4 @@ int INFO(platform::Dialog& dialog, const platform::Message& message);
 // Runs the Info dialog modally over owner (may be null) until the user closes it.
 void runInfoDialog(platform::Dialog* owner);
 
-}  // namespace venra
+}  // namespace venra::app

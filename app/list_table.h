@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace venra {
+namespace venra::app {
 
 struct ListEntry {
   char Nachname[40];
@@ -18,4 +18,4 @@ struct ListEntry {
   int16_t hasNote;   // 1 when the record's note is not empty
 };
 
-}  // namespace venra
+}  // namespace venra::app

@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
   venra::platform::useGermanToolkitTexts();
-  venra::StartOptions options;
-  options.dialogs.list = venra::runRecordList;
-  options.dialogs.exportDialog = venra::runExportDialog;
-  options.dialogs.importDialog = venra::openImportDialog;
-  return venra::runVenra(options);
+  venra::app::StartOptions options;
+  options.dialogs.list = venra::lists::runRecordList;
+  options.dialogs.exportDialog = venra::lists::runExportDialog;
+  options.dialogs.importDialog = venra::import::openImportDialog;
+  return venra::app::runVenra(options);
 }

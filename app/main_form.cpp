@@ -12,7 +12,7 @@
 #include "app/store.h"
 #include "platform/resources.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 
@@ -206,4 +206,4 @@ void exitMainForm(MainForm& form) {
   if (form.frame != nullptr) form.frame->destroy();
 }
 
-}  // namespace venra
+}  // namespace venra::app

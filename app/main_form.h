@@ -18,7 +18,11 @@
 #include "pictures/screen_capture.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
+
+using pictures::PictureView;
+
+using pictures::ScreenCapture;
 
 // Icons of the indicators (resources/icons/<name>.svg).
 inline constexpr const char* kNoteIconOn = "bnotiz";    // the record has a note
@@ -97,4 +101,4 @@ void paintMarkers(MainForm& form);
 // Returns false when the id is not one of its commands.
 bool formCommand(MainForm& form, int id, int notification);
 
-}  // namespace venra
+}  // namespace venra::app

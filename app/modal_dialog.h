@@ -8,7 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/help.h"
 
-namespace venra {
+namespace venra::app {
 
 // The help section of the note, renaming and copy-selection dialogs.
 inline constexpr int kSmallDialogHelpContext = 102;
@@ -44,4 +44,4 @@ int runModalOn(std::string_view templateName, platform::Dialog* owner, Procedure
       });
 }
 
-}  // namespace venra
+}  // namespace venra::app

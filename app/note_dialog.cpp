@@ -3,7 +3,7 @@
 #include "app/form_text.h"
 #include "app/modal_dialog.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 constexpr int kOk = 1;
@@ -28,4 +28,4 @@ void runNoteDialog(platform::Dialog* owner, AddressRecord& record) {
   runModalOn("NOTIZ", owner, NOTIZ, record);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -5,7 +5,7 @@
 #include "app/address_record.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 
 inline constexpr int kNoteEditId = 101;
 inline constexpr int kNoteInputLimit = 400;  // typed characters; the note keeps 399
@@ -16,4 +16,4 @@ int NOTIZ(platform::Dialog& dialog, const platform::Message& message, AddressRec
 // Runs the note dialog modally over owner.
 void runNoteDialog(platform::Dialog* owner, AddressRecord& record);
 
-}  // namespace venra
+}  // namespace venra::app

@@ -4,7 +4,7 @@
 #include "app/main_form.h"
 #include "platform/message_loop.h"
 
-namespace venra {
+namespace venra::app {
 
 int BILD(platform::Dialog& window, const platform::Message& message) {
   switch (message.kind) {
@@ -45,4 +45,4 @@ void hidePictureWindow(MainForm& form) {
   if (form.pictureWindow) form.pictureWindow->hide();
 }
 
-}  // namespace venra
+}  // namespace venra::app

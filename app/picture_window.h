@@ -7,7 +7,7 @@
 
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 
 struct MainForm;
 
@@ -24,4 +24,4 @@ void placePictureWindow(MainForm& form);
 // Hides the picture window (the form was minimized).
 void hidePictureWindow(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::app

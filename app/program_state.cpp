@@ -1,10 +1,10 @@
 #include "app/program_state.h"
 
-namespace venra {
+namespace venra::app {
 
 ProgramState& program() {
   static ProgramState state;
   return state;
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -8,7 +8,7 @@
 #include "app/address_record.h"
 #include "app/list_table.h"
 
-namespace venra {
+namespace venra::app {
 
 // Room for 10 list entries at start-up; the record list grows it when it opens.
 inline constexpr std::size_t kInitialListEntries = 10;
@@ -21,4 +21,4 @@ struct ProgramState {
 
 ProgramState& program();
 
-}  // namespace venra
+}  // namespace venra::app

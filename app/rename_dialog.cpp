@@ -2,7 +2,7 @@
 
 #include "app/modal_dialog.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 constexpr int kSave = 250;
 constexpr int kNameChars = kFieldNameSize - 1;
@@ -33,4 +33,4 @@ bool runRenameDialog(platform::Dialog* owner, ProgramSettings& settings) {
   return runModalOn("UMBENENNEN", owner, UMBENENNEN, settings) == 1;
 }
 
-}  // namespace venra
+}  // namespace venra::app

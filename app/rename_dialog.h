@@ -5,7 +5,7 @@
 #include "app/settings_block.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::app {
 
 inline constexpr int kOldNameFirstId = 99;   // row i shows entry i in 99 + i (disabled)
 inline constexpr int kNewNameFirstId = 199;  // and in 199 + i (enabled for the free fields)
@@ -18,4 +18,4 @@ int UMBENENNEN(platform::Dialog& dialog, const platform::Message& message,
 // Runs the dialog modally over owner; true when the names were saved.
 bool runRenameDialog(platform::Dialog* owner, ProgramSettings& settings);
 
-}  // namespace venra
+}  // namespace venra::app

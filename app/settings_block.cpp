@@ -10,7 +10,7 @@
 
 #include "engine/byte_codec.h"
 
-namespace venra {
+namespace venra::app {
 
 const std::array<std::string_view, kFieldNameCount> kDefaultFieldNames = {
     "Matchcode",          "Nachname",       "Vorname",      "Geburtstag",  "Alter",    "Strasse",
@@ -185,4 +185,4 @@ bool writeSettings() {
   return writeSettings(s.block, s.path);
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace venra {
+namespace venra::app {
 
 inline constexpr std::size_t kSettingsBlockSize = 714;
 inline constexpr std::size_t kSettingsMagicSize = 21;
@@ -111,4 +111,4 @@ ProgramSettings& programSettings();
 int16_t readSettings();
 bool writeSettings();
 
-}  // namespace venra
+}  // namespace venra::app

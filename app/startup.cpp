@@ -15,7 +15,7 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 
@@ -82,4 +82,4 @@ int runVenra(const StartOptions& options) {
   return code;
 }
 
-}  // namespace venra
+}  // namespace venra::app

@@ -6,7 +6,7 @@
 
 #include "app/form_store_dialogs.h"
 
-namespace venra {
+namespace venra::app {
 
 struct StartOptions {
   // Where the single-instance lock lives; empty means the user's runtime directory.
@@ -21,4 +21,4 @@ inline constexpr const char* kCreateFailedText = "Adressendatei konnte nicht ers
 // Runs the program; returns its exit code (0 at once when another copy runs).
 int runVenra(const StartOptions& options = {});
 
-}  // namespace venra
+}  // namespace venra::app

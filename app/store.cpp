@@ -4,7 +4,7 @@
 #include "engine/bt_durability.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::app {
 
 namespace {
 
@@ -87,4 +87,4 @@ int16_t storeFind(int16_t handle, AddressRecord& record) {
   return btFind(handle, &record) == 1 ? 1 : 0;
 }
 
-}  // namespace venra
+}  // namespace venra::app

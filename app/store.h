@@ -8,7 +8,7 @@
 
 #include "app/address_record.h"
 
-namespace venra {
+namespace venra::app {
 
 // The messages, exactly as the user sees them (Windows-1252 bytes).
 inline constexpr const char* kOpenFailedText =
@@ -50,4 +50,4 @@ int16_t storeLast(int16_t handle, AddressRecord& record);
 int16_t storeRead(int16_t handle, AddressRecord& record);
 int16_t storeFind(int16_t handle, AddressRecord& record);
 
-}  // namespace venra
+}  // namespace venra::app

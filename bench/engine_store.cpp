@@ -9,6 +9,10 @@
 #include "engine/bt.h"
 
 namespace venra::bench {
+
+using app::kAddressDuplicates;
+using app::kAddressKeys;
+
 namespace {
 
 constexpr int kIndexCount = 3;  // the entries of kAddressKeys

@@ -7,6 +7,9 @@
 #include <iterator>
 
 namespace venra::bench {
+
+using app::kNameKeyPart;
+
 namespace {
 
 constexpr const char* kSurnames[] = {

@@ -13,6 +13,15 @@
 
 namespace venra::bench {
 
+using app::AddressRecord;
+using app::kAddressKeys;
+using app::kAddressRecordSize;
+using app::kMatchcodeIndex;
+using app::kNameKeyIndex;
+using app::kPostalCodeIndex;
+
+using app::kTextFieldBytes;
+
 // The address record's layout and keys, as the address book stores them.
 inline constexpr int kRecordSize = kAddressRecordSize;
 inline constexpr int kMatchcodeOffset = kAddressKeys[kMatchcodeIndex].offset;

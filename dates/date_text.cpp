@@ -4,6 +4,8 @@
 
 #include "dates/today.h"
 
+namespace venra::dates {
+
 namespace {
 
 // Fixed positions of the parts in a date text: first character (0-based) and length.
@@ -90,3 +92,5 @@ std::string showAge(std::string_view birthday) {
   std::snprintf(text, sizeof text, "Alter %d Jahre", static_cast<int>(dateAge(birthday)));
   return text;
 }
+
+}  // namespace venra::dates

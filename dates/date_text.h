@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace venra::dates {
+
 // Size of a date text buffer: ten characters and the terminating zero.
 inline constexpr std::size_t kDateTextSize = 11;
 
@@ -35,3 +37,5 @@ int16_t dateAge(std::string_view birthday);
 // Jahre" with dateAge's result, or the empty text when dateCheck rejects the birthday. The
 // caller puts the result into the control, replacing whatever it showed.
 std::string showAge(std::string_view birthday);
+
+}  // namespace venra::dates

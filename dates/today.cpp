@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace venra::dates {
+
 namespace {
 const CalendarDate* injectedToday = nullptr;
 }  // namespace
@@ -19,3 +21,5 @@ ScopedToday::ScopedToday(CalendarDate date) : previous_(injectedToday), date_(da
 }
 
 ScopedToday::~ScopedToday() { injectedToday = previous_; }
+
+}  // namespace venra::dates

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace venra::dates {
+
 struct CalendarDate {
   int32_t year;
   int32_t month;  // 1 ... 12
@@ -26,3 +28,5 @@ class ScopedToday {
   const CalendarDate* previous_;
   CalendarDate date_;
 };
+
+}  // namespace venra::dates

@@ -16,11 +16,11 @@ namespace {
 struct Insertion {
   int16_t slot;
   FileSlot& s;
-  int32_t record;                       // record number the key is inserted for
-  uint8_t key[kKeyBufferBytes] = {};    // the key being inserted
-  bool carrying = false;                // a carried entry comes up from the level below
-  bool sequencesExhausted = false;      // an equal key met with no sequence number left
-  int32_t foundRecord = 0;              // the record inserted, or the one an equal key had
+  int32_t record;                     // record number the key is inserted for
+  uint8_t key[kKeyBufferBytes] = {};  // the key being inserted
+  bool carrying = false;              // a carried entry comes up from the level below
+  bool sequencesExhausted = false;    // an equal key met with no sequence number left
+  int32_t foundRecord = 0;            // the record inserted, or the one an equal key had
   int keyLength() const { return s.size; }
 };
 

@@ -85,7 +85,6 @@ struct TreeCounters {
   uint64_t predecessorSwaps = 0;  // an inner key was replaced by its predecessor
 };
 
-
 struct EngineState {
   Database fsys[kMaxDatabases];
   FileSlot slots[kMaxFiles];

@@ -10,6 +10,8 @@
 #include "pictures/dib.h"
 #include "pictures/raster.h"
 
+using namespace venra::pictures;
+
 namespace {
 
 constexpr int64_t kRoundTripPixels = 1 << 16;

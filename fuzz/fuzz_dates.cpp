@@ -9,6 +9,8 @@
 #include "dates/date_text.h"
 #include "dates/today.h"
 
+using namespace venra::dates;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScopedToday today({2026, 12, 20});
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,8 @@
 
 #include "lists/export_file.h"
 
-using namespace venra;
+using namespace venra::app;
+using namespace venra::lists;
 
 namespace {
 

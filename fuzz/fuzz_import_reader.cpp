@@ -7,7 +7,7 @@
 #include "import/import_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace venra;
+  using namespace venra::import;
   const std::span<const uint8_t> bytes(data, size);
   SpanSource first(bytes);
   const ColumnNames columns = readColumnNames(first);

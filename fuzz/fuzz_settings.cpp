@@ -11,7 +11,7 @@
 
 #include "app/settings_block.h"
 
-using namespace venra;
+using namespace venra::app;
 
 namespace {
 

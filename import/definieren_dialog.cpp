@@ -3,7 +3,10 @@
 #include "app/modal_dialog.h"
 #include "import/import_dialog.h"
 
-namespace venra {
+namespace venra::import {
+
+using app::runModalOn;
+
 namespace {
 constexpr int kOk = 1;
 }  // namespace
@@ -48,4 +51,4 @@ int runDefinitionDialog(platform::Dialog& importDialog) {
   return runModalOn("DEFINIEREN", &importDialog, DEFINIEREN, state);
 }
 
-}  // namespace venra
+}  // namespace venra::import

@@ -5,7 +5,7 @@
 
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::import {
 
 inline constexpr int kDefinitionEdit = 101;
 inline constexpr int kDefinitionChars = 39;
@@ -26,4 +26,4 @@ int runDefinitionDialog(platform::Dialog& importDialog);
 // upwards); 0 when none is checked.
 int checkedTargetButton(const platform::Dialog& importDialog);
 
-}  // namespace venra
+}  // namespace venra::import

@@ -13,7 +13,16 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::import {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::kAddressFieldCount;
+using app::kFirstFreeField;
+using app::kFreeFieldCount;
+using app::runModalOn;
+using app::storeAdd;
+
 namespace {
 
 using namespace import_dialog;
@@ -198,4 +207,4 @@ void openImportDialog(MainForm& form) {
   runImportDialog(form.dialog.get(), {form.storeHandle, &form.record, &form.settings.block});
 }
 
-}  // namespace venra
+}  // namespace venra::import

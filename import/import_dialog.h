@@ -15,9 +15,18 @@
 #include "platform/dialog.h"
 #include "platform/open_file.h"
 
-namespace venra {
-
+namespace venra::app {
 struct MainForm;
+}
+
+namespace venra::import {
+using app::AddressRecord;
+using app::kAddressFieldCount;
+using app::kFirstFreeField;
+using app::MainForm;
+using app::SettingsBlock;
+
+namespace dialog_ids = app::dialog_ids;
 
 namespace import_dialog {
 inline constexpr int kFileName = 90;      // the chosen file's name without its path
@@ -80,4 +89,4 @@ int runImportDialog(platform::Dialog* owner, const ImportTarget& target);
 // buffer and field names.
 void openImportDialog(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::import

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace venra {
+namespace venra::import {
 
 ImportFile::ImportFile(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -35,4 +35,4 @@ std::size_t ImportFile::read(std::span<uint8_t> buffer) {
   }
 }
 
-}  // namespace venra
+}  // namespace venra::import

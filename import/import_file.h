@@ -5,7 +5,7 @@
 
 #include "import/import_text.h"
 
-namespace venra {
+namespace venra::import {
 
 class ImportFile final : public ByteSource {
  public:
@@ -22,4 +22,4 @@ class ImportFile final : public ByteSource {
   int fd_ = -1;
 };
 
-}  // namespace venra
+}  // namespace venra::import

@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace venra {
+namespace venra::import {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::fieldBytes;
+using app::kAddressFieldCount;
+
+using app::kAddressFields;
 
 bool ImportMapping::anyColumnAssigned() const {
   return std::any_of(columns.begin(), columns.end(), [](int16_t t) { return t != kNoTarget; });
@@ -57,4 +64,4 @@ std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
   }
 }
 
-}  // namespace venra
+}  // namespace venra::import

@@ -13,7 +13,11 @@
 #include "app/address_record.h"
 #include "import/import_text.h"
 
-namespace venra {
+namespace venra::import {
+
+using app::AddressRecord;
+
+using app::kAddressFieldCount;
 
 // Only the first 18 columns of a line can be assigned to a field.
 inline constexpr int kImportColumns = 18;
@@ -58,4 +62,4 @@ struct ImportRunHooks {
 std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
                         std::size_t fieldCount, AddressRecord& record, const ImportRunHooks& hooks);
 
-}  // namespace venra
+}  // namespace venra::import

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace venra {
+namespace venra::import {
 namespace {
 constexpr int kEnd = -1;
 constexpr uint8_t kCarriageReturn = '\r';
@@ -74,4 +74,4 @@ ColumnNames readColumnNames(ByteSource& source, char separator) {
   return columns;
 }
 
-}  // namespace venra
+}  // namespace venra::import

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace venra {
+namespace venra::import {
 
 inline constexpr char kImportSeparator = ';';
 inline constexpr std::size_t kImportValueChars = 40;
@@ -71,4 +71,4 @@ struct ColumnNames {
 };
 ColumnNames readColumnNames(ByteSource& source, char separator = kImportSeparator);
 
-}  // namespace venra
+}  // namespace venra::import

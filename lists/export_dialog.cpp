@@ -9,7 +9,21 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::kFirstFreeField;
+using app::kFreeFieldCount;
+using app::kStatusPastEnd;
+using app::MainForm;
+using app::readSettings;
+using app::runModalOn;
+using app::setFieldName;
+using app::SettingsBlock;
+using app::storeFirst;
+using app::storeNext;
+
 namespace {
 
 constexpr int kFreeFieldBoxFirst = 106;
@@ -130,4 +144,4 @@ void runExportDialog(MainForm& form) {
   runModalOn("STEUERDATEI", form.dialog.get(), STEUERDATEI, form);
 }
 
-}  // namespace venra
+}  // namespace venra::lists

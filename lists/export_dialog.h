@@ -8,7 +8,11 @@
 #include "app/main_form.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::MainForm;
+
+namespace dialog_ids = app::dialog_ids;
 
 inline constexpr int kExportSteuersatz = 601;
 inline constexpr int kExportControlList = 603;
@@ -28,4 +32,4 @@ int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, Main
 // Runs the export modally over the main form (command 500).
 void runExportDialog(MainForm& form);
 
-}  // namespace venra
+}  // namespace venra::lists

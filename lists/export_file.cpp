@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+
+using app::isCatalogueRecord;
 
 FileSink::FileSink(const std::string& path)
     : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
@@ -102,4 +106,4 @@ std::vector<std::string> readControlList(const std::string& path) {
   return lines.finish();
 }
 
-}  // namespace venra
+}  // namespace venra::lists

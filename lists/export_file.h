@@ -11,7 +11,9 @@
 #include "lists/export_layout.h"
 #include "lists/export_selection.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
 
 // Receives the export's bytes in order; write gives false when they could not be stored.
 class ExportSink {
@@ -84,4 +86,4 @@ class ControlListLines {
 // The lines of the file at path, read back; empty when it cannot be opened.
 std::vector<std::string> readControlList(const std::string& path);
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -1,6 +1,12 @@
 #include "lists/export_layout.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::fieldText;
+using app::SettingsBlock;
+
 namespace {
 
 constexpr char kQuote = '"';
@@ -75,4 +81,4 @@ std::string wordProcessorHeader(const SettingsBlock& names) {
   return header;
 }
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -16,7 +16,11 @@
 #include "app/address_record.h"
 #include "app/settings_block.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+
+using app::SettingsBlock;
 
 inline constexpr std::string_view kExportFileName = "adressen.txt";
 inline constexpr std::string_view kExportLineEnd = "\r\n";
@@ -69,4 +73,4 @@ std::string exportRecordLine(const AddressRecord& record, const ExportLayout& la
 // the field-name table in which entries 4 and 6 already name "Plz" and "Ort".
 std::string wordProcessorHeader(const SettingsBlock& names);
 
-}  // namespace venra
+}  // namespace venra::lists

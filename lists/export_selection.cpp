@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fieldText;
+
 namespace {
 
 unsigned char folded(char c, bool foldCase) {
@@ -64,4 +68,4 @@ bool selectedForExport(const ExportLayout& layout, const ExportFilters& filters,
   return flag;
 }
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -9,7 +9,9 @@
 #include "app/address_record.h"
 #include "lists/export_layout.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
 
 // The relations of a filter row, in the order of their combo box items.
 enum class FilterRelation { kEqual = 0, kLess = 1, kGreater = 2 };
@@ -49,4 +51,4 @@ int compareFilter(std::string_view filter, std::string_view value, bool foldCase
 bool selectedForExport(const ExportLayout& layout, const ExportFilters& filters,
                        const AddressRecord& record);
 
-}  // namespace venra
+}  // namespace venra::lists

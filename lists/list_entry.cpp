@@ -5,7 +5,14 @@
 
 #include "app/form_text.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fixedText;
+using app::kMatchcodeIndex;
+using app::kPostalCodeIndex;
+using app::ListEntry;
+
 namespace {
 
 constexpr std::string_view kLineSeparator = " / ";
@@ -85,4 +92,4 @@ bool growListTable(std::vector<ListEntry>& table) {
   return true;
 }
 
-}  // namespace venra
+}  // namespace venra::lists

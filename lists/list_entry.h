@@ -10,7 +10,12 @@
 #include "app/address_record.h"
 #include "app/list_table.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::ListEntry;
+
+using app::kNameKeyIndex;
 
 // The most lines the list shows, and the room its table is given when the list opens.
 inline constexpr std::size_t kListLinesMax = 49;
@@ -41,4 +46,4 @@ std::size_t fillListTable(std::vector<ListEntry>& table, AddressRecord& record, 
 // Gives the table room for kListTableRoom entries, all cleared; false when memory runs out.
 bool growListTable(std::vector<ListEntry>& table);
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -7,7 +7,23 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::fixedText;
+using app::kNameKeyIndex;
+using app::kNoteIconOn;
+using app::kStatusPastEnd;
+using app::ListEntry;
+using app::MainForm;
+using app::program;
+using app::putFixedText;
+using app::runModalOn;
+using app::showRecord;
+using app::storeNext;
+using app::storeRead;
+namespace form = app::form;
+
 namespace {
 
 constexpr int kEnter = 1;
@@ -108,4 +124,4 @@ void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&)) {
 
 void runRecordList(MainForm& form) { runRecordListWith(form, growListTable); }
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -10,7 +10,12 @@
 #include "lists/list_entry.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::ListEntry;
+using app::MainForm;
+
+namespace dialog_ids = app::dialog_ids;
 
 inline constexpr int kListLines = 101;                 // the lines
 inline constexpr int kListClose = dialog_ids::kClose;  // "Zurück"
@@ -34,4 +39,4 @@ void runRecordList(MainForm& form);
 // The same with the given growth of the table (a test gives one that fails).
 void runRecordListWith(MainForm& form, bool (*grow)(std::vector<ListEntry>&));
 
-}  // namespace venra
+}  // namespace venra::lists

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 int zeroWidth(const QPainter& painter) {
@@ -23,4 +23,4 @@ int drawBitmapInLine(QPainter& painter, const QImage& bitmap, int x, int y) {
   return bitmap.width() + zero;
 }
 
-}  // namespace venra
+}  // namespace venra::pictures

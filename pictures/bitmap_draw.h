@@ -7,7 +7,7 @@
 
 class QPainter;
 
-namespace venra {
+namespace venra::pictures {
 
 // Draws the whole bitmap with its top-left corner at (x, y); returns its width less the
 // width of "0".
@@ -17,4 +17,4 @@ int drawBitmapAt(QPainter& painter, const QImage& bitmap, int x, int y);
 // width of "0".
 int drawBitmapInLine(QPainter& painter, const QImage& bitmap, int x, int y);
 
-}  // namespace venra
+}  // namespace venra::pictures

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace bmp {
+namespace venra::pictures::bmp {
 
 inline constexpr std::size_t kFileHeaderSize = 14;
 inline constexpr std::size_t kInfoHeaderSize = 40;
@@ -68,4 +68,4 @@ inline constexpr std::size_t infoBlockSizeFor(uint32_t bitCount) {
   return kInfoHeaderSize + kColorEntrySize * tableEntriesFor(bitCount);
 }
 
-}  // namespace bmp
+}  // namespace venra::pictures::bmp

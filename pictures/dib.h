@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+namespace venra::pictures {
+
 // The displayable image made from a Dib; defined by the display side (dib_qt.h).
 struct DeviceBitmap;
 using DeviceBitmapPtr = std::unique_ptr<DeviceBitmap, void (*)(DeviceBitmap*)>;
@@ -64,3 +66,5 @@ int16_t dibWrite(const PieceWriter& write, std::span<const uint8_t> packed);
 
 // The same into an open file descriptor, which stays open.
 int16_t dibWrite(int fd, std::span<const uint8_t> packed);
+
+}  // namespace venra::pictures

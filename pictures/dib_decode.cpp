@@ -6,7 +6,10 @@
 #include "pictures/raster.h"
 #include "pictures/rle.h"
 
+namespace venra::pictures {
+
 using venra::engine::getLe16;
+
 using venra::engine::getLe32;
 
 namespace {
@@ -111,3 +114,5 @@ std::optional<Raster> dibDecode(const Dib& dib) {
   }
   return raster;
 }
+
+}  // namespace venra::pictures

@@ -7,7 +7,10 @@
 #include "pictures/raster.h"
 #include "pictures/rle.h"
 
+namespace venra::pictures {
+
 using venra::engine::putLe16;
+
 using venra::engine::putLe32;
 
 namespace {
@@ -92,3 +95,5 @@ std::optional<PackedDib> dibFromRaster(const Raster& raster) {
   block.insert(block.end(), bits.begin(), bits.end());
   return block;
 }
+
+}  // namespace venra::pictures

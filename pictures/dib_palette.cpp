@@ -3,6 +3,8 @@
 #include "pictures/bmp_layout.h"
 #include "pictures/dib.h"
 
+namespace venra::pictures {
+
 using venra::engine::putLe16;
 
 namespace {
@@ -43,3 +45,5 @@ void dibRelease(Dib& dib) {
   dib.colorCount = 0;
   dib.paletteFlag = 0;
 }
+
+}  // namespace venra::pictures

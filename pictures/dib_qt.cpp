@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace venra::pictures {
+
 namespace {
 
 constexpr int kFourBitColors = 16;
@@ -89,3 +91,5 @@ std::optional<PackedDib> dibFromBitmap(const QImage& image) {
   if (!raster) return std::nullopt;
   return dibFromRaster(*raster);
 }
+
+}  // namespace venra::pictures

@@ -10,6 +10,8 @@
 #include "pictures/dib.h"
 #include "pictures/raster.h"
 
+namespace venra::pictures {
+
 struct DeviceBitmap {
   QImage image;
 };
@@ -26,3 +28,5 @@ std::optional<PackedDib> dibFromBitmap(const QImage& image);
 // The conversions underneath, between a Raster and a QImage.
 QImage imageFromRaster(const Raster& raster);
 std::optional<Raster> rasterFromImage(const QImage& image);
+
+}  // namespace venra::pictures

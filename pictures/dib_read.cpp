@@ -11,7 +11,10 @@
 #include "pictures/bmp_layout.h"
 #include "pictures/dib.h"
 
+namespace venra::pictures {
+
 using venra::engine::getLe16;
+
 using venra::engine::getLe32;
 
 namespace {
@@ -111,3 +114,5 @@ int16_t dibRead(Dib& dib, const char* fileName) {
   }
   return dibReadBytes(dib, bytes);
 }
+
+}  // namespace venra::pictures

@@ -10,9 +10,12 @@
 #include "pictures/bmp_layout.h"
 #include "pictures/dib.h"
 
+namespace venra::pictures {
+
 using venra::engine::getLe16;
 using venra::engine::getLe32;
 using venra::engine::putLe16;
+
 using venra::engine::putLe32;
 
 int16_t dibWrite(const PieceWriter& write, std::span<const uint8_t> packed) {
@@ -50,3 +53,5 @@ int16_t dibWrite(int fd, std::span<const uint8_t> packed) {
       },
       packed);
 }
+
+}  // namespace venra::pictures

@@ -8,7 +8,7 @@
 #include "pictures/dib.h"
 #include "pictures/dib_qt.h"
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 constexpr int32_t kLast16BitNumber = 65535;
@@ -48,4 +48,4 @@ bool writePictureFile(const std::string& fileName, const QImage& picture) {
 
 void removePictureFile(const std::string& fileName) { std::remove(fileName.c_str()); }
 
-}  // namespace venra
+}  // namespace venra::pictures

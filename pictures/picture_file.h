@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace venra {
+namespace venra::pictures {
 
 // Numbers up to 65535 are written as a signed 16-bit decimal (record 12 gives BMP12.bmp,
 // record 40000 gives BMP-25536.bmp); larger ones in full, so that no two records share a file.
@@ -21,4 +21,4 @@ bool writePictureFile(const std::string& fileName, const QImage& picture);
 // Removes the file; a missing one is no error.
 void removePictureFile(const std::string& fileName);
 
-}  // namespace venra
+}  // namespace venra::pictures

@@ -7,7 +7,7 @@
 #include "pictures/raster.h"
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 // How a zoom command changes each side: by a step, or set to the window's side.
@@ -150,4 +150,4 @@ QImage visiblePicture(const PictureView& view) {
   return view.currentPicture.copy(shown);
 }
 
-}  // namespace venra
+}  // namespace venra::pictures

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace venra {
+namespace venra::pictures {
 
 struct PictureView {
   QImage currentPicture;       // pasteSource stretched to pasteWidth x pasteHeight, or null
@@ -66,4 +66,4 @@ void paintPictureView(const PictureView& view, QPainter& painter);
 // scroll position on, and never beyond the picture. Null when nothing is pasted.
 QImage visiblePicture(const PictureView& view);
 
-}  // namespace venra
+}  // namespace venra::pictures

@@ -9,6 +9,8 @@
 
 #include "pictures/dib.h"
 
+namespace venra::pictures {
+
 // Largest picture the graphics layer makes: each side and the pixel count are bounded, so a
 // hostile header cannot ask for more memory than a large screen capture needs.
 inline constexpr int32_t kMaxRasterSide = 32767;
@@ -42,3 +44,5 @@ std::optional<Raster> dibDecode(const Dib& dib);
 // and 8 bits, RLE4 for 4 bits, RLE8 for 8 bits, uncompressed otherwise. None for a raster out
 // of bounds or of another bit count.
 std::optional<PackedDib> dibFromRaster(const Raster& raster);
+
+}  // namespace venra::pictures

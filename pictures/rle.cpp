@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace venra::pictures {
+
 namespace {
 
 constexpr uint8_t kEscape = 0;
@@ -160,3 +162,5 @@ std::vector<uint8_t> rleEncode(const Raster& raster, RleDepth depth) {
   out.push_back(kEndOfBitmap);
   return out;
 }
+
+}  // namespace venra::pictures

@@ -11,6 +11,8 @@
 
 #include "pictures/raster.h"
 
+namespace venra::pictures {
+
 enum class RleDepth : uint8_t { kFour = 4, kEight = 8 };
 
 // Decodes `stream` into the indexed `raster` (bottom row first). Pixels outside the raster
@@ -21,3 +23,5 @@ void rleDecode(std::span<const uint8_t> stream, RleDepth depth, Raster& raster);
 // Encodes the indexed `raster`: each row from the bottom, ended by end-of-line, then one
 // end-of-bitmap. Indexes are taken modulo 2^depth.
 std::vector<uint8_t> rleEncode(const Raster& raster, RleDepth depth);
+
+}  // namespace venra::pictures

@@ -6,7 +6,7 @@
 #include "platform/cursor.h"
 #include "platform/mouse_capture.h"
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 using platform::MessageKind;
@@ -93,4 +93,4 @@ bool captureMessage(ScreenCapture& capture, platform::Dialog& pictureWindow,
   }
 }
 
-}  // namespace venra
+}  // namespace venra::pictures

@@ -8,7 +8,7 @@
 
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::pictures {
 
 struct CaptureRect {
   int16_t x0 = 0, y0 = 0;  // start point, picture-window client coordinates
@@ -31,4 +31,4 @@ bool captureMessage(ScreenCapture& capture, platform::Dialog& pictureWindow,
                     platform::Dialog& owner, const platform::Message& message,
                     const std::function<void()>& pasteCaptured);
 
-}  // namespace venra
+}  // namespace venra::pictures

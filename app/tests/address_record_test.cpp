@@ -8,7 +8,7 @@
 #include "engine/bt.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 AddressRecord emptyRecord() {
@@ -103,7 +103,7 @@ TEST(AddressFields, PictureFlagIsALittleEndianWord) {
 }
 
 TEST(AddressDatabase, CreatedOnceWithThreeDuplicateIndices) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   ASSERT_EQ(createAddressDatabase(), 1);
   EXPECT_EQ(createAddressDatabase(), 0);
   int16_t h = btOpen(kDatabaseName);
@@ -115,4 +115,4 @@ TEST(AddressDatabase, CreatedOnceWithThreeDuplicateIndices) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

@@ -10,7 +10,7 @@
 #include "app/tests/form_fixture.h"
 #include "platform/clipboard.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 QCheckBox* box(QWidget* d, int id) { return qobject_cast<QCheckBox*>(objectById(d, id)); }
@@ -62,4 +62,4 @@ TEST_F(CopyDialogTest, CloseChangesNothingAndTheTwinBitChecksFreeFieldOne) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -22,8 +22,10 @@
 #include "platform/screenshot.h"
 #include "testsupport/when_modal_opens.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
+
+using venra::test::whenModalOpens;
 
 std::string screenshotPath(const std::string& name) {
   std::filesystem::create_directories(VENRA_SCREENSHOT_DIR);
@@ -48,9 +50,9 @@ class DialogScreenshotTest : public FormTest {
     store({"KUNDE", "M\xfcller", "Carla", "80331", ""});
     open();
     // As the program's main hands them to the form.
-    form().storeDialogs.list = runRecordList;
-    form().storeDialogs.exportDialog = runExportDialog;
-    form().storeDialogs.importDialog = openImportDialog;
+    form().storeDialogs.list = lists::runRecordList;
+    form().storeDialogs.exportDialog = lists::runExportDialog;
+    form().storeDialogs.importDialog = import::openImportDialog;
     dialog().show();
   }
 };
@@ -143,4 +145,4 @@ TEST(ToolkitScreenshots, QuestionBoxOpenFileDialogAndEditMenu) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -5,7 +5,7 @@
 #include "app/tests/form_fixture.h"
 #include "platform/clipboard.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 AddressRecord fullRecord() {
@@ -67,4 +67,4 @@ TEST_F(FormCopyTest, CopiesTheRecordBufferNotTheTypedFields) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -7,10 +7,11 @@
 #include "app/form_save.h"
 #include "app/tests/form_fixture.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 using platform::kIdYes;
+
 using platform::ScriptedMessageBoxes;
 
 constexpr int kNachname = 200, kOrt = 206;
@@ -132,4 +133,4 @@ TEST_F(FormDialogReturnTest, ListOnAnEmptyDatabaseOpensNothing) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

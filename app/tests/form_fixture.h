@@ -24,7 +24,9 @@
 #include "platform/message_loop.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra::test {
+namespace venra::app::test {
+
+using venra::test::TempDir;
 
 // The widget or menu action that carries the id in a window.
 inline QObject* objectById(QWidget* window, int id) { return byId<QObject>(window, id); }
@@ -134,4 +136,4 @@ class FormTest : public ::testing::Test {
   std::unique_ptr<MainForm> form_;
 };
 
-}  // namespace venra::test
+}  // namespace venra::app::test

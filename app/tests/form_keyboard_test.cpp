@@ -12,7 +12,7 @@
 #include "app/tests/form_fixture.h"
 #include "platform/help.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 // Whether the control shows an icon drawn over it.
@@ -112,4 +112,4 @@ TEST_F(FormKeyboardTest, HelpButtonOpensTheHelpIndex) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -10,7 +10,10 @@
 #include "app/tests/form_fixture.h"
 #include "dates/today.h"
 
-namespace venra::test {
+namespace venra::app::test {
+
+using dates::ScopedToday;
+
 namespace {
 
 constexpr int kMatchcode = 199, kNachname = 200, kBirthday = 202, kAge = 203, kStrasse = 204;
@@ -172,4 +175,4 @@ TEST_F(FormEmptyDatabaseTest, StepsTellTheEnds) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -13,7 +13,7 @@
 #include "platform/mouse_capture.h"
 #include "platform/screen.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 class FormPictureScreenTest : public PictureFormTest {
@@ -103,4 +103,4 @@ TEST_F(FormPictureScreenTest, FormWithARecordAndItsPicture) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -17,7 +17,14 @@
 #include "platform/cursor.h"
 #include "platform/screen.h"
 
-namespace venra::test {
+namespace venra::app::test {
+
+using venra::test::TempDir;
+
+using pictures::pictureFileName;
+using pictures::readPictureFile;
+using pictures::writePictureFile;
+
 namespace {
 
 using platform::kIdYes;
@@ -341,4 +348,4 @@ TEST_F(FormPictureTest, ACaptureThatSpansNothingLeavesTheClipboardAlone) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

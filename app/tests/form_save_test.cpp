@@ -5,11 +5,12 @@
 
 #include "app/tests/form_fixture.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 using platform::kIdNo;
 using platform::kIdYes;
+
 using platform::ScriptedMessageBoxes;
 
 constexpr int kMatchcode = 199, kNachname = 200, kVorname = 201, kOrt = 206;
@@ -223,4 +224,4 @@ TEST_F(FormSaveTest, FailedDeleteKeepsTheForm) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -9,7 +9,10 @@
 #include "dates/today.h"
 #include "platform/screenshot.h"
 
-namespace venra::test {
+namespace venra::app::test {
+
+using dates::ScopedToday;
+
 namespace {
 
 std::string screenshotPath(const std::string& name) {
@@ -61,4 +64,4 @@ TEST_F(FormScreenshotTest, SmallDialogs) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

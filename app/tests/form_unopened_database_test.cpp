@@ -6,7 +6,7 @@
 #include "app/form_save.h"
 #include "app/tests/form_fixture.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -67,4 +67,4 @@ TEST_F(UnopenedDatabaseTest, SaveAndDeleteTellTheyFailedAndKeepTheForm) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -13,7 +13,7 @@
 #include "app/settings_block.h"
 #include "app/tests/form_fixture.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 constexpr int kIndexItems[] = {700, 701, 702};
@@ -175,4 +175,4 @@ TEST_F(MainFormInit, InfoCommandShowsTheInfoDialogWhichOkAndTheCloseBoxEnd) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -14,7 +14,7 @@
 
 #include "app/tests/form_fixture.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 enum class Kind { kEditCombo, kEdit, kLabel, kButton, kVerticalBar, kHorizontalBar, kFrame };
@@ -150,4 +150,4 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

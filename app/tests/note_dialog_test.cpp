@@ -10,7 +10,7 @@
 #include "app/tests/form_fixture.h"
 #include "platform/help.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 QPlainTextEdit* noteEdit(QWidget* dialog) {
@@ -101,4 +101,4 @@ TEST_F(NoteDialogTest, HelpOpensTheNoteContext) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -12,7 +12,7 @@
 #include "app/picture_window.h"
 #include "app/tests/form_fixture.h"
 
-namespace venra::test {
+namespace venra::app::test {
 
 // Each pixel tells its position: red = x, green = y (both modulo 256), blue = the mark.
 inline QImage positions(int width, int height, int mark = 0) {
@@ -82,4 +82,4 @@ class PictureFormTest : public FormTest {
   int32_t shownRecordNumber() { return btRecNum(program().storeHandle, nullptr); }
 };
 
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -11,7 +11,7 @@
 #include "app/tests/form_fixture.h"
 #include "platform/help.h"
 
-namespace venra::test {
+namespace venra::app::test {
 namespace {
 
 QLineEdit* field(QWidget* d, int id) { return qobject_cast<QLineEdit*>(objectById(d, id)); }
@@ -77,4 +77,4 @@ TEST_F(RenameDialogTest, RenamingAndCopySelectionOpenTheirHelpSection) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -9,7 +9,7 @@
 
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -196,4 +196,4 @@ TEST(SettingsPath, BareProgramNameWithOwnSuffix) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

@@ -19,10 +19,14 @@
 #include "platform/screenshot.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
+
+using dates::ScopedToday;
+
 namespace {
 
 using test::byId;
+
 using test::visibleWindow;
 
 std::string screenshotPath(const std::string& name) {
@@ -57,7 +61,7 @@ void storeSampleAddress() {
 }
 
 TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   programSettings() = ProgramSettings{};
   program() = ProgramState{};
   storeSampleAddress();
@@ -101,4 +105,4 @@ TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

@@ -24,11 +24,12 @@
 #include "platform/single_instance.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 namespace fs = std::filesystem;
 using test::byId;
+
 using test::visibleWindow;
 
 std::vector<uint8_t> fileBytes(const fs::path& path) {
@@ -61,7 +62,7 @@ class Startup : public testing::Test {
     };
   }
 
-  test::TempDir dir;
+  venra::test::TempDir dir;
   platform::ScriptedMessageBoxes boxes;
   QString infoLines;
 };
@@ -241,7 +242,7 @@ TEST(FrameWindow, CommandThreeOrAnOutsideCloseDestroysItAndEndsTheLoop) {
 
 // The real program twice: the second start ends at once with exit code 0 while the first runs.
 TEST(ProgramFile, SecondStartWhileOneRunsEndsAtOnceWithZero) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -272,4 +273,4 @@ TEST(ProgramFile, SecondStartWhileOneRunsEndsAtOnceWithZero) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

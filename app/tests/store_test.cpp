@@ -15,7 +15,7 @@
 #include "platform/message_box.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::app {
 namespace {
 
 AddressRecord person(const char* nachname, const char* matchcode = "KUNDE") {
@@ -43,7 +43,7 @@ class Store : public testing::Test {
   }
   static std::string nameOf(const AddressRecord& record) { return record.Nachname; }
 
-  test::TempDir dir;
+  venra::test::TempDir dir;
   platform::ScriptedMessageBoxes boxes;
   int16_t handle = 0;
   AddressRecord record{};
@@ -171,7 +171,7 @@ TEST_F(Store, SavesAreMadeDurableOnDisk) {
 }
 
 TEST(StoreOpen, AMissingDataFileFailsSilentlyAndAMissingIndexFileWithTheMessage) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   {
     platform::ScriptedMessageBoxes boxes;
     EXPECT_EQ(storeOpen(kDatabaseName), 0);
@@ -185,4 +185,4 @@ TEST(StoreOpen, AMissingDataFileFailsSilentlyAndAMissingIndexFileWithTheMessage)
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::app

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace venra::test {
+namespace venra::app::test {
 
 // The visible top-level window that holds the root of template `name` ("INFO"), or null.
 inline QWidget* visibleWindow(const char* name) {
@@ -92,4 +92,4 @@ class ScriptedSteps {
   bool timedOut_ = false;
 };
 
-}  // namespace venra::test
+}  // namespace venra::app::test

@@ -7,6 +7,8 @@
 
 #include "dates/today.h"
 
+namespace venra::dates::test {
+
 namespace {
 
 struct CheckCase {
@@ -123,3 +125,5 @@ TEST(DateAge, LeavesTheBirthdayUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace venra::dates::test

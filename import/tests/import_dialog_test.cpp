@@ -23,7 +23,22 @@
 #include "platform/help.h"
 #include "platform/open_file.h"
 
-namespace venra::test {
+namespace venra::import::test {
+
+using app::AddressRecord;
+using app::defaultSettings;
+using app::fixedText;
+using app::isCatalogueRecord;
+using app::program;
+using app::programSettings;
+using app::setFieldName;
+namespace form = app::form;
+using app::test::byId;
+using app::test::FormTest;
+using app::test::onNextModal;
+using app::test::Person;
+using app::test::press;
+
 namespace {
 
 using namespace import_dialog;
@@ -414,4 +429,4 @@ TEST_F(ImportDialogTest, TheFormsImportCommandOpensTheDialog) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::import::test

@@ -8,7 +8,12 @@
 #include "app/form_text.h"
 #include "import/import_mapping.h"
 
-namespace venra {
+namespace venra::import {
+
+using app::AddressRecord;
+using app::fieldText;
+using app::fixedText;
+
 namespace {
 
 enum Target { kMatchcode = 0, kNachname = 1, kVorname = 2, kPlz = 5, kOrt = 6, kAnrede = 16 };
@@ -174,4 +179,4 @@ TEST(ImportMapping, AssignedWhenAnyColumnHasATarget) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::import

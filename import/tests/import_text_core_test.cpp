@@ -9,7 +9,7 @@
 #include "import/import_text.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::import {
 namespace {
 
 std::span<const uint8_t> bytesOf(const std::string& text) {
@@ -98,7 +98,7 @@ TEST(ImportTextReader, ValuesEndsAndTheEndOfTheFile) {
 }
 
 TEST(ImportFile, ReadsARegularFileAndRefusesWhatIsNone) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   {
     ImportFile missing("fehlt.txt");
     EXPECT_FALSE(missing.isOpen());
@@ -116,4 +116,4 @@ TEST(ImportFile, ReadsARegularFileAndRefusesWhatIsNone) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::import

@@ -16,7 +16,24 @@
 #include "lists/export_layout.h"
 #include "platform/help.h"
 
-namespace venra::test {
+namespace venra::lists::test {
+
+using app::AddressRecord;
+using app::fieldName;
+using app::fixedText;
+using app::kFirstFailedText;
+using app::MainForm;
+using app::program;
+using app::programSettings;
+using app::readSettings;
+using app::setFieldName;
+using app::writeSettings;
+namespace form = app::form;
+using app::test::byId;
+using app::test::FormTest;
+using app::test::onNextModal;
+using app::test::press;
+
 namespace {
 
 constexpr int kBoxNachname = 100, kBoxOrt = 98, kBoxPlz = 105, kBoxFreeField1 = 106;
@@ -253,4 +270,4 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::lists::test

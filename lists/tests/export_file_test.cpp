@@ -10,7 +10,12 @@
 #include "app/form_text.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::putFixedText;
+
 namespace {
 
 constexpr int kPosNachname = 2;
@@ -54,7 +59,7 @@ TEST(ExportRecords, CatalogueRecordsNeverAndFiltersOnlyForTheSelfDefinedExport) 
 }
 
 TEST(ExportFile, CreatedAnewAndReadBackInPieces) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   { std::ofstream("adressen.txt") << "an old export that is much longer than the new one\n"; }
   FileSink sink("adressen.txt");
   ASSERT_TRUE(sink.isOpen());
@@ -67,7 +72,7 @@ TEST(ExportFile, CreatedAnewAndReadBackInPieces) {
 }
 
 TEST(ExportFile, AFileThatCannotBeCreatedOrWrittenSaysSo) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   FileSink none("no/such/dir/adressen.txt");
   EXPECT_FALSE(none.isOpen());
   EXPECT_FALSE(none.write("x"));
@@ -108,4 +113,4 @@ TEST(ControlListLines, PiecesAsATextModeLineReaderGivesThem) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::lists

@@ -5,7 +5,18 @@
 
 #include "app/form_text.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::defaultSettings;
+using app::fieldBytes;
+using app::kAddressFieldCount;
+using app::kAddressFields;
+using app::putFixedText;
+using app::setFieldName;
+using app::SettingsBlock;
+
 namespace {
 
 constexpr int kPosNachname = 2, kPosOrt = 7;
@@ -100,4 +111,4 @@ TEST(WordProcessorHeader, SeventeenNamesWithPlzAndOrt) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::lists

@@ -5,7 +5,14 @@
 
 #include "app/form_text.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::fieldBytes;
+using app::kAddressFields;
+using app::putFixedText;
+
 namespace {
 
 constexpr int kPosMatchcode = 0, kPosNachname = 2, kPosVorname = 3, kPosPlz = 6, kPosOrt = 7;
@@ -80,4 +87,4 @@ TEST(ExportSelection, CompareFilterStopsAtTheFilterLength) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::lists

@@ -8,7 +8,19 @@
 #include "app/form_text.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::lists {
+
+using app::AddressRecord;
+using app::buildNameKey;
+using app::createAddressDatabase;
+using app::fixedText;
+using app::kDatabaseName;
+using app::kMatchcodeIndex;
+using app::kNameKeyIndex;
+using app::kPostalCodeIndex;
+using app::ListEntry;
+using app::putFixedText;
+
 namespace {
 
 AddressRecord person(const std::string& matchcode, const std::string& nachname,
@@ -84,7 +96,7 @@ class ListFillTest : public ::testing::Test {
                          });
   }
 
-  test::TempDir dir_;
+  venra::test::TempDir dir_;
   int16_t handle_ = 0;
   AddressRecord record_{};
 };
@@ -123,4 +135,4 @@ TEST(ListTable, GrowingGivesRoomForFiftyOneClearedEntries) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::lists

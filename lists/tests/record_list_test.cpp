@@ -12,7 +12,19 @@
 #include "app/tests/form_fixture.h"
 #include "platform/help.h"
 
-namespace venra::test {
+namespace venra::lists::test {
+
+using app::AddressRecord;
+using app::fixedText;
+using app::ListEntry;
+using app::MainForm;
+using app::program;
+namespace form = app::form;
+using app::test::byId;
+using app::test::FormTest;
+using app::test::onNextModal;
+using app::test::press;
+
 namespace {
 
 constexpr int kNachname = 200, kOrt = 206;
@@ -183,4 +195,4 @@ TEST_F(RecordListTest, NoRoomForTheTableShowsTheMessageOnceAndNoList) {
 }
 
 }  // namespace
-}  // namespace venra::test
+}  // namespace venra::lists::test

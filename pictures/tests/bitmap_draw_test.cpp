@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 TEST(BitmapDraw, AtAPointAndInALineWithTheAdvanceOfTheDigitZero) {
@@ -34,4 +34,4 @@ TEST(BitmapDraw, AtAPointAndInALineWithTheAdvanceOfTheDigitZero) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::pictures

@@ -11,7 +11,7 @@
 #include "pictures/bmp_layout.h"
 #include "pictures/dib.h"
 
-namespace bmptest {
+namespace venra::pictures::bmptest {
 
 struct FileSpec {
   int32_t width = 2;
@@ -83,4 +83,4 @@ inline std::vector<uint8_t> fileOf(const std::optional<PackedDib>& packed) {
   return file.bytes;
 }
 
-}  // namespace bmptest
+}  // namespace venra::pictures::bmptest

@@ -8,9 +8,12 @@
 #include "engine/byte_codec.h"
 #include "pictures/tests/bmp_builder.h"
 
+namespace venra::pictures::test {
+
 namespace {
 
 using venra::engine::getLe16;
+
 using venra::engine::getLe32;
 
 // A test image of the given format; indexed formats get `colors` table entries.
@@ -168,3 +171,5 @@ TEST(DibQt, NothingToShowOrWrite) {
 }
 
 }  // namespace
+
+}  // namespace venra::pictures::test

@@ -10,9 +10,12 @@
 #include "pictures/tests/bmp_builder.h"
 #include "testsupport/temp_dir.h"
 
+namespace venra::pictures::test {
+
 namespace {
 
 using bmptest::FileSpec;
+
 using bmptest::makeFile;
 
 void expectEmpty(const Dib& dib) {
@@ -193,3 +196,5 @@ TEST(DibPalette, LogicalPaletteFromTheColourTable) {
 }
 
 }  // namespace
+
+}  // namespace venra::pictures::test

@@ -11,9 +11,12 @@
 #include "pictures/tests/bmp_builder.h"
 #include "testsupport/temp_dir.h"
 
+namespace venra::pictures::test {
+
 namespace {
 
 using venra::engine::getLe16;
+
 using venra::engine::getLe32;
 
 std::vector<uint8_t> written(const Raster& picture) {
@@ -149,3 +152,5 @@ TEST(DibWrite, IntoAnOpenFileThatStaysOpen) {
 }
 
 }  // namespace
+
+}  // namespace venra::pictures::test

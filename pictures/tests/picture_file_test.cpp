@@ -10,7 +10,7 @@
 #include "pictures/tests/bmp_builder.h"
 #include "testsupport/temp_dir.h"
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 TEST(PictureFileName, SixteenBitNumbersAsSignedAndLargerOnesInFull) {
@@ -32,7 +32,7 @@ QImage pattern(int width, int height) {
 }
 
 TEST(PictureFile, AWrittenPictureReadsBackPixelForPixel) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   const QImage picture = pattern(37, 21);
   ASSERT_TRUE(writePictureFile("BMP5.bmp", picture));
   const QImage back = readPictureFile("BMP5.bmp");
@@ -47,7 +47,7 @@ TEST(PictureFile, AWrittenPictureReadsBackPixelForPixel) {
 }
 
 TEST(PictureFile, MissingDamagedAndHostileFilesGiveNoPicture) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   EXPECT_TRUE(readPictureFile("BMP9.bmp").isNull());
   { std::ofstream("short.bmp") << "BM12"; }
   EXPECT_TRUE(readPictureFile("short.bmp").isNull());
@@ -73,7 +73,7 @@ TEST(PictureFile, MissingDamagedAndHostileFilesGiveNoPicture) {
 }
 
 TEST(PictureFile, RemovingAMissingFileIsNoError) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   ASSERT_TRUE(writePictureFile("BMP7.bmp", pattern(2, 2)));
   removePictureFile("BMP7.bmp");
   removePictureFile("BMP7.bmp");
@@ -81,4 +81,4 @@ TEST(PictureFile, RemovingAMissingFileIsNoError) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::pictures

@@ -9,7 +9,7 @@
 
 #include "platform/dialog.h"
 
-namespace venra {
+namespace venra::pictures {
 namespace {
 
 namespace scroll = platform::scroll;
@@ -147,4 +147,4 @@ TEST(PictureView, TheSavedPartIsWhatTheWindowShowsOfThePicture) {
 }
 
 }  // namespace
-}  // namespace venra
+}  // namespace venra::pictures

@@ -6,9 +6,12 @@
 #include "pictures/bmp_layout.h"
 #include "pictures/tests/bmp_builder.h"
 
+namespace venra::pictures::test {
+
 namespace {
 
 using bmptest::FileSpec;
+
 using bmptest::makeFile;
 
 // A picture with every index of the depth or varied colours; 16-bit colours are exact in 5
@@ -137,3 +140,5 @@ TEST(Raster, WritingRefusesWhatCannotBeRead) {
 }
 
 }  // namespace
+
+}  // namespace venra::pictures::test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace venra::pictures::test {
+
 namespace {
 
 // The raster as text, top row first, one character per pixel (hex digit of the index).
@@ -105,3 +107,5 @@ TEST(RleEncode, RoundTripsLongRunsAndLiterals) {
 }
 
 }  // namespace
+
+}  // namespace venra::pictures::test

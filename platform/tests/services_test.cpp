@@ -209,7 +209,7 @@ TEST(OpenFile, ScriptedDialogRecordsTheRequest) {
 }
 
 TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   const std::filesystem::path file = dir.path() / "adressen.txt";
   std::ofstream(file) << "Name;Ort\n";
   QString title;
@@ -273,7 +273,7 @@ TEST(Screen, ScriptedGrabAnswersInsteadOfTheScreen) {
 }
 
 TEST(Screenshot, AWindowIsWrittenAsPngAndAMissingOneFailsClearly) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   auto dialog =
       Dialog::createModeless("KITTEST", nullptr, [](Dialog&, const Message&) { return 0; });
   ASSERT_NE(dialog, nullptr);

@@ -16,7 +16,7 @@ namespace venra::platform {
 namespace {
 
 TEST(SingleInstance, ASecondCopyLearnsThatTheFirstRuns) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   const std::string where = dir.path().string();
   {
     SingleInstance first("venra", where);
@@ -31,7 +31,7 @@ TEST(SingleInstance, ASecondCopyLearnsThatTheFirstRuns) {
 }
 
 TEST(SingleInstance, TheLockHoldsAcrossProcessesAndEndsWithTheProcess) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   const std::string where = dir.path().string();
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -56,7 +56,7 @@ TEST(SingleInstance, TheLockHoldsAcrossProcessesAndEndsWithTheProcess) {
 }
 
 TEST(SingleInstance, TheSecondCopyCanAskTheFirstToRaiseItsWindow) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   const std::string where = dir.path().string();
   SingleInstance first("venra", where);
   int raised = 0;
@@ -73,7 +73,7 @@ TEST(SingleInstance, TheSecondCopyCanAskTheFirstToRaiseItsWindow) {
 }
 
 TEST(SingleInstance, WithoutAFolderTheLockLivesInTheRuntimeDirectory) {
-  test::TempDir dir;
+  venra::test::TempDir dir;
   const char* before = std::getenv("XDG_RUNTIME_DIR");
   const std::string saved = before != nullptr ? before : "";
   setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
