@@ -1,6 +1,10 @@
 #include "app/address_record.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "engine/bt_schema.h"
 
 namespace venra::app {
 namespace {
@@ -39,6 +43,17 @@ void setPictureFlag(AddressRecord& record, uint16_t flag) {
 
 int16_t createAddressDatabase() {
   return btCreate(kDatabaseName, kAddressRecordSize, kAddressKeys, kAddressDuplicates);
+}
+
+bool isAddressDatabase(int16_t handle) {
+  BtSchema schema;
+  if (btSchema(handle, &schema) != 1 || schema.recordSize != kAddressRecordSize) return false;
+  const int expected = static_cast<int>(std::size(kAddressKeys)) - 1;  // without the end mark
+  if (schema.keyCount != expected) return false;
+  return std::equal(schema.keys, schema.keys + expected, kAddressKeys,
+                    [](const KeySpec& a, const KeySpec& b) {
+                      return a.offset == b.offset && a.length == b.length;
+                    });
 }
 
 void buildNameKey(AddressRecord& record) {

@@ -125,6 +125,10 @@ inline constexpr int16_t kAddressDuplicates = 1;
 // Creates the address database when its files do not exist yet: btCreate's result
 // (1 created, 0 it exists, -1 failure).
 int16_t createAddressDatabase();
+// Whether the open database is the address database: its record size, the number of its
+// indices and their key definitions are those above. Nothing else may be read into an
+// AddressRecord.
+bool isAddressDatabase(int16_t handle);
 
 // Half of the name key taken from each name, blank-padded.
 inline constexpr std::size_t kNameKeyPart = 20;

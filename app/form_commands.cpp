@@ -39,7 +39,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 16> kCommands = {{
+constexpr std::array<Command, 19> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -51,6 +51,9 @@ constexpr std::array<Command, 16> kCommands = {{
     {form::kList, openList},
     {form::kExport, openExport},
     {form::kImport, openImport},
+    {form::kVcardExportShown, openVcardExportShown},
+    {form::kVcardExportAll, openVcardExportAll},
+    {form::kVcardImport, openVcardImport},
     {form::kNote, openNote},
     {form::kCopy, copyFields},
     {form::kCopySelection, chooseCopyFields},

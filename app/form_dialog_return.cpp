@@ -65,4 +65,16 @@ void openImport(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.importDialog, keepShownRecord(form));
 }
 
+void openVcardExportShown(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.vcardExportShown, keepShownRecord(form));
+}
+
+void openVcardExportAll(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.vcardExportAll, keepShownRecord(form));
+}
+
+void openVcardImport(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.vcardImport, keepShownRecord(form));
+}
+
 }  // namespace venra::app

@@ -28,5 +28,9 @@ void openList(MainForm& form);
 // 500 and 93.
 void openExport(MainForm& form);
 void openImport(MainForm& form);
+// 510, 511 and 512: the vCard exports and import.
+void openVcardExportShown(MainForm& form);
+void openVcardExportAll(MainForm& form);
+void openVcardImport(MainForm& form);
 
 }  // namespace venra::app

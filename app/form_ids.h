@@ -43,6 +43,9 @@ inline constexpr int kPastePicture = 501;          // "Bild aus &Zwischenablage 
 inline constexpr int kRename = 502;                // "Namen umbenennen"
 inline constexpr int kCopySelection = 750;         // "Was wird in die Zwischenablage kopiert"
 inline constexpr int kCapture = 566;               // "Bild ein&fangen"
+inline constexpr int kVcardExportShown = 510;      // "vCard exportieren …": "Angezeigte Adresse"
+inline constexpr int kVcardExportAll = 511;        // "vCard exportieren …": "Alle Adressen"
+inline constexpr int kVcardImport = 512;           // "vCard importieren …"
 
 // Index choice: command 700 + index.
 inline constexpr int kIndexNachname = 700;

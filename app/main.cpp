@@ -1,14 +1,18 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
-// the folders above it (the record list, the export, the import), which it cannot know itself.
+// the folders above it (the record list, the export, the import, the vCard exchange), which it
+// cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
+#include "engine/bt_signals.h"
+#include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
 #include "platform/toolkit_language.h"
 
 int main(int argc, char** argv) {
+  btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
   venra::platform::useGermanToolkitTexts();
@@ -16,5 +20,8 @@ int main(int argc, char** argv) {
   options.dialogs.list = venra::lists::runRecordList;
   options.dialogs.exportDialog = venra::lists::runExportDialog;
   options.dialogs.importDialog = venra::import::openImportDialog;
+  options.dialogs.vcardExportShown = venra::exchange::exportShownVcard;
+  options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
+  options.dialogs.vcardImport = venra::exchange::importVcards;
   return venra::app::runVenra(options);
 }

@@ -1,6 +1,5 @@
 #include "app/settings_block.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "engine/byte_codec.h"
+#include "platform/safe_file.h"
 
 namespace venra::app {
 
@@ -19,44 +19,32 @@ const std::array<std::string_view, kFieldNameCount> kDefaultFieldNames = {
 
 namespace {
 
-// An open file descriptor, closed when it goes out of scope.
-class File {
- public:
-  File(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {}
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
+// Positioned reads and writes on the settings file, until all bytes are moved or the file gives
+// no more; each returns the count.
+off_t sizeOf(const platform::SafeFile& file) {
+  struct stat st {};
+  return ::fstat(file.fd(), &st) == 0 ? st.st_size : -1;
+}
 
-  bool isOpen() const { return fd_ >= 0; }
-  off_t size() const {
-    struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+std::size_t readAt(const platform::SafeFile& file, std::span<uint8_t> bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pread(file.fd(), bytes.data() + done, bytes.size() - done, offset + done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  // Reads or writes until all bytes are moved or the file gives no more; returns the count.
-  std::size_t readAt(std::span<uint8_t> bytes, off_t offset) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
-  std::size_t writeAt(std::span<const uint8_t> bytes, off_t offset) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
+  return done;
+}
 
- private:
-  int fd_;
-};
+std::size_t writeAt(const platform::SafeFile& file, std::span<const uint8_t> bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(file.fd(), bytes.data() + done, bytes.size() - done, offset + done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
 
 // Where the block starts: 714 bytes before the end, or the file's start when it is shorter.
 off_t blockOffset(off_t fileSize) {
@@ -68,9 +56,10 @@ off_t blockOffset(off_t fileSize) {
 int16_t replaceCutFile(SettingsBlock& block, const std::string& path) {
   block = defaultSettings();
   if (::rename(path.c_str(), settingsAsidePath(path).c_str()) != 0) return 0;
-  File fresh(path, O_RDWR | O_CREAT | O_TRUNC);
+  const platform::SafeFile fresh =
+      platform::openForWriting(path, platform::WriteMode::kCreateTruncate);
   if (!fresh.isOpen()) return 0;
-  return fresh.writeAt(encodeSettings(block), 0) == kSettingsBlockSize ? 1 : 0;
+  return writeAt(fresh, encodeSettings(block), 0) == kSettingsBlockSize ? 1 : 0;
 }
 
 }  // namespace
@@ -141,15 +130,16 @@ std::string settingsPathFor(std::string_view programFile) {
 }
 
 int16_t readSettings(SettingsBlock& block, const std::string& path) {
-  File file(path, O_RDWR | O_CREAT);
+  // Never through a link, never into a FIFO or device standing under the settings file's name.
+  platform::SafeFile file = platform::openForWriting(path, platform::WriteMode::kCreate);
   if (!file.isOpen()) return 0;
-  off_t size = file.size();
+  off_t size = sizeOf(file);
   if (size < 0) return 0;
 
   if (size > 0 && size < static_cast<off_t>(kSettingsBlockSize)) return replaceCutFile(block, path);
   if (size > 0) {
     std::array<uint8_t, kSettingsBlockSize> bytes{};
-    if (file.readAt(bytes, blockOffset(size)) < kSettingsBlockSize) return 0;
+    if (readAt(file, bytes, blockOffset(size)) < kSettingsBlockSize) return 0;
     if (hasSettingsMagic(bytes)) {
       block = decodeSettings(bytes);
       return 1;
@@ -159,15 +149,15 @@ int16_t readSettings(SettingsBlock& block, const std::string& path) {
   // No block yet: append the defaults.
   block = defaultSettings();
   std::array<uint8_t, kSettingsBlockSize> bytes = encodeSettings(block);
-  return file.writeAt(bytes, size) == kSettingsBlockSize ? 1 : 0;
+  return writeAt(file, bytes, size) == kSettingsBlockSize ? 1 : 0;
 }
 
 bool writeSettings(const SettingsBlock& block, const std::string& path) {
-  File file(path, O_RDWR);
+  platform::SafeFile file = platform::openForWriting(path, platform::WriteMode::kExisting);
   if (!file.isOpen()) return false;
-  off_t size = file.size();
+  off_t size = sizeOf(file);
   if (size < 0) return false;
-  return file.writeAt(encodeSettings(block), blockOffset(size)) == kSettingsBlockSize;
+  return writeAt(file, encodeSettings(block), blockOffset(size)) == kSettingsBlockSize;
 }
 
 ProgramSettings& programSettings() {

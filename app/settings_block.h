@@ -22,6 +22,11 @@
 namespace venra::app {
 
 inline constexpr std::size_t kSettingsBlockSize = 714;
+// Told at start-up when a link or a special file stands under the settings file's name; it is
+// then neither read nor written.
+inline constexpr const char* kSettingsRefusedText =
+    "Die Einstellungsdatei ist keine gew\xf6hnliche Datei und wird weder gelesen noch "
+    "geschrieben!";
 inline constexpr std::size_t kSettingsMagicSize = 21;
 inline constexpr std::size_t kSettingsReservedOffset = 21;
 inline constexpr std::size_t kSettingsReservedSize = 175;

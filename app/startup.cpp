@@ -12,6 +12,7 @@
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
+#include "platform/safe_file.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
 
@@ -37,12 +38,19 @@ int runVenra(const StartOptions& options) {
   // Only one copy: a second one ends at once, showing nothing (the first comes to the front).
   platform::SingleInstance instance(kInstanceName, options.instanceDirectory);
   if (instance.anotherRuns()) {
-    instance.askFirstToRaise();
+    if (instance.noSafePlace()) {
+      platform::messageBox(kNoLockPlaceText, platform::kMbOk | platform::kMbIconExclamation);
+    } else {
+      instance.askFirstToRaise();
+    }
     return 0;
   }
 
   // The settings file's name, and the hidden frame window.
   programSettings().path = settingsPathFor(platform::moduleFileName());
+  if (!platform::usableAsOwnFile(programSettings().path)) {
+    platform::messageBox(kSettingsRefusedText, platform::kMbOk | platform::kMbIconExclamation);
+  }
   std::unique_ptr<platform::Dialog> frameWindow = createFrameWindow();
   if (!frameWindow) return 0;
 

@@ -17,6 +17,10 @@ struct StartOptions {
 
 inline constexpr const char* kInstanceName = "venra";
 inline constexpr const char* kCreateFailedText = "Adressendatei konnte nicht erstellt werden!";
+// No folder of the user's own for the lock against a second copy: the program does not start.
+inline constexpr const char* kNoLockPlaceText =
+    "Venra startet nicht: Es gibt keinen gesch\xfctzten eigenen Ordner f\xfcr die Sperre gegen "
+    "einen zweiten Programmstart.";
 
 // Runs the program; returns its exit code (0 at once when another copy runs).
 int runVenra(const StartOptions& options = {});

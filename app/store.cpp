@@ -1,5 +1,9 @@
 #include "app/store.h"
 
+#include <sys/stat.h>
+
+#include <string>
+
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "platform/message_box.h"
@@ -24,16 +28,37 @@ int16_t step(int16_t result, int16_t pastStatus, const char* text) {
   return succeedsOrTell(result == 1 || btStatus() != pastStatus, text);
 }
 
+// The engine's name of a database's data file: the base name and this.
+constexpr const char* kDataFileSuffix = ".dt";
+
+bool dataFileExists(const char* baseName) {
+  struct stat info {};
+  return lstat((std::string(baseName) + kDataFileSuffix).c_str(), &info) == 0;
+}
+
+// A change counts as stored only once its commit is on disk.
+int16_t committed(int16_t handle, int16_t result, const char* text) {
+  return succeedsOrTell(result == 1 && btSync(handle) == 1, text);
+}
+
 }  // namespace
 
 int16_t storeOpen(const char* baseName) {
   int16_t handle = btOpen(baseName);
-  if (handle == -1) {
+  // A data file that is there but does not open is told as well; only a missing one is silent.
+  if (handle == -1 || (handle == 0 && dataFileExists(baseName))) {
+    tell(kOpenFailedText);
+    return 0;
+  }
+  if (handle == 0) return 0;
+  // Only the address database: anything else would be read into the address record's buffers.
+  if (!isAddressDatabase(handle)) {
+    btClose(handle);
     tell(kOpenFailedText);
     return 0;
   }
   // The program's own saves and deletes survive a lost machine, not only a killed process.
-  if (handle > 0) btDurability(handle, kDurabilityPowerSafe);
+  btDurability(handle, kDurabilityPowerSafe);
   return handle;
 }
 
@@ -41,26 +66,19 @@ int16_t storeClose(int16_t handle) {
   return succeedsOrTell(btClose(handle) == 1, kCloseFailedText);
 }
 
+// An add refused for any reason (a damaged free list gives 0) is a failure: the record is not
+// there.
 int16_t storeAdd(int16_t handle, const AddressRecord& record) {
-  if (btAdd(handle, &record) == -1) {
-    tell(kAddFailedText);
-    return 0;
-  }
-  btSync(handle);
-  return 1;
+  return committed(handle, btAdd(handle, &record), kAddFailedText);
 }
 
 int16_t storeRewrite(int16_t handle, const AddressRecord& record) {
-  if (btWrite(handle, &record) != 1) {
-    tell(kRewriteFailedText);
-    return 0;
-  }
-  btSync(handle);
-  return 1;
+  return committed(handle, btWrite(handle, &record), kRewriteFailedText);
 }
 
+// A confirmed delete is a commit like a save: a crash afterwards does not bring the record back.
 int16_t storeDelete(int16_t handle) {
-  return succeedsOrTell(btDelete(handle) == 1, kDeleteFailedText);
+  return committed(handle, btDelete(handle), kDeleteFailedText);
 }
 
 int16_t storeNext(int16_t handle, AddressRecord& record) {

@@ -28,15 +28,17 @@ inline constexpr const char* kLastFailedText = "Dateiende ?";
 inline constexpr int16_t kStatusPastEnd = -1;
 inline constexpr int16_t kStatusPastStart = -2;
 
-// btOpen: the handle; 0 on failure (with the message only when the engine gave -1).
+// btOpen: the handle; 0 on failure, with the message unless the data file is missing. A
+// database that is not the address database (record size, indices, keys) is closed again and
+// refused with the same message.
 int16_t storeOpen(const char* baseName);
 // btClose.
 int16_t storeClose(int16_t handle);
-// btAdd, then btSync when the add did not give -1.
+// btAdd, then btSync; success only when both succeed (the record is then on disk).
 int16_t storeAdd(int16_t handle, const AddressRecord& record);
-// btWrite over the current record, then btSync after success.
+// btWrite over the current record, then btSync; success only when both succeed.
 int16_t storeRewrite(int16_t handle, const AddressRecord& record);
-// btDelete of the current record.
+// btDelete of the current record, then btSync; success only when both succeed.
 int16_t storeDelete(int16_t handle);
 // btNext / btPrev. Past the end (start) the engine reads the last (first) record again and
 // these report success; callers that must stop test btStatus(). Only a failed step with the

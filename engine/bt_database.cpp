@@ -5,6 +5,8 @@
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "engine/byte_codec.h"
+#include "engine/database_lock.h"
+#include "engine/database_rollback.h"
 #include "engine/database_table.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
@@ -48,26 +50,6 @@ int countKeys(const KeySpec* keys) {
   return n;
 }
 
-// Reads the header record into db's key table; false when it is missing or describes keys
-// that the record cannot hold.
-bool readSchema(Database& db, int16_t recordSize) {
-  uint8_t* record = engine().recordScratch;
-  FileSlot* data = openSlot(db.dataSlot);
-  if (data->inUse < 1 || lioRead(db.dataSlot, 1, record) != recordSize) return false;
-  int n = static_cast<int16_t>(getLe16(record));
-  if (n < 1 || n > kMaxIndices || headerRecordBytes(n) > recordSize) return false;
-  for (int k = 0; k < n; ++k) {
-    int16_t offset = static_cast<int16_t>(getLe16(record + 2 + 4 * k));
-    int16_t length = static_cast<int16_t>(getLe16(record + 4 + 4 * k));
-    if (offset < 0 || length < 1 || length > kMaxKeyLength || offset + length > recordSize) {
-      return false;
-    }
-    db.keys[k] = KeySpec{offset, length};
-  }
-  db.keyCount = static_cast<int16_t>(n);
-  return true;
-}
-
 // Whether the index file in slot holds keys of the length its key definition gives.
 bool indexMatches(int16_t slot, const KeySpec& spec) {
   FileSlot* s = openSlot(slot);
@@ -91,8 +73,23 @@ bool recoverFiles(const char* baseName) {
   for (const Database& other : engine().fsys) {
     if (other.inUse && std::strcmp(other.baseName, baseName) == 0) return true;
   }
-  if (journalRecover(baseName) != Recovery::Failed) return true;
-  reportError("could not recover from %s", journalFileName(baseName).c_str());
+  Recovery recovery = journalRecover(baseName);
+  if (recovery != Recovery::None) engine().lastRecovery = recovery;
+  if (recovery != Recovery::Failed) return true;
+  if (engine().fileRefusal[0] != '\0') {
+    reportError("could not recover: %s", engine().fileRefusal);
+  } else {
+    reportError("could not recover from %s", journalFileName(baseName).c_str());
+  }
+  return false;
+}
+
+// Takes the database's lock for the running call; false (with the error text) when another
+// process holds it. A database without a data file (or with something else in its place) has
+// nothing to lock: the call goes on and meets that itself.
+bool takeLock(const char* baseName, int& lock) {
+  if (lockDatabase(baseName, lock) != LockResult::InUse) return true;
+  reportError("%s", kInUseText);
   return false;
 }
 
@@ -123,7 +120,27 @@ void abandonOpen(Database& db, int indexFiles) {
   closeSlots(db, indexFiles);
   journalCommit(db.journal);
   journalClose(db.journal);
+  unlockDatabase(db.lock);
   db = Database();
+}
+
+// Lets a database go without writing anything (its commit could not be made and not be undone):
+// the journal stays on disk and the next open puts the files back from it.
+void abandonDatabase(Database& db) {
+  lioDiscard(db.dataSlot);
+  for (int k = 0; k < db.keyCount; ++k) lioDiscard(db.indexSlots[k]);
+  journalAbandon(db.journal);
+  unlockDatabase(db.lock);
+  db = Database();
+}
+
+// The data file's message when lioOpen refused it: a link or special file is named as such.
+void reportOpenFailure(const char* format, const std::string& name) {
+  if (engine().fileRefusal[0] != '\0') {
+    reportError("%s", engine().fileRefusal);
+  } else {
+    reportError(format, name.c_str());
+  }
 }
 
 }  // namespace
@@ -143,16 +160,29 @@ int16_t btCreate(const char* baseName, int16_t recordSize, const KeySpec* keys,
     reportError("datasize too small. minSize==%d", headerRecordBytes(n));
     return -1;
   }
-  if (!baseNameFits(baseName) || !recoverFiles(baseName)) return -1;
+  if (!baseNameFits(baseName)) return -1;
+  std::string dataName = dataFileName(baseName);
+  // A database another process uses exists: nothing of it is touched, not even its journal.
+  int lock = -1;
+  if (lockDatabase(baseName, lock) == LockResult::InUse) {
+    reportError("could not create %s (already exists?)", dataName.c_str());
+    return 0;
+  }
+  struct LockRelease {
+    int& lock;
+    ~LockRelease() { unlockDatabase(lock); }
+  } release{lock};
+  if (!recoverFiles(baseName)) return -1;
   // A create that is cut short leaves a journal that takes its files away again.
   Journal journal;
   journalInit(journal, baseName);
+  journalSetSchema(journal, recordSize, {});
   JournalScope scope(journal, true);
-  std::string dataName = dataFileName(baseName);
   if (lioCreate(dataName.c_str(), recordSize, kFileKindData, 0) != 0) {
     reportError("could not create %s (already exists?)", dataName.c_str());
     return 0;
   }
+  if (lock < 0) lockDatabase(baseName, lock);  // the new files are ours until the create ends
   for (int k = 0; k < n; ++k) {
     std::string indexName = indexFileName(baseName, k);
     if (keys[k].length < 1 || keys[k].length > kMaxKeyLength) {
@@ -204,16 +234,23 @@ int16_t btOpen(const char* baseName) {
     return 0;
   }
   if (!baseNameFits(baseName)) return -1;
-  if (!recoverFiles(baseName)) return -1;
+  int lock = -1;
+  if (!takeLock(baseName, lock)) return -1;
+  if (!recoverFiles(baseName)) {
+    unlockDatabase(lock);
+    return -1;
+  }
   Database& db = e.fsys[entry];
   db = Database();
+  db.lock = lock;
   journalInit(db.journal, baseName);
   JournalScope scope(db.journal, false);
 
   std::string dataName = dataFileName(baseName);
   db.dataSlot = lioOpen(dataName.c_str());
   if (db.dataSlot < 0) {
-    reportError("could not open data file (%s)", dataName.c_str());
+    reportOpenFailure("could not open data file (%s)", dataName);
+    unlockDatabase(db.lock);
     db = Database();
     return 0;
   }
@@ -237,7 +274,7 @@ int16_t btOpen(const char* baseName) {
     if (!matches) {
       if (slot >= 0) lioClose(slot);
       abandonOpen(db, k);
-      reportError("could not open index file %s", indexName.c_str());
+      reportOpenFailure("could not open index file %s", indexName);
       return -1;
     }
     db.indexSlots[k] = slot;
@@ -250,6 +287,7 @@ int16_t btOpen(const char* baseName) {
     return -1;
   }
   std::memcpy(db.baseName, baseName, strnlen(baseName, kMaxBaseName));
+  journalTakeSchema(db);
   db.keyNum = 0;
   db.currentNumber = 0;
   db.inUse = true;
@@ -258,16 +296,31 @@ int16_t btOpen(const char* baseName) {
 
 int16_t btClose(int16_t handle) {
   enterOperation("btClose");
-  Database* db = checkHandle(handle);
+  Database* db = checkHandle(handle, false);
   if (db == nullptr) return -1;
-  // When the commit fails, the journal stays on disk and the next open goes back to the last
-  // commit.
-  commitDatabase(*db);
+  // A commit that fails is undone; when even that fails, the journal stays on disk and the next
+  // open goes back to the last commit. Either way the close reports the failure.
+  bool failed = db->unsettled;  // changes since the last commit are lost
+  if (db->unsettled && !rollBackDatabase(handle)) {
+    reportError("a failed change could not be undone yet");
+  } else if (failed) {
+    reportError("changes since the last commit undone after a failed write");
+  } else if (commitDatabase(*db) != 0) {
+    failed = true;
+    reportError("flush failure");
+    rollBackDatabase(handle);
+  }
+  if (db->unsettled) {
+    abandonDatabase(*db);
+    engine().activeJournal = nullptr;
+    return -1;
+  }
   closeSlots(*db, db->keyCount);
   journalClose(db->journal);
+  unlockDatabase(db->lock);
   *db = Database();
   engine().activeJournal = nullptr;
-  return 1;
+  return failed ? -1 : 1;
 }
 
 int16_t btSync(int16_t handle) {
@@ -276,12 +329,26 @@ int16_t btSync(int16_t handle) {
   if (db == nullptr) return -1;
   if (commitDatabase(*db) != 0) {
     reportError("flush failure");
+    rollBackDatabase(handle);  // the changes since the last commit are gone; it still stands
     return -1;
   }
   return 1;
 }
 
 const char* btErrorText() { return engine().errorText; }
+
+int16_t btLastRecovery() {
+  switch (engine().lastRecovery) {
+    case Recovery::Restored:
+      return 1;
+    case Recovery::Discarded:
+      return 2;
+    case Recovery::SetAside:
+      return 3;
+    default:
+      return 0;
+  }
+}
 
 int16_t btDurability(int16_t handle, int16_t mode) {
   enterOperation("btDurability", false);

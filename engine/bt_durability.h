@@ -16,3 +16,9 @@ inline constexpr int16_t kDurabilityPowerSafe = 1;    // also survives a lost ma
 // commits). 1; 0 when -1 is asked for between a change and its commit; -1 bad handle (error text
 // as for every operation with a handle) or a failed sync.
 int16_t btDurability(int16_t handle, int16_t mode);
+
+// What became of the journal a btCreate or btOpen of this process found last (the program's
+// start calls both; the create meets the journal first): 0 none found; 1 the files were put back
+// to their last commit; 2 it held nothing and was removed; 3 it did not belong to the database
+// and was set aside as "<base>.jn.bad", untouched.
+int16_t btLastRecovery();

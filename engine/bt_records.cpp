@@ -6,6 +6,7 @@
 #include "engine/bt.h"
 #include "engine/btree_delete.h"
 #include "engine/btree_insert.h"
+#include "engine/database_rollback.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
 #include "engine/key_search.h"
@@ -65,10 +66,9 @@ Database* withCurrentRecord(int16_t handle, int16_t& refusal) {
 
 using namespace venra::engine;
 
-int16_t btAdd(int16_t handle, const void* record) {
-  enterOperation("btAdd");
-  Database* db = checkHandle(handle);
-  if (db == nullptr) return -1;
+namespace {
+
+int16_t addRecord(int16_t handle, Database* db, const void* record) {
   int32_t remembered = db->currentNumber;
   int32_t n = lioAlloc(db->dataSlot);
   if (n <= 0) {
@@ -95,11 +95,7 @@ int16_t btAdd(int16_t handle, const void* record) {
   return 1;
 }
 
-int16_t btWrite(int16_t handle, const void* record) {
-  enterOperation("btWrite");
-  int16_t refusal = 0;
-  Database* db = withCurrentRecord(handle, refusal);
-  if (db == nullptr) return refusal;
+int16_t writeRecord(int16_t handle, Database* db, const void* record) {
   int32_t n = db->currentNumber;
   EngineState& e = engine();
   const IndexOrder order = buildIndexOrder(*db);
@@ -148,11 +144,7 @@ int16_t btWrite(int16_t handle, const void* record) {
   return 1;
 }
 
-int16_t btDelete(int16_t handle) {
-  enterOperation("btDelete");
-  int16_t refusal = 0;
-  Database* db = withCurrentRecord(handle, refusal);
-  if (db == nullptr) return refusal;
+int16_t deleteRecord(int16_t handle, Database* db) {
   int32_t n = db->currentNumber;
   for (int16_t i = 0; i < db->keyCount; ++i) {
     takeKey(*db, i, db->current.data());
@@ -167,10 +159,41 @@ int16_t btDelete(int16_t handle) {
       return -1;
     }
   }
-  lioFree(db->dataSlot, n);
+  if (lioFree(db->dataSlot, n) != 0) return -1;
   // The record after the deleted one in the current index becomes current.
   btFind(handle, db->current.data());
   return 1;
+}
+
+// A change that could not be written puts the database back to its last commit.
+template <typename Change>
+int16_t change(int16_t handle, Database* db, Change run) {
+  return settleChange(handle, run(db));
+}
+
+}  // namespace
+
+int16_t btAdd(int16_t handle, const void* record) {
+  enterOperation("btAdd");
+  Database* db = checkHandle(handle);
+  if (db == nullptr) return -1;
+  return change(handle, db, [&](Database* d) { return addRecord(handle, d, record); });
+}
+
+int16_t btWrite(int16_t handle, const void* record) {
+  enterOperation("btWrite");
+  int16_t refusal = 0;
+  Database* db = withCurrentRecord(handle, refusal);
+  if (db == nullptr) return refusal;
+  return change(handle, db, [&](Database* d) { return writeRecord(handle, d, record); });
+}
+
+int16_t btDelete(int16_t handle) {
+  enterOperation("btDelete");
+  int16_t refusal = 0;
+  Database* db = withCurrentRecord(handle, refusal);
+  if (db == nullptr) return refusal;
+  return change(handle, db, [&](Database* d) { return deleteRecord(handle, d); });
 }
 
 int32_t btRecNum(int16_t handle, void* record) {

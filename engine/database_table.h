@@ -9,8 +9,12 @@
 namespace venra::engine {
 
 // The handle check every operation with a handle does first: the open database, or nullptr after
-// reporting "fd out of range (%d)" (handle - 1) or "bad fd given (%d)" (handle).
-Database* checkHandle(int16_t handle);
+// reporting "fd out of range (%d)" (handle - 1) or "bad fd given (%d)" (handle). A database whose
+// failed write is not undone yet is put back to its last commit first, and the operation fails
+// all the same, so that the loss of the uncommitted changes is told: nullptr with "changes since
+// the last commit undone after a failed write", or "a failed change could not be undone yet"
+// when that is not possible yet (settle false: the database as it is).
+Database* checkHandle(int16_t handle, bool settle = true);
 
 // When k < keyCount: the key buffer gets 60 zero bytes, then the key's length bytes of the record
 // at its offset, then a zero byte; 1. When k >= keyCount (or k < 0): nothing, 0.
@@ -29,6 +33,12 @@ std::string indexFileName(const char* baseName, int k);
 // cleared), then commits the journal, after which the new state stands. 0; -1 at the first
 // failure (the journal then still guards the last committed state).
 int16_t commitDatabase(Database& db);
+
+// Reads the header record into db's key table and key count; false when it is missing or
+// describes keys that the record cannot hold.
+bool readSchema(Database& db, int16_t recordSize);
+// Gives the journal the database's schema as the one of the last commit.
+void journalTakeSchema(Database& db);
 
 // Clears the current record: number 0, buffer all zero bytes.
 void clearCurrent(Database& db);

@@ -15,7 +15,18 @@ EngineState& engine() {
 void enterOperation(const char* name, bool emptyText) {
   EngineState& e = engine();
   e.operation = name;
+  // A file that failed in the last operation (a node the cache could not write back while
+  // reading) leaves its database to be put back to its last commit before its next use.
+  if (e.fileFailed && e.activeJournal != nullptr) {
+    for (Database& db : e.fsys) {
+      if (db.inUse && &db.journal == e.activeJournal && journalInInterval(db.journal)) {
+        db.unsettled = true;
+      }
+    }
+  }
   e.activeJournal = nullptr;
+  e.fileFailed = false;
+  e.fileRefusal[0] = '\0';
   if (emptyText) e.errorText[0] = '\0';
 }
 
@@ -37,6 +48,9 @@ void dropEngineState() {
     if (slot.open()) ::close(slot.fd);
   }
   for (Database& db : e.fsys) journalAbandon(db.journal);
+  for (DatabaseLock& lock : e.locks) {
+    if (lock.fd >= 0) ::close(lock.fd);
+  }
   e = EngineState();
 }
 

@@ -48,6 +48,7 @@ struct FileSlot {
   // Only a hint: a seek that does not reach the record falls back to walking the duplicates.
   std::vector<uint32_t> sequenceSeen;
   Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
+  int16_t journalRole = -1;    // the file's role in that journal
   uint64_t length = 0;         // the file's length in bytes
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
   // Index: clean copies of its nodes, shared with every other slot open on the same file.
@@ -71,6 +72,18 @@ struct Database {
   std::vector<uint8_t> current;  // the engine's copy of the current record (record size bytes)
   int32_t currentNumber = 0;     // 0: no current record
   Journal journal;               // rollback journal of the changes since the last sync
+  int lock = -1;                 // the hold on the database's lock (database_lock.h)
+  // A failed change could not be undone yet: every later change and the close try again first,
+  // and nothing is committed before it is.
+  bool unsettled = false;
+};
+
+// One process-wide lock on a database (its data file), shared by the holders in this process.
+struct DatabaseLock {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int fd = -1;
+  int holders = 0;
 };
 
 // How often the B-tree reshaped itself since the start (for tests and the check tool).
@@ -92,6 +105,7 @@ struct EngineState {
   std::vector<std::unique_ptr<uint8_t[]>> keyAreas;  // key area pool
   uint8_t header[kHeaderBytes] = {};                 // header buffer shared by all slots
   bool nodeAllocated = false;                        // raised by every lioAlloc
+  std::vector<DatabaseLock> locks;
 
   const char* operation = "";               // name of the public operation entered last
   char errorText[kErrorTextBytes] = {};     // "operation: message", at most 79 characters
@@ -101,6 +115,17 @@ struct EngineState {
   uint8_t recordScratch[kMaxRecordSize] = {};
 
   TreeCounters treeCounters;  // what the B-tree operations did, for tests and measurements
+
+  // Raised when a write, cut, create or sync of a file failed (full disk, size limit, I/O error)
+  // since the running operation began; such an operation puts its database back to the last
+  // commit.
+  bool fileFailed = false;
+  bool settling = false;  // a database is being put back to its last commit
+  // Why the last file was refused: a link or special file where one of ours belongs ("" none).
+  char fileRefusal[128] = {};
+
+  // What the last recovery that found a journal did with it (btLastRecovery).
+  Recovery lastRecovery = Recovery::None;
 
   // The journal that files created or opened by the running operation belong to, or none.
   Journal* activeJournal = nullptr;

@@ -48,6 +48,11 @@ void dropNodeCopies(FileSlot& slot, uint64_t offset, size_t length) {
 
 }  // namespace
 
+bool failed() {
+  engine().fileFailed = true;
+  return false;
+}
+
 bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
   int32_t node = slot.nodeCopies != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
   if (node != 0 && slot.nodeCopies->read(node, out)) return true;
@@ -73,13 +78,13 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
     (void)ignored;
     engine().seam.tornWrite = false;  // only the one write is torn
   }
-  if (!ioChange(IoKind::Write, name, offset, growth)) return false;
+  if (!ioChange(IoKind::Write, name, offset, growth)) return failed();
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t put =
         ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put <= 0) return failed();  // a full disk (ENOSPC), the size limit (EFBIG), EIO
     done += static_cast<size_t>(put);
   }
   return true;
@@ -110,44 +115,74 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
 }
 
 int createFile(const std::string& name) {
-  if (!ioChange(IoKind::Create, name)) return -1;
-  return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (!ioChange(IoKind::Create, name)) {
+    failed();
+    return -1;
+  }
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    struct stat info {};
+    if (errno == EEXIST && ::lstat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      noteRefusal(name);
+    }
+    failed();
+  }
+  return fd;
 }
 
-int createOrEmptyFile(const std::string& name) {
-  if (!ioChange(IoKind::Create, name)) return -1;
-  return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+void noteRefusal(const std::string& name) {
+  std::snprintf(engine().fileRefusal, sizeof engine().fileRefusal,
+                "%.90s is a link or special file", name.c_str());
+}
+
+int openRegularFile(const std::string& name, bool writable) {
+  int fd = ::open(name.c_str(),
+                  (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) noteRefusal(name);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    noteRefusal(name);
+    ::close(fd);
+    return -1;
+  }
+  // Regular files never block; the flag is cleared all the same so that nothing depends on it.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool removeFile(const std::string& name) {
-  if (!ioChange(IoKind::Remove, name)) return false;
+  if (!ioChange(IoKind::Remove, name)) return failed();
   return ::unlink(name.c_str()) == 0 || errno == ENOENT;
 }
 
 bool renameFile(const std::string& from, const std::string& to) {
-  if (!ioChange(IoKind::Rename, from)) return false;
+  if (!ioChange(IoKind::Rename, from)) return failed();
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool truncateFile(int fd, const std::string& name, uint64_t length) {
-  if (!ioChange(IoKind::Truncate, name, length)) return false;
-  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+  if (!ioChange(IoKind::Truncate, name, length)) return failed();
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0 || failed();
 }
 
 bool syncFile(int fd, const std::string& name) {
-  if (!ioSync(IoKind::Sync, name)) return false;
-  return ::fdatasync(fd) == 0;  // data and the length; the times need not be durable
+  if (!ioSync(IoKind::Sync, name)) return failed();
+  // data and the length; the times need not be durable
+  return ::fdatasync(fd) == 0 || failed();
 }
 
 bool syncFolderOf(const std::string& name) {
   size_t slash = name.rfind('/');
   std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  if (!ioSync(IoKind::DirSync, folder)) return false;
+  if (!ioSync(IoKind::DirSync, folder)) return failed();
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return failed();
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
-  return ok;
+  return ok || failed();
 }
 
 }  // namespace venra::engine

@@ -11,6 +11,9 @@
 
 namespace venra::engine {
 
+// Raises the engine's file-failure flag (a write, cut, create or sync failed); false.
+bool failed();
+
 // Reads out.size() bytes at offset; false when fewer come.
 bool readExact(int fd, uint64_t offset, std::span<uint8_t> out);
 // Reads out.size() bytes at offset of the slot's file; a whole index node may come from the
@@ -23,11 +26,15 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
 bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
                     std::span<const uint8_t> bytes);
 
-// Creates a new, empty file for reading and writing: its descriptor, or -1 when it exists or
-// cannot be made.
+// Creates a new, empty file for reading and writing: its descriptor, or -1 when anything (a
+// file, a link, a special file) is at the name or it cannot be made.
 int createFile(const std::string& name);
-// Creates the file, or empties it when it exists: its descriptor, or -1.
-int createOrEmptyFile(const std::string& name);
+// Opens an existing regular file for reading (and writing): its descriptor, or -1. Never follows
+// a final link and never blocks on a FIFO; a link or special file is refused and the refusal
+// noted (fileRefusal).
+int openRegularFile(const std::string& name, bool writable);
+// Notes that the named file was refused (a link or special file where a database file belongs).
+void noteRefusal(const std::string& name);
 bool removeFile(const std::string& name);  // true also when there was no such file
 bool renameFile(const std::string& from, const std::string& to);
 bool truncateFile(int fd, const std::string& name, uint64_t length);

@@ -80,12 +80,12 @@ int16_t lioCreate(const char* name, int16_t size, int16_t kind, int16_t duplicat
   std::memset(header.data(), 0, kHeaderBytes);
   putHeaderName(header, name);
 
-  if (::access(name, F_OK) == 0) return -1;
+  struct stat existing {};
+  if (::lstat(name, &existing) == 0) return -1;  // a file, a link or anything else is there
   // Only the running operation's own database files belong to its journal.
   Journal* journal = engine().activeJournal;
-  size_t base = journal != nullptr && journal->path.size() > 3 ? journal->path.size() - 3 : 0;
-  bool ours = base > 0 && std::strncmp(name, journal->path.c_str(), base) == 0 && name[base] == '.';
-  if (ours && !journalNoteAbsent(*journal, name)) return -1;
+  int role = journal != nullptr ? journalRoleOf(*journal, name) : -1;
+  if (role >= 0 && !journalNoteAbsent(*journal, role)) return -1;
   int fd = createFile(name);
   if (fd < 0) return -1;
   int stored = size;
@@ -115,7 +115,7 @@ int16_t lioOpen(const char* name) {
   }
   if (free < 0 || name == nullptr || strnlen(name, kNameBytes) >= kNameBytes) return -1;
 
-  int fd = ::open(name, O_RDWR | O_CLOEXEC);
+  int fd = openRegularFile(name, true);
   if (fd < 0) return -1;
   struct stat info {};
   FileHeader h;
@@ -145,13 +145,44 @@ int16_t lioOpen(const char* name) {
   slot.fileRecords =
       static_cast<int32_t>((static_cast<uint64_t>(info.st_size) - kHeaderBytes) / h.recordBytes);
   std::memcpy(slot.name, name, strnlen(name, kNameBytes - 1));
-  slot.journal = e.activeJournal;
+  slot.journalRole = e.activeJournal != nullptr ? journalRoleOf(*e.activeJournal, name) : -1;
+  slot.journal = slot.journalRole >= 0 ? e.activeJournal : nullptr;
   slot.length = static_cast<uint64_t>(info.st_size);
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   slot.device = static_cast<uint64_t>(info.st_dev);
   slot.inode = static_cast<uint64_t>(info.st_ino);
   if (slot.isIndex()) slot.nodeCopies = sharedNodeCopies(slot, free);
   return free;
+}
+
+int16_t lioReload(int16_t slotNumber) {
+  FileSlot* slot = openSlot(slotNumber);
+  if (slot == nullptr) return -1;
+  for (CacheBuffer& b : engine().cache.buffers) {
+    if (b.node != 0 && b.slot == slotNumber) b = CacheBuffer();
+  }
+  if (slot->nodeCopies != nullptr) slot->nodeCopies->drop(1, slot->fileRecords);
+  HeaderBytes header = headerBuffer();
+  int64_t size = fileLength(slot->fd);
+  if (size < static_cast<int64_t>(kHeaderBytes) || !readExact(slot->fd, 0, header)) return -1;
+  FileHeader h = decodeFileHeader(header);
+  if (h.modified != 0 || !headerIsSound(h, static_cast<uint64_t>(size)) || h.kind != slot->kind ||
+      h.size != static_cast<uint32_t>(slot->size)) {
+    return -1;
+  }
+  slot->inUse = static_cast<int32_t>(h.inUse);
+  slot->keys = static_cast<int32_t>(h.keys);
+  slot->freeHead = static_cast<int32_t>(h.freeHead);
+  slot->root = static_cast<int32_t>(h.root);
+  slot->lastSequence = h.lastSequence;
+  slot->fileRecords =
+      static_cast<int32_t>((static_cast<uint64_t>(size) - kHeaderBytes) / h.recordBytes);
+  slot->length = static_cast<uint64_t>(size);
+  std::memcpy(slot->diskHeader, header.data(), kHeaderBytes);
+  slot->writtenSinceFlush = false;
+  slot->cursor = Cursor();
+  slot->sequenceSeen.clear();
+  return 0;
 }
 
 int16_t lioFlush(int16_t slotNumber) {

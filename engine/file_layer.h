@@ -23,6 +23,10 @@ int16_t lioClose(int16_t slot);
 // Closes the slot's file without writing anything, drops its nodes from the cache and frees
 // the slot (after a failed close; the file keeps its modified mark).
 void lioDiscard(int16_t slot);
+// Forgets what the slot holds in memory (its cached and copied nodes, cursor, counters) and
+// loads its counters again from the file's header, after the file was put back to its last
+// commit. 0; -1 when the header is missing, marked or unsound.
+int16_t lioReload(int16_t slot);
 // Index file: writes back and empties the whole node cache first. Then stores the slot's name,
 // free list head, counts, root and last sequence number in the file's header and clears its
 // modified mark. 0; -1.

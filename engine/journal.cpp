@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/byte_codec.h"
+#include "engine/database_table.h"
 #include "engine/engine_state.h"
 #include "engine/file_io.h"
 
@@ -20,24 +21,46 @@ void putLe64(uint8_t* p, uint64_t value) {
   putLe32(p + 4, static_cast<uint32_t>(value >> 32));
 }
 
-// Frames one entry onto the pending entries.
-void append(Journal& j, EntryType type, const std::string& name, uint64_t number,
-            std::span<const uint8_t> bytes = {}) {
+// Frames one entry (payload: type, then the rest) onto the pending entries.
+void frame(Journal& j, EntryType type, std::span<const uint8_t> rest) {
   std::vector<uint8_t>& out = j.pending;
   size_t start = out.size();
-  out.resize(start + 8 + 2 + name.size());
+  out.resize(start + 9);
   out[start + 8] = type;
-  out[start + 9] = static_cast<uint8_t>(name.size());
-  std::memcpy(out.data() + start + 10, name.data(), name.size());
-  if (type != kAbsent) {
-    size_t at = out.size();
-    out.resize(at + 8);
-    putLe64(out.data() + at, number);
-  }
-  out.insert(out.end(), bytes.begin(), bytes.end());
+  out.insert(out.end(), rest.begin(), rest.end());
   std::span<const uint8_t> payload(out.data() + start + 8, out.size() - start - 8);
   putLe32(out.data() + start, static_cast<uint32_t>(payload.size()));
   putLe32(out.data() + start + 4, entryChecksum(type == kBegin ? 0 : j.interval, payload));
+}
+
+// An entry about one file of the database: role, then the number and bytes where the type has them.
+void append(Journal& j, EntryType type, int role, uint64_t number,
+            std::span<const uint8_t> bytes = {}) {
+  std::vector<uint8_t> rest(1);
+  rest[0] = static_cast<uint8_t>(role);
+  if (type != kAbsent) {
+    rest.resize(9);
+    putLe64(rest.data() + 1, number);
+  }
+  rest.insert(rest.end(), bytes.begin(), bytes.end());
+  frame(j, type, rest);
+}
+
+// The begin entry: magic, interval number and the schema of the last commit.
+void appendBegin(Journal& j) {
+  const size_t magic = std::strlen(kJournalMagic);
+  std::vector<uint8_t> rest(1 + magic + 12 + 4 * j.schema.size());
+  rest[0] = static_cast<uint8_t>(magic);
+  std::memcpy(rest.data() + 1, kJournalMagic, magic);
+  uint8_t* p = rest.data() + 1 + magic;
+  putLe64(p, j.interval);
+  putLe16(p + 8, static_cast<uint16_t>(j.recordSize));
+  putLe16(p + 10, static_cast<uint16_t>(j.schema.size()));
+  for (size_t k = 0; k < j.schema.size(); ++k) {
+    putLe16(p + 12 + 4 * k, static_cast<uint16_t>(j.schema[k].first));
+    putLe16(p + 14 + 4 * k, static_cast<uint16_t>(j.schema[k].second));
+  }
+  frame(j, kBegin, rest);
 }
 
 // Writes the pending entries to the journal file.
@@ -58,7 +81,7 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 bool beginInterval(Journal& j) {
   if (journalInInterval(j)) return true;
   if (j.fd < 0) {
-    j.fd = createOrEmptyFile(j.path);
+    j.fd = createFile(j.path);  // never through a link or into something already there
     if (j.fd < 0) return false;
     if (j.powerSafe && !syncFolderOf(j.path)) return false;
   }
@@ -69,7 +92,7 @@ bool beginInterval(Journal& j) {
         (static_cast<uint64_t>(::time(nullptr)) << 24) ^ (static_cast<uint64_t>(::getpid()) << 48);
   }
   j.interval = ++j.counter;
-  append(j, kBegin, kJournalMagic, j.interval);
+  appendBegin(j);
   for (FileSlot& slot : engine().slots) {
     if (slot.open() && slot.journal == &j &&
         !keepOriginal(j, slot, 0, kHeaderBytes, slot.diskHeader)) {
@@ -85,11 +108,11 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
                   const uint8_t* original) {
   if (j.path.empty()) return true;  // no journal kept
   if (!beginInterval(j)) return false;
-  const std::string file = slot.name;
-  auto known = j.files.find(file);
+  const int role = slot.journalRole;
+  auto known = j.files.find(role);
   if (known == j.files.end()) {
-    append(j, kLength, file, slot.length);
-    known = j.files.emplace(file, Journal::FileState{static_cast<int64_t>(slot.length), {}}).first;
+    append(j, kLength, role, slot.length);
+    known = j.files.emplace(role, Journal::FileState{static_cast<int64_t>(slot.length), {}}).first;
   }
   Journal::FileState& state = known->second;
   int64_t fileEnd = state.originalLength;
@@ -98,7 +121,7 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
     size_t kept =
         static_cast<size_t>(std::min<uint64_t>(length, static_cast<uint64_t>(fileEnd) - offset));
     if (original != nullptr) {
-      append(j, kBytes, file, offset, std::span(original, kept));
+      append(j, kBytes, role, offset, std::span(original, kept));
       return true;
     }
     std::vector<uint8_t> bytes(kept);
@@ -106,7 +129,7 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
       state.saved.erase(offset);
       return false;
     }
-    append(j, kBytes, file, offset, bytes);
+    append(j, kBytes, role, offset, bytes);
   }
   return true;
 }
@@ -140,18 +163,42 @@ uint32_t entryChecksum(uint64_t interval, std::span<const uint8_t> payload) {
 
 std::string journalFileName(const char* baseName) { return std::string(baseName) + ".jn"; }
 
+std::string badJournalFileName(const char* baseName) { return journalFileName(baseName) + ".bad"; }
+
 void journalInit(Journal& journal, const char* baseName) {
   journal = Journal();
   journal.path = journalFileName(baseName);
+  journal.baseName = baseName;
+}
+
+void journalSetSchema(Journal& journal, int16_t recordSize, const KeySpecPairs& keys) {
+  journal.recordSize = recordSize;
+  journal.schema = keys;
+}
+
+std::string journalRoleFile(const std::string& baseName, int role) {
+  if (role == kDataRole) return dataFileName(baseName.c_str());
+  if (role >= indexRole(0) && role < indexRole(kMaxIndices)) {
+    return indexFileName(baseName.c_str(), role - indexRole(0));
+  }
+  return "";
+}
+
+int journalRoleOf(const Journal& journal, const char* name) {
+  if (journal.baseName.empty() || name == nullptr) return -1;
+  for (int role = kDataRole; role < indexRole(kMaxIndices); ++role) {
+    if (journalRoleFile(journal.baseName, role) == name) return role;
+  }
+  return -1;
 }
 
 bool journalInInterval(const Journal& j) { return j.end > 0 || !j.pending.empty(); }
 
-bool journalNoteAbsent(Journal& j, const std::string& file) {
-  if (j.path.empty() || j.files.contains(file)) return true;  // no journal kept
+bool journalNoteAbsent(Journal& j, int role) {
+  if (j.path.empty() || j.files.contains(role)) return true;  // no journal kept
   if (!beginInterval(j)) return false;
-  append(j, kAbsent, file, 0);
-  j.files[file].originalLength = -1;
+  append(j, kAbsent, role, 0);
+  j.files[role].originalLength = -1;
   // The file is made right after this: the entry must be there first.
   if (!writePending(j)) return false;
   if (j.powerSafe && !syncFile(j.fd, j.path)) return false;
@@ -167,7 +214,7 @@ bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 bool journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
   if (j.path.empty()) return true;
   if (!keepOriginal(j, slot, offset, length)) return false;
-  int64_t original = j.files.find(slot.name)->second.originalLength;
+  int64_t original = j.files.find(slot.journalRole)->second.originalLength;
   bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
   if (!overwrite) return true;
   if (!writePending(j)) return false;
@@ -182,7 +229,7 @@ int16_t journalCommit(Journal& j) {
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
   if (j.powerSafe) {
     for (FileSlot& slot : engine().slots) {
-      if (slot.open() && slot.journal == &j && j.files.contains(slot.name) &&
+      if (slot.open() && slot.journal == &j && j.files.contains(slot.journalRole) &&
           !syncFile(slot.fd, slot.name)) {
         return -1;
       }

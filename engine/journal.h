@@ -1,14 +1,19 @@
 #pragma once
 // The rollback journal of an open database, "<base>.jn": from the first change after an open or
-// a sync it holds the original bytes of every record, node or header overwritten since (once per
-// item) and the original length of every file touched, so that a killed process or a lost
-// machine leaves files that the next open can put back to their last committed state.
+// a commit it holds the original bytes of every record, node or header overwritten since (once
+// per item) and the original length of every file touched, so that a killed process, a lost
+// machine or a failed write leaves files that can be put back to their last committed state.
+// It names no files: entries refer to the database's files by role, resolved against the
+// database's own base name, so a journal can never reach any other file.
 //
 // Journal file: entries of  u32 payload length | u32 checksum of payload | payload (little-endian)
-// Payload: u8 type | u8 name length | file name | type fields
-//   type 0 begin:   name is the magic "venra journal 1" | u64 interval number
-//   type 1 length:  u64 original length of the named file
-//   type 2 absent:  the named file did not exist (it is removed on recovery)
+// Payload of the begin entry (first, exactly once):
+//   u8 0 | u8 magic length | magic "venra journal 2" | u64 interval number
+//   | u16 record size | u16 key count | key count x (u16 offset, u16 length)
+//   (the schema of the last commit; key count 0: the database is being created)
+// Payload of every other entry: u8 type | u8 role (0 data file, 1 + k index file k) | fields
+//   type 1 length:  u64 original length of the file
+//   type 2 absent:  the file did not exist (it is removed on recovery)
 //   type 3 bytes:   u64 offset | original bytes up to the end of the payload
 // The checksum of every entry after the begin entry also covers the interval number, so that
 // entries of an earlier interval left behind it never count. A commit destroys the begin entry.
@@ -25,6 +30,7 @@
 namespace venra::engine {
 
 struct FileSlot;
+using KeySpecPairs = std::vector<std::pair<int16_t, int16_t>>;
 
 struct Journal {
   std::string path;        // empty: no journal kept
@@ -41,10 +47,18 @@ struct Journal {
     int64_t originalLength = -1;         // -1: the file was absent
     std::unordered_set<uint64_t> saved;  // offsets of the items whose original bytes are kept
   };
-  std::map<std::string, FileState> files;  // the files touched in this interval
+  std::map<int, FileState> files;  // by role: the files touched in this interval
+  std::string baseName;            // the database whose files the roles name
+  // The schema of the last commit, which the begin entry carries (key count 0: a create).
+  int16_t recordSize = 0;
+  KeySpecPairs schema;  // (offset, length) per index
 };
 
-inline constexpr const char* kJournalMagic = "venra journal 1";
+// Roles of the database's files in the journal: the data file, then index file k.
+inline constexpr int kDataRole = 0;
+inline constexpr int indexRole(int k) { return 1 + k; }
+
+inline constexpr const char* kJournalMagic = "venra journal 2";
 inline constexpr uint32_t kMaxJournalPayload = 1u << 20;
 
 // The checksum of journal entries: a fast 64-bit mix of the bytes, folded to 32 bits.
@@ -52,13 +66,21 @@ uint32_t journalChecksum(std::span<const uint8_t> bytes, uint64_t seed);
 // The checksum of an entry's payload within the interval (0 for the begin entry itself).
 uint32_t entryChecksum(uint64_t interval, std::span<const uint8_t> payload);
 
-// "<base>.jn".
+// "<base>.jn", and where a journal that does not belong to the database is set aside.
 std::string journalFileName(const char* baseName);
+std::string badJournalFileName(const char* baseName);
 void journalInit(Journal& journal, const char* baseName);
+// The schema the next begin entry carries: the one of the last commit.
+void journalSetSchema(Journal& journal, int16_t recordSize, const KeySpecPairs& keys);
+// The role of the named file in the journal's database, or -1 when it is none of its files.
+int journalRoleOf(const Journal& journal, const char* name);
+// The file of a role of the database with this base name ("" for no role).
+std::string journalRoleFile(const std::string& baseName, int role);
 
-// Before a file is created: notes it as absent. false when the journal cannot be written.
-bool journalNoteAbsent(Journal& journal, const std::string& file);
-// Before length bytes at offset of the slot's file are written: notes the file's original
+// Before a file of the database is created: notes it as absent. false when the journal cannot
+// be written.
+bool journalNoteAbsent(Journal& journal, int role);
+// Before length bytes at offset of the slot's file (the slot has a role in the journal) are written: notes the file's original
 // length and keeps the original bytes of the item (once per interval); in power-safe mode
 // makes the journal durable before existing bytes are overwritten. false on failure.
 bool journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
@@ -78,11 +100,19 @@ void journalClose(Journal& journal);
 // Closes the journal file without committing (the engine's state is dropped).
 void journalAbandon(Journal& journal);
 
+// Puts the files of the open database back to its last commit after a failed change: every
+// original kept in the journal file is written back, every touched file cut to its original
+// length (a file made since is removed), and the journal emptied. The caller reloads what it
+// holds in memory. false when a step fails (the journal then still guards the last commit).
+bool journalRollback(Journal& journal);
+
 enum class Recovery { None, Restored, Discarded, SetAside, Failed };
 // Run before a database's files are opened or created: when "<base>.jn" exists, restores every
-// valid entry, cuts the files back, removes the journal. A journal without a valid entry is
-// removed; one whose files are shorter than it says (it belongs to other files) is renamed to
-// "<base>.jn.unused" and nothing is changed. Failed: the journal stays for the next attempt.
+// valid entry to the database's own files, cuts them back, removes the journal. A journal without
+// a valid entry is removed; one that does not belong to this database (another schema or file
+// format, files shorter than it says, a create's journal beside grown files, not a regular file)
+// is renamed to "<base>.jn.bad" and nothing is changed. Failed: the journal stays for the next
+// attempt.
 Recovery journalRecover(const char* baseName);
 
 }  // namespace venra::engine

@@ -1,4 +1,6 @@
-// Putting a database's files back to their last committed state from its rollback journal.
+// Putting a database's files back to their last committed state from its rollback journal: at
+// the next open after a crash (journalRecover), or at once after a failed change
+// (journalRollback). Only the database's own files are ever touched, named by role.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "engine/byte_codec.h"
+#include "engine/engine_state.h"
+#include "engine/file_header.h"
 #include "engine/file_io.h"
 #include "engine/journal.h"
 
@@ -17,131 +21,332 @@ namespace {
 
 struct Entry {
   uint8_t type = 0;
-  std::string file;
+  int role = 0;
   uint64_t number = 0;   // original length, or offset of the bytes
   uint64_t bytesAt = 0;  // where the original bytes lie in the journal
   uint64_t bytesLength = 0;
+};
+
+// What the begin entry says: the interval and the schema of the last commit.
+struct Identity {
+  uint64_t interval = 0;
+  int recordSize = 0;
+  KeySpecPairs schema;
 };
 
 uint64_t getLe64(const uint8_t* p) {
   return getLe32(p) | (static_cast<uint64_t>(getLe32(p + 4)) << 32);
 }
 
-// The valid entries from the start of the journal; the first torn or damaged one ends them.
-std::vector<Entry> readEntries(int fd) {
-  std::vector<Entry> entries;
-  int64_t size = fileLength(fd);
+// The begin entry's payload; false when it is not one.
+bool decodeBegin(std::span<const uint8_t> payload, Identity& id) {
+  const size_t magic = std::strlen(kJournalMagic);
+  if (payload.size() < 2 + magic + 12 || payload[0] != 0 || payload[1] != magic ||
+      std::memcmp(payload.data() + 2, kJournalMagic, magic) != 0) {
+    return false;
+  }
+  const uint8_t* p = payload.data() + 2 + magic;
+  id.interval = getLe64(p);
+  id.recordSize = getLe16(p + 8);
+  size_t keys = getLe16(p + 10);
+  if (keys > kMaxIndices || payload.size() != 2 + magic + 12 + 4 * keys) return false;
+  for (size_t k = 0; k < keys; ++k) {
+    id.schema.emplace_back(static_cast<int16_t>(getLe16(p + 12 + 4 * k)),
+                           static_cast<int16_t>(getLe16(p + 14 + 4 * k)));
+  }
+  return true;
+}
+
+// The valid entries after the begin entry, up to end; the first torn or damaged one ends them.
+// false when there is no valid begin entry.
+bool readEntries(int fd, uint64_t end, Identity& id, std::vector<Entry>& entries) {
   uint64_t at = 0;
-  uint64_t interval = 0;
   std::vector<uint8_t> payload;
-  while (size >= 0 && at + 8 <= static_cast<uint64_t>(size)) {
-    uint8_t frame[8];
-    if (!readExact(fd, at, frame)) break;
-    uint32_t length = getLe32(frame);
-    if (length < 2 || length > kMaxJournalPayload ||
-        at + 8 + length > static_cast<uint64_t>(size)) {
-      break;
-    }
+  bool begun = false;
+  while (at + 8 <= end) {
+    uint8_t head[8];
+    if (!readExact(fd, at, head)) break;
+    uint32_t length = getLe32(head);
+    if (length < 2 || length > kMaxJournalPayload || at + 8 + length > end) break;
     payload.resize(length);
     if (!readExact(fd, at + 8, payload)) break;
+    if (!begun) {
+      if (entryChecksum(0, payload) != getLe32(head + 4) || !decodeBegin(payload, id)) break;
+      begun = true;
+      at += 8 + length;
+      continue;
+    }
+    if (entryChecksum(id.interval, payload) != getLe32(head + 4)) break;
     Entry e;
     e.type = payload[0];
-    size_t nameLength = payload[1];
-    if (2 + nameLength > length) break;
-    e.file.assign(reinterpret_cast<const char*>(payload.data() + 2), nameLength);
-    size_t fields = 2 + nameLength;
-    bool first = entries.empty();
-    if (first != (e.type == 0)) break;  // exactly one begin entry, at the start
-    if (e.type == 0 && e.file != kJournalMagic) break;
+    e.role = payload[1];
+    size_t fields = 2;
+    if (e.type < 1 || e.type > 3) break;
     if (e.type != 2) {
       if (fields + 8 > length) break;
       e.number = getLe64(payload.data() + fields);
       fields += 8;
     }
-    if (e.type > 3) break;
-    if (first) interval = e.number;
-    if (entryChecksum(first ? 0 : interval, payload) != getLe32(frame + 4)) break;
     e.bytesAt = at + 8 + fields;
     e.bytesLength = length - fields;
     entries.push_back(e);
     at += 8 + length;
   }
-  return entries;
+  return begun;
 }
 
-// Whether every file the journal names as existing is still at least as long as it was: the
-// engine only grows files between commits, so a shorter one belongs to something else.
-bool belongsToFiles(const std::map<std::string, int64_t>& lengths) {
-  for (const auto& [file, length] : lengths) {
-    if (length < 0) continue;
+// Original lengths by role (-1: the file was absent); the first entry of a role counts.
+std::map<int, int64_t> originalLengths(const std::vector<Entry>& entries) {
+  std::map<int, int64_t> lengths;
+  for (const Entry& e : entries) {
+    if (e.type == 1 || e.type == 2) {
+      lengths.emplace(e.role, e.type == 1 ? static_cast<int64_t>(e.number) : -1);
+    }
+  }
+  return lengths;
+}
+
+// An open descriptor of one of the database's files, found by role.
+using RoleFiles = std::map<int, int>;
+
+void closeRoleFiles(RoleFiles& files) {
+  for (auto& [role, fd] : files) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+// The database's files a crash left, opened for the check and the restore; -1 for an absent one.
+// false when one is a link or special file (nothing is then done at all).
+bool openRoleFiles(const std::string& base, const std::map<int, int64_t>& lengths,
+                   RoleFiles& files) {
+  for (const auto& [role, length] : lengths) {
+    std::string name = journalRoleFile(base, role);
+    int fd = openRegularFile(name, true);
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || info.st_size < length) return false;
+    if (fd < 0 && ::lstat(name.c_str(), &info) == 0) {
+      closeRoleFiles(files);
+      return false;  // something is there that cannot be opened as a regular file
+    }
+    files[role] = fd;
   }
   return true;
 }
 
-bool restore(int journalFd, const std::vector<Entry>& entries,
-             const std::map<std::string, int64_t>& lengths) {
-  std::map<std::string, int> files;
-  bool ok = true;
-  auto fileFd = [&](const std::string& name) {
-    auto it = files.find(name);
-    if (it == files.end()) it = files.emplace(name, ::open(name.c_str(), O_RDWR | O_CLOEXEC)).first;
-    return it->second;
-  };
-  std::vector<uint8_t> bytes;
+// The header of an open file; false when it has none.
+bool headerOf(int fd, FileHeader& header) {
+  uint8_t bytes[kHeaderBytes];
+  if (!readExact(fd, 0, bytes)) return false;
+  header = decodeFileHeader(ConstHeaderBytes(bytes, kHeaderBytes));
+  return true;
+}
+
+// The kept original of the item at offset of the role's file, if the journal holds it.
+const Entry* originalAt(const std::vector<Entry>& entries, int role, uint64_t offset) {
   for (const Entry& e : entries) {
-    if (e.type != 3 || lengths.at(e.file) < 0) continue;
-    int fd = fileFd(e.file);
-    bytes.resize(e.bytesLength);
-    ok = ok && fd >= 0 && readExact(journalFd, e.bytesAt, bytes) &&
-         writeFileBytes(fd, e.file, e.number, bytes);
+    if (e.type == 3 && e.role == role && e.number == offset) return &e;
   }
-  for (const auto& [file, length] : lengths) {
+  return nullptr;
+}
+
+// Bytes [offset, offset + out.size()) of the role's file as the last commit had them: the file's
+// bytes with every original the journal keeps for them laid over.
+bool committedBytes(int journalFd, int fd, const std::vector<Entry>& entries, int role,
+                    uint64_t offset, std::span<uint8_t> out) {
+  if (!readExact(fd, offset, out)) return false;
+  std::vector<uint8_t> original;
+  for (const Entry& e : entries) {
+    if (e.type != 3 || e.role != role) continue;
+    uint64_t from = std::max(e.number, offset);
+    uint64_t to = std::min(e.number + e.bytesLength, offset + out.size());
+    if (from >= to) continue;
+    original.resize(to - from);
+    if (!readExact(journalFd, e.bytesAt + (from - e.number), original)) return false;
+    std::memcpy(out.data() + (from - offset), original.data(), original.size());
+  }
+  return true;
+}
+
+// Whether the journal belongs to the database whose files are open here: a create's journal
+// holds only absent files, which are no more than what the create makes; an open database's
+// journal has the data file's schema and every file's format, and no file is shorter than it
+// was at the last commit.
+bool belongs(int journalFd, const Identity& id, const std::vector<Entry>& entries,
+             const std::map<int, int64_t>& lengths, const RoleFiles& files) {
+  const int keyCount = static_cast<int>(id.schema.size());
+  for (const auto& [role, length] : lengths) {
+    int fd = files.at(role);
+    int64_t size = fd >= 0 ? fileLength(fd) : -1;
     if (length < 0) {
-      ok = ok && removeFile(file);
+      // Absent at the interval's start: a create, or an index added since the last commit.
+      bool young = role == kDataRole ? keyCount == 0 : role >= indexRole(keyCount);
+      uint64_t most = kHeaderBytes + (role == kDataRole ? static_cast<uint64_t>(id.recordSize) : 0);
+      if (!young || (keyCount == 0 && size > static_cast<int64_t>(most))) return false;
       continue;
     }
-    int fd = fileFd(file);
-    ok = ok && fd >= 0 && truncateFile(fd, file, static_cast<uint64_t>(length)) &&
-         syncFile(fd, file);
+    if (keyCount == 0 || role >= indexRole(keyCount) || size < length) return false;
   }
-  for (const auto& [name, fd] : files) {
-    if (fd >= 0) ::close(fd);
+  if (keyCount == 0) return true;
+  // The data file: its format, and the header record as committed names the schema. Every
+  // interval keeps the data file's header first, so its journal always speaks of it.
+  auto data = files.find(kDataRole);
+  if (data == files.end()) return false;
+  int dataFd = data->second;
+  FileHeader h;
+  if (dataFd < 0 || !headerOf(dataFd, h) || h.kind != kFileKindData ||
+      h.size != static_cast<uint32_t>(id.recordSize)) {
+    return false;
+  }
+  std::vector<uint8_t> record(static_cast<size_t>(id.recordSize));
+  if (record.size() < 2 + 4u * keyCount ||
+      !committedBytes(journalFd, dataFd, entries, kDataRole, kHeaderBytes, record)) {
+    return false;
+  }
+  if (getLe16(record.data()) != keyCount) return false;
+  for (int k = 0; k < keyCount; ++k) {
+    if (getLe16(record.data() + 2 + 4 * k) != static_cast<uint16_t>(id.schema[k].first) ||
+        getLe16(record.data() + 4 + 4 * k) != static_cast<uint16_t>(id.schema[k].second)) {
+      return false;
+    }
+  }
+  // Every touched file keeps the format its committed header gives.
+  for (const auto& [role, fd] : files) {
+    if (fd < 0 || lengths.at(role) < 0) continue;
+    const Entry* saved = originalAt(entries, role, 0);
+    FileHeader now;
+    if (!headerOf(fd, now)) return false;
+    if (saved == nullptr || saved->bytesLength != kHeaderBytes) continue;
+    uint8_t bytes[kHeaderBytes];
+    if (!readExact(journalFd, saved->bytesAt, bytes)) return false;
+    FileHeader then = decodeFileHeader(ConstHeaderBytes(bytes, kHeaderBytes));
+    if (then.kind != now.kind || then.size != now.size || then.recordBytes != now.recordBytes ||
+        then.duplicates != now.duplicates) {
+      return false;
+    }
+    bool index = role != kDataRole;
+    if (index && (now.kind != kFileKindIndex ||
+                  now.size != id.schema[role - indexRole(0)].second +
+                                  (now.duplicates != 0 ? kSequenceBytes : 0))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes the originals back and cuts the files to their original lengths; an absent one goes.
+bool restore(int journalFd, const std::string& base, const std::vector<Entry>& entries,
+             const std::map<int, int64_t>& lengths, const RoleFiles& files, bool sync) {
+  bool ok = true;
+  std::vector<uint8_t> bytes;
+  for (const Entry& e : entries) {
+    if (e.type != 3 || !lengths.contains(e.role) || lengths.at(e.role) < 0) continue;
+    int fd = files.at(e.role);
+    std::string name = journalRoleFile(base, e.role);
+    bytes.resize(e.bytesLength);
+    ok = ok && fd >= 0 && readExact(journalFd, e.bytesAt, bytes) &&
+         writeFileBytes(fd, name, e.number, bytes);
+  }
+  for (const auto& [role, length] : lengths) {
+    std::string name = journalRoleFile(base, role);
+    if (length < 0) {
+      ok = ok && removeFile(name);
+      continue;
+    }
+    int fd = files.at(role);
+    ok = ok && fd >= 0 && truncateFile(fd, name, static_cast<uint64_t>(length)) &&
+         (!sync || syncFile(fd, name));
   }
   return ok;
+}
+
+// A journal that is not a regular file, or not this database's: put aside, never applied.
+Recovery setAside(const char* baseName) {
+  const std::string path = journalFileName(baseName);
+  if (!renameFile(path, badJournalFileName(baseName)) || !syncFolderOf(path)) {
+    return Recovery::Failed;
+  }
+  return Recovery::SetAside;
 }
 
 }  // namespace
 
 Recovery journalRecover(const char* baseName) {
   const std::string path = journalFileName(baseName);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Recovery::None : Recovery::Failed;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Recovery::None : Recovery::Failed;
+  if (!S_ISREG(info.st_mode)) return setAside(baseName);
+  int fd = openRegularFile(path, false);
+  if (fd < 0) return Recovery::Failed;
+  engine().fileRefusal[0] = '\0';
 
-  std::vector<Entry> entries = readEntries(fd);
-  std::map<std::string, int64_t> lengths;
+  Identity id;
+  std::vector<Entry> entries;
+  int64_t size = fileLength(fd);
+  bool begun = size >= 0 && readEntries(fd, static_cast<uint64_t>(size), id, entries);
+  // Roles the database cannot have are ignored, as is everything about them.
+  std::erase_if(entries, [](const Entry& e) { return journalRoleFile("", e.role).empty(); });
+  std::map<int, int64_t> lengths = originalLengths(entries);
   bool wellFormed = true;
   for (const Entry& e : entries) {
-    if (e.type == 1 || e.type == 2) {
-      lengths.emplace(e.file, e.type == 1 ? static_cast<int64_t>(e.number) : -1);
-    } else if (e.type == 3 && !lengths.contains(e.file)) {
-      wellFormed = false;  // bytes are always preceded by their file's length
-    }
+    if (e.type == 3 && !lengths.contains(e.role)) wellFormed = false;  // length comes first
   }
+  if (!begun || entries.empty()) {
+    ::close(fd);
+    if (!removeFile(path) || !syncFolderOf(path)) return Recovery::Failed;
+    return Recovery::Discarded;
+  }
+  RoleFiles files;
   Recovery result = Recovery::Restored;
-  if (entries.size() <= 1) {
-    result = Recovery::Discarded;
-  } else if (!wellFormed || !belongsToFiles(lengths)) {
-    ::close(fd);
-    return renameFile(path, path + ".unused") ? Recovery::SetAside : Recovery::Failed;
-  } else if (!restore(fd, entries, lengths) || !syncFolderOf(path)) {
-    ::close(fd);
-    return Recovery::Failed;
+  if (!openRoleFiles(baseName, lengths, files)) {
+    result = Recovery::Failed;  // a link or special file where one of the database's files is
+  } else if (!wellFormed || !belongs(fd, id, entries, lengths, files)) {
+    result = Recovery::SetAside;
+  } else if (!restore(fd, baseName, entries, lengths, files, true) || !syncFolderOf(path)) {
+    result = Recovery::Failed;
   }
+  closeRoleFiles(files);
   ::close(fd);
+  if (result == Recovery::SetAside) return setAside(baseName);
+  if (result == Recovery::Failed) return result;
   if (!removeFile(path) || !syncFolderOf(path)) return Recovery::Failed;
   return result;
+}
+
+bool journalRollback(Journal& j) {
+  if (j.path.empty()) return false;  // nothing kept: the change cannot be undone
+  std::vector<Entry> entries;
+  Identity id;
+  if (j.fd >= 0 && j.end > 0) readEntries(j.fd, j.end, id, entries);
+  // What the journal file holds for the interval, and the original lengths known in memory
+  // (growth may not have reached the file yet).
+  std::map<int, int64_t> lengths;
+  for (const auto& [role, state] : j.files) lengths[role] = state.originalLength;
+  std::erase_if(entries, [&](const Entry& e) { return !lengths.contains(e.role); });
+  RoleFiles files;
+  for (const auto& [role, length] : lengths) {
+    files[role] = -1;
+    for (const FileSlot& slot : engine().slots) {
+      if (slot.open() && slot.journal == &j && slot.journalRole == role) {
+        files[role] = ::dup(slot.fd);
+        break;
+      }
+    }
+    if (files[role] < 0 && length >= 0) {
+      files[role] = openRegularFile(journalRoleFile(j.baseName, role), true);
+    }
+  }
+  bool ok = restore(j.fd, j.baseName, entries, lengths, files, j.powerSafe);
+  closeRoleFiles(files);
+  // The journal is emptied only once the files are back; it frees its space at once.
+  if (ok && j.fd >= 0) {
+    ok = truncateFile(j.fd, j.path, 0) && (!j.powerSafe || syncFile(j.fd, j.path));
+  }
+  if (!ok) return false;
+  j.end = 0;
+  j.pending.clear();
+  j.files.clear();
+  j.synced = true;
+  return true;
 }
 
 }  // namespace venra::engine

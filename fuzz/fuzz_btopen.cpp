@@ -2,7 +2,9 @@
 // ways, changes it a little and closes it; then dumps and sometimes repairs it as the check tool
 // does. Input: chunks of a 16-bit little-endian length and
 // that many bytes, which become fz.dt, fz.jn, fz.nx0, fz.nx1, ... in turn; files without a chunk
-// do not exist.
+// do not exist. A journal chunk that starts with "J" is not written as it is: it describes
+// entries that are framed with valid checksums (which plain bytes would almost never carry), so
+// that recovery gets past the checksums to the checks and the restore behind them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "engine/bt.h"
+#include "engine/byte_codec.h"
 #include "engine/engine_state.h"
+#include "engine/tests/journal_builder.h"
 #include "engine/integrity_check.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
@@ -26,18 +30,74 @@ std::string fileName(int i) {
   return "fz.nx" + std::to_string(i - 2);
 }
 
+// A journal described by the fuzz bytes: flags, interval, the schema of its begin entry (with
+// flag 2 the data file's own, so that it often belongs), then entries of one type byte, one role
+// byte, a 16-bit number and, for kept bytes, a count and that many bytes.
+std::vector<uint8_t> describedJournal(const uint8_t* p, size_t n, const std::vector<uint8_t>& data) {
+  size_t at = 0;
+  auto next = [&]() -> uint8_t { return at < n ? p[at++] : 0; };
+  uint8_t flags = next();
+  uint64_t interval = 0;
+  for (int i = 0; i < 8; ++i) interval |= static_cast<uint64_t>(next()) << (8 * i);
+  venra::engine::test::JournalBuilder journal(interval);
+  std::vector<std::pair<int16_t, int16_t>> schema;
+  uint16_t recordSize = 0;
+  if ((flags & 2) != 0 && data.size() >= 160) {
+    recordSize = venra::engine::getLe16(data.data() + 70);
+    int keys = venra::engine::getLe16(data.data() + 158) % 11;
+    for (int k = 0; k < keys && 160 + 4 * static_cast<size_t>(k) + 4 <= data.size(); ++k) {
+      schema.emplace_back(static_cast<int16_t>(venra::engine::getLe16(data.data() + 160 + 4 * k)),
+                          static_cast<int16_t>(venra::engine::getLe16(data.data() + 162 + 4 * k)));
+    }
+  } else {
+    recordSize = static_cast<uint16_t>(next() | (next() << 8));
+    int keys = next() % 11;
+    for (int k = 0; k < keys; ++k) {
+      schema.emplace_back(static_cast<int16_t>(next() | (next() << 8)),
+                          static_cast<int16_t>(next() | (next() << 8)));
+    }
+  }
+  journal.begin(recordSize, schema);
+  while (at < n) {
+    uint8_t type = next() % 5;
+    uint8_t role = next();
+    if (role < 240) role %= 12;  // mostly the database's roles, sometimes none of them
+    uint64_t number = next() | (next() << 8);
+    if (type == 1) {
+      journal.length(role, number);
+    } else if (type == 2) {
+      journal.absent(role);
+    } else if (type == 3) {
+      std::vector<uint8_t> bytes(next());
+      for (uint8_t& b : bytes) b = next();
+      journal.bytes(role, number, bytes);
+    } else {  // a payload of any shape with a sound checksum
+      std::vector<uint8_t> payload(next() % 24);
+      for (uint8_t& b : payload) b = next();
+      journal.frame(payload, type == 0 ? interval : 0);
+    }
+  }
+  return journal.data();
+}
+
 void writeFiles(const uint8_t* data, size_t size) {
   size_t at = 0;
+  std::vector<uint8_t> dataFile;
   for (int i = 0; i < kFiles; ++i) {
     std::string name = fileName(i);
     ::unlink(name.c_str());
-    if (i == 1) ::unlink("fz.jn.unused");
+    if (i == 1) ::unlink("fz.jn.bad");
     if (at + 2 > size) continue;
     size_t length = data[at] | (data[at + 1] << 8);
     at += 2;
     if (length > size - at) length = size - at;
+    std::vector<uint8_t> bytes(data + at, data + at + length);
+    if (i == 0) dataFile = bytes;
+    if (i == 1 && !bytes.empty() && bytes[0] == 'J') {
+      bytes = describedJournal(bytes.data() + 1, bytes.size() - 1, dataFile);
+    }
     if (FILE* f = std::fopen(name.c_str(), "wb")) {
-      std::fwrite(data + at, 1, length, f);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
     }
     at += length;

@@ -61,6 +61,15 @@ std::optional<std::string> toDesktopText(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::string> toDesktopPath(std::string_view bytes) {
+  const std::optional<std::u32string> decoded = decodeUtf8(bytes);
+  if (!decoded) return std::nullopt;
+  for (char32_t c : *decoded) {
+    if (isControl(c) && c != '\t' && c != '\n' && c != '\r') return std::nullopt;
+  }
+  return std::string(bytes);
+}
+
 std::string escapeValue(std::string_view utf8) {
   const std::size_t first = utf8.find_first_not_of(' ');
   const std::size_t last = utf8.find_last_not_of(' ');

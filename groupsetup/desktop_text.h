@@ -13,6 +13,12 @@ namespace venra::groupsetup {
 // return (those have no written form in a desktop file).
 std::optional<std::string> toDesktopText(std::string_view bytes);
 
+// A file's path for an Exec or Path line: its bytes exactly as on disk. Desktop files are UTF-8
+// and have no escape for other bytes, so a path that is not valid UTF-8 (or holds a control
+// character other than tab, line feed or carriage return) cannot name its file there: nothing
+// then.
+std::optional<std::string> toDesktopPath(std::string_view bytes);
+
 // A string value: backslash, line feed, tab and carriage return escaped, leading and trailing
 // blanks written as \s so that readers do not trim them.
 std::string escapeValue(std::string_view utf8);

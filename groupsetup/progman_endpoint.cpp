@@ -80,7 +80,8 @@ bool ProgmanEndpoint::carryOut(std::string_view commandText) {
   }
   if (sameCommand(command->name, "AddItem")) {
     if (!groupSlug_) return false;
-    const std::optional<std::string> path = toDesktopText(command->args[0]);
+    // The path names a file on disk: its bytes are kept, never re-read as another code page.
+    const std::optional<std::string> path = toDesktopPath(command->args[0]);
     if (!path) return false;
     std::string itemName;
     if (command->args.size() > 1) {

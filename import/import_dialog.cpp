@@ -1,11 +1,14 @@
 #include "import/import_dialog.h"
 
+#include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
 #include "app/store.h"
 #include "engine/bt_durability.h"
+#include "exchange/vcard.h"
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
 #include "platform/cp1252.h"
@@ -36,7 +39,26 @@ std::string bareName(const std::string& path) {
   return platform::utf8ToCp1252Lossy(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+constexpr std::array<std::string_view, 3> kCharsetChoices = {"automatisch", "UTF-8",
+                                                             "Windows-1252"};
+constexpr std::array<std::string_view, 4> kSeparatorChoices = {"automatisch", "Semikolon (;)",
+                                                               "Tabulator", "Komma (,)"};
+
+std::string_view charsetName(Charset charset) {
+  return kCharsetChoices[charset == Charset::kUtf8 ? 1 : 2];
+}
+// The separator in use, as text 243 names it.
+constexpr std::array<std::string_view, 3> kSeparatorNames = {"Semikolon", "Tabulator", "Komma"};
+std::string_view separatorName(char separator) {
+  return kSeparatorNames[separator == '\t' ? 1 : separator == ',' ? 2 : 0];
+}
+
 void initialise(platform::Dialog& dialog, ImportState& state) {
+  for (std::string_view item : kCharsetChoices) dialog.listAdd(kCharsetChoice, item);
+  for (std::string_view item : kSeparatorChoices) dialog.listAdd(kSeparatorChoice, item);
+  dialog.listSetCurrent(kCharsetChoice, 0);
+  dialog.listSetCurrent(kSeparatorChoice, 0);
+  state.choice = ImportFormatChoice{};
   state.mapping = ImportMapping{};
   state.fieldCount = 0;
   state.importFileName.clear();
@@ -46,22 +68,46 @@ void initialise(platform::Dialog& dialog, ImportState& state) {
   }
 }
 
-// Command 245. The dialog is emptied first, so a cancelled choice leaves it empty.
-void chooseFile(platform::Dialog& dialog, ImportState& state) {
+// The assignments, the column list and the field count go; the file stays.
+void emptyColumns(platform::Dialog& dialog, ImportState& state) {
   state.mapping = ImportMapping{};
   for (int id = kFirstTarget; id <= kLastTarget; ++id) dialog.setText(id, "");
   dialog.listClear(kColumnList);
   dialog.setText(kFieldCount, "");
+  dialog.setText(kCharsetShown, "");
+  dialog.setText(kSeparatorShown, "");
+  state.fieldCount = 0;
+}
+
+void showFieldCount(platform::Dialog& dialog, const ImportState& state) {
+  if (state.fieldCount != 0) dialog.setText(kFieldCount, std::to_string(state.fieldCount));
+}
+
+// Another character set or separator: the file's columns are read anew.
+void changeFormat(platform::Dialog& dialog, ImportState& state) {
+  const int charset = dialog.listCurrent(kCharsetChoice);
+  const int separator = dialog.listCurrent(kSeparatorChoice);
+  state.choice.charset = charset > 0 ? static_cast<CharsetChoice>(charset) : CharsetChoice::kAutomatic;
+  state.choice.separator =
+      separator > 0 ? static_cast<SeparatorChoice>(separator) : SeparatorChoice::kAutomatic;
+  emptyColumns(dialog, state);
+  if (state.importFileName.empty()) return;
+  state.fieldCount = readImportNames(dialog, state);
+  showFieldCount(dialog, state);
+}
+
+// Command 245. The dialog is emptied first, so a cancelled choice leaves it empty.
+void chooseFile(platform::Dialog& dialog, ImportState& state) {
+  emptyColumns(dialog, state);
   dialog.setText(kFileName, "");
   state.importFileName.clear();
-  state.fieldCount = 0;
 
   std::optional<std::string> chosen = platform::openFileDialog(&dialog, importFileRequest());
   if (!chosen || chosen->empty()) return;
   state.importFileName = std::move(*chosen);
   dialog.setText(kFileName, bareName(state.importFileName));
-  state.fieldCount = readImportNames(dialog, state.importFileName, kImportSeparator);
-  if (state.fieldCount != 0) dialog.setText(kFieldCount, std::to_string(state.fieldCount));
+  state.fieldCount = readImportNames(dialog, state);
+  showFieldCount(dialog, state);
 }
 
 // Command 94. Nothing happens without a chosen field, without a chosen column, or for a column
@@ -92,7 +138,7 @@ void checkTarget(platform::Dialog& dialog, int clicked) {
   for (int id = kFirstTarget; id <= kLastTarget; ++id) dialog.setChecked(id, id == clicked);
 }
 
-void command(platform::Dialog& dialog, ImportState& state, int id) {
+void command(platform::Dialog& dialog, ImportState& state, int id, int notification) {
   if (id >= kFirstTarget && id <= kLastTarget) {
     checkTarget(dialog, id);
     return;
@@ -113,9 +159,14 @@ void command(platform::Dialog& dialog, ImportState& state, int id) {
     case kStart: {
       platform::WaitCursor wait;
       if (state.mapping.anyColumnAssigned())
-        importRun(dialog, state, state.importFileName, kImportSeparator, state.fieldCount);
+        importRun(dialog, state, state.importFileName, state.format.separator,
+                  state.fieldCount);
       break;
     }
+    case kCharsetChoice:
+    case kSeparatorChoice:
+      if (notification == platform::notify::kSelChange) changeFormat(dialog, state);
+      break;
     case kClose:
       dialog.end(1);
       break;
@@ -143,18 +194,59 @@ platform::OpenFileRequest importFileRequest() {
   return request;
 }
 
-std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileName, char separator) {
-  ImportFile file(fileName);
-  if (!file.isOpen()) return 0;
-  const ColumnNames columns = readColumnNames(file, separator);
-  for (const std::string& name : columns.names) dialog.listAdd(kColumnList, name);
-  return columns.count;
+namespace {
+
+// A FIFO, device or folder chosen as the import file is not read, and the user is told why.
+void tellIfRefused(const ImportFile& file) {
+  if (file.refused())
+    platform::messageBox(kImportRefusedText, platform::kMbOk | platform::kMbIconExclamation);
 }
+
+}  // namespace
+
+std::size_t readImportNames(platform::Dialog& dialog, ImportState& state) {
+  dialog.setChecked(kNamesInFirstLine, false);
+  ImportFile probe(state.importFileName);
+  if (!probe.isOpen()) {
+    tellIfRefused(probe);
+    return 0;
+  }
+  const std::optional<std::string> bytes = readImportFileBytes(state.importFileName);
+  if (!bytes) {
+    platform::messageBox(kImportTooLargeText, platform::kMbOk | platform::kMbIconExclamation);
+    return 0;
+  }
+  state.format = resolveImportFormat(*bytes, state.choice);
+  dialog.setText(kCharsetShown, charsetName(state.format.charset));
+  dialog.setText(kSeparatorShown, separatorName(state.format.separator));
+  const FirstLines lines = readFirstLines(*bytes, state.format);
+  for (const std::string& name : lines.columns.names) dialog.listAdd(kColumnList, name);
+  dialog.setChecked(kNamesInFirstLine,
+                    exchange::firstLineNamesColumns(lines.columns.names, lines.second,
+                                                    exchange::fieldLabelsOf(*state.target.settings)));
+  return lines.columns.count;
+}
+
+namespace {
+
+void reportStandIns(const CsvReader& reader) {
+  if (reader.changedValues() == 0) return;
+  char text[200];
+  std::snprintf(text, sizeof text, kStandInsText, reader.changedValues(),
+                reader.firstChangedLine());
+  platform::messageBox(text, platform::kMbOk | platform::kMbIconInformation);
+}
+
+}  // namespace
 
 std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                       const std::string& fileName, char separator, std::size_t fieldCount) {
-  ImportFile file(fileName);
-  if (!file.isOpen()) return 0;
+  if (ImportFile probe(fileName); !probe.isOpen()) {
+    tellIfRefused(probe);
+    return 0;
+  }
+  const std::optional<std::string> bytes = readImportFileBytes(fileName);
+  if (!bytes) return 0;
   ImportMapping mapping = state.mapping;
   for (int target = 0; target < kAddressFieldCount; ++target)
     mapping.presets[target] = dialog.getText(kFirstTarget + target, kImportValueChars);
@@ -175,9 +267,14 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   hooks.counted = [&dialog](int64_t added) {
     dialog.setText(kRecordsAdded, std::to_string(added));
   };
-  ImportTextReader reader(file, separator);
+  CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator});
+  if (dialog.isChecked(kNamesInFirstLine)) {
+    AddressRecord names{};
+    readImportLine(reader, ImportMapping{}, fieldCount, names);
+  }
   const std::size_t values = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
   btDurability(handle, kDurabilityPowerSafe);
+  reportStandIns(reader.csv());
   return values;
 }
 
@@ -190,7 +287,7 @@ int IMPORT(platform::Dialog& dialog, const platform::Message& message, ImportSta
       dialog.postCommand(kClose);
       return 1;
     case platform::MessageKind::kCommand:
-      command(dialog, state, message.id);
+      command(dialog, state, message.id, message.code);
       return 0;
     default:
       return 0;

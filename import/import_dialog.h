@@ -11,6 +11,7 @@
 #include "app/address_record.h"
 #include "app/dialog_ids.h"
 #include "app/settings_block.h"
+#include "import/import_csv.h"
 #include "import/import_mapping.h"
 #include "platform/dialog.h"
 #include "platform/open_file.h"
@@ -46,7 +47,22 @@ inline constexpr int kRemove = 251;
 inline constexpr int kClose = dialog_ids::kClose;
 inline constexpr int kHelp = dialog_ids::kHelp;
 inline constexpr int kHelpSection = 103;
+inline constexpr int kCharsetChoice = 240;    // "Zeichensatz:" automatisch / UTF-8 / Windows-1252
+inline constexpr int kCharsetShown = 241;     // the character set the file is read with
+inline constexpr int kSeparatorChoice = 242;  // "Trennzeichen:" automatisch / ; / tab / ,
+inline constexpr int kSeparatorShown = 243;   // the separator the file is read with
+inline constexpr int kNamesInFirstLine = 246;  // "Erste Zeile enthält Feldnamen"
 }  // namespace import_dialog
+
+inline constexpr const char* kImportRefusedText =
+    "Die Importdatei ist keine gew\xf6hnliche Datei und wird nicht gelesen!";
+// The end of a run in which characters became the stand-in: how many values, the first line.
+inline constexpr const char* kStandInsText =
+    "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in %zu "
+    "Werten, zuerst in Zeile %zu.";
+// A file larger than the import reads.
+inline constexpr const char* kImportTooLargeText =
+    "Die Importdatei ist zu gro\xdf!";
 
 inline constexpr const char* kFieldCountMismatchText =
     "Felder stimmen nicht mit dem Steuersatz \xfc"
@@ -65,17 +81,22 @@ struct ImportState {
   ImportMapping mapping;       // columns: importMap; the presets are read from the captions
   std::size_t fieldCount = 0;  // values in the file's first line; 0 without a file
   std::string importFileName;  // with its path, in the file system's encoding
+  ImportFormatChoice choice;   // the character set and separator as the user chose them
+  CsvFormat format;            // what the chosen file is read with
 };
 
 // The open-file dialog's settings: title, the three filters, "txt", existing files only.
 platform::OpenFileRequest importFileRequest();
 
-// The first-line reader: fills list 95 with the first line's values (the first
-// kMaxListedColumns of them) and returns how many there are; 0 when the file cannot be opened.
-std::size_t readImportNames(platform::Dialog& dialog, const std::string& fileName, char separator);
+// The first-line reader: settles the file's character set and separator (detected, or as
+// chosen) and shows them, fills list 95 with the first line's values (the first
+// kMaxListedColumns of them), ticks "Erste Zeile enthält Feldnamen" when the first line looks
+// like column names, and returns how many values there are; 0 when the file cannot be read.
+std::size_t readImportNames(platform::Dialog& dialog, ImportState& state);
 
-// The import run: one record per line added through the store layer, the count shown in 91.
-// Returns the value count of the last line read.
+// The import run: one record per line added through the store layer, the count shown in 91;
+// the first line left out when it names the columns. Values in which characters became the
+// stand-in are reported at the end. Returns the value count of the last line read.
 std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                       const std::string& fileName, char separator, std::size_t fieldCount);
 

@@ -1,35 +1,22 @@
 #include "import/import_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace venra::import {
 
-ImportFile::ImportFile(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  // Only a regular file is read: a folder or a device would never end.
-  struct stat info {};
-  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
-
-ImportFile::~ImportFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+// Only a regular file is read: a FIFO would hang the open or the reads, a device or a folder
+// would never end.
+ImportFile::ImportFile(const std::string& path) : file_(platform::openForReading(path)) {}
 
 std::size_t ImportFile::read(std::span<uint8_t> buffer) {
-  if (fd_ < 0) return 0;
+  if (!file_.isOpen()) return 0;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    const ssize_t n = ::read(file_.fd(), buffer.data(), buffer.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) {
-      ::close(fd_);
-      fd_ = -1;
+      file_.close();
       return 0;
     }
   }

@@ -4,22 +4,22 @@
 #include <string>
 
 #include "import/import_text.h"
+#include "platform/safe_file.h"
 
 namespace venra::import {
 
 class ImportFile final : public ByteSource {
  public:
   explicit ImportFile(const std::string& path);
-  ~ImportFile() override;
-  ImportFile(const ImportFile&) = delete;
-  ImportFile& operator=(const ImportFile&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
+  // A FIFO, device or folder stands under the name: nothing is read.
+  bool refused() const { return file_.refused(); }
   // 0 at the end, and from a read error on.
   std::size_t read(std::span<uint8_t> buffer) override;
 
  private:
-  int fd_ = -1;
+  platform::SafeFile file_;
 };
 
 }  // namespace venra::import

@@ -25,7 +25,7 @@ void putImportValue(AddressRecord& record, int target, std::string_view text) {
   std::memcpy(field, text.data(), length);
 }
 
-ImportLine readImportLine(ImportTextReader& reader, const ImportMapping& mapping,
+ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
                           std::size_t fieldCount, AddressRecord& record) {
   record = AddressRecord{};
   for (int target = 0; target < kAddressFieldCount; ++target) {
@@ -46,7 +46,7 @@ ImportLine readImportLine(ImportTextReader& reader, const ImportMapping& mapping
   }
 }
 
-std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
+std::size_t importLines(ValueReader& reader, const ImportMapping& mapping,
                         std::size_t fieldCount, AddressRecord& record,
                         const ImportRunHooks& hooks) {
   int64_t added = 0;

@@ -44,7 +44,7 @@ struct ImportLine {
 // Reads one line into record: cleared, the presets put in, then every value of an assigned
 // column over its field's preset. The line ends at its line feed, or after the value that
 // exceeds fieldCount (the rest of that physical line then begins the next line).
-ImportLine readImportLine(ImportTextReader& reader, const ImportMapping& mapping,
+ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
                           std::size_t fieldCount, AddressRecord& record);
 
 // What the run asks of the program around it.
@@ -59,7 +59,7 @@ struct ImportRunHooks {
 
 // Adds one record per line, from the first line to the end of the file, built in record (the
 // record buffer): the name key from its names. Returns the value count of the last line read.
-std::size_t importLines(ImportTextReader& reader, const ImportMapping& mapping,
+std::size_t importLines(ValueReader& reader, const ImportMapping& mapping,
                         std::size_t fieldCount, AddressRecord& record, const ImportRunHooks& hooks);
 
 }  // namespace venra::import

@@ -41,15 +41,23 @@ enum class ValueEnd {
   kFile,   // the end of the file came before any byte of a new line: no value
 };
 
+// Where the import run takes its values from, one after the other.
+class ValueReader {
+ public:
+  virtual ~ValueReader() = default;
+  // The next value (at most 40 characters, Windows-1252) into value.
+  virtual ValueEnd next(std::string& value) = 0;
+  // True when nothing but carriage returns is left.
+  virtual bool atEnd() = 0;
+};
+
 // Reads values from a source through a small buffer; never holds more than one value.
-class ImportTextReader {
+class ImportTextReader final : public ValueReader {
  public:
   explicit ImportTextReader(ByteSource& source, char separator = kImportSeparator);
 
-  // The next value (at most 40 bytes) into value.
-  ValueEnd next(std::string& value);
-  // True when nothing but carriage returns is left.
-  bool atEnd();
+  ValueEnd next(std::string& value) override;
+  bool atEnd() override;
 
  private:
   int peekByte();  // -1 at the end

@@ -4,6 +4,8 @@
 
 #include "app/modal_dialog.h"
 #include "app/store.h"
+#include "exchange/csv_reader.h"
+#include "exchange/csv_writer.h"
 #include "lists/export_file.h"
 #include "platform/cursor.h"
 #include "platform/help.h"
@@ -77,29 +79,46 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job) {
     // A step that does not move (a record that cannot be read) ends the walk.
     const int32_t before = btRecNum(form.storeHandle, nullptr);
     storeNext(form.storeHandle, record);
-    if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == before)
-      return false;
+    if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == before) return false;
   }
   return true;
 }
 
+// The control list shows the spreadsheet file's UTF-8 in the code page of the screen texts.
+std::string shownLine(ExportKind kind, std::string line) {
+  if (kind != ExportKind::kSpreadsheet) return line;
+  return exchange::utf8ToCp1252Text(exchange::withoutBom(line)).bytes;
+}
+
 void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
   dialog.listClear(kExportControlList);
-  const std::string path(kExportFileName);
+  const std::string path(exportFileNameOf(kind));
   bool written = false;
   {
     FileSink sink(path);
-    if (!sink.isOpen()) return;
+    if (!sink.isOpen()) {
+      // A link or a special file under the export's name is left alone, and the user is told.
+      if (sink.refused())
+        platform::messageBox(
+            kind == ExportKind::kSpreadsheet ? kSpreadsheetRefusedText : kExportRefusedText,
+            platform::kMbOk | platform::kMbIconExclamation);
+      return;
+    }
     if (kind == ExportKind::kWordProcessor) setUpWordProcessorExport(dialog, form.settings.block);
-    const ExportJob job = jobFromControls(dialog, kind);
+    ExportJob job = jobFromControls(dialog, kind);
+    if (kind == ExportKind::kSpreadsheet)
+      job.steuersatz = exchange::spreadsheetHeader(exchange::fieldLabelsOf(form.settings.block));
     platform::WaitCursor wait;
     written = writeExportHeader(sink, job) && writeRecords(form, sink, job);
     written = sink.close() && written;
   }
   if (!written)
-    platform::messageBox(kExportWriteFailedText, platform::kMbOk | platform::kMbIconExclamation);
+    platform::messageBox(
+        kind == ExportKind::kSpreadsheet ? kSpreadsheetWriteFailedText : kExportWriteFailedText,
+        platform::kMbOk | platform::kMbIconExclamation);
   platform::WaitCursor wait;
-  for (const std::string& line : readControlList(path)) dialog.listAdd(kExportControlList, line);
+  for (std::string& line : readControlList(path))
+    dialog.listAdd(kExportControlList, shownLine(kind, std::move(line)));
 }
 
 void initialise(MainForm& form, platform::Dialog& dialog) {
@@ -127,6 +146,8 @@ int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, Main
         runExport(form, dialog, ExportKind::kSelfDefined);
       } else if (message.id == kExportWordProcessor) {
         runExport(form, dialog, ExportKind::kWordProcessor);
+      } else if (message.id == kExportSpreadsheet) {
+        runExport(form, dialog, ExportKind::kSpreadsheet);
       } else if (message.id == kExportClose || message.id == kCancel) {
         // What is in memory and not stored yet gives way to the stored settings.
         readSettings();

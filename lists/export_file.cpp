@@ -1,11 +1,13 @@
 #include "lists/export_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/safe_file.h"
+#include "exchange/csv_writer.h"
 
 namespace venra::lists {
 
@@ -14,14 +16,14 @@ using app::AddressRecord;
 using app::isCatalogueRecord;
 
 FileSink::FileSink(const std::string& path)
-    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+    : file_(platform::openForWriting(path, platform::WriteMode::kCreateTruncate)) {}
 
 FileSink::~FileSink() { close(); }
 
 bool FileSink::write(std::string_view bytes) {
-  if (fd_ < 0) return false;
+  if (!file_.isOpen()) return false;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(file_.fd(), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -29,20 +31,24 @@ bool FileSink::write(std::string_view bytes) {
   return true;
 }
 
-bool FileSink::close() {
-  if (fd_ < 0) return false;
-  const int result = ::close(fd_);
-  fd_ = -1;
-  return result == 0;
+bool FileSink::close() { return file_.close(); }
+
+std::string_view exportFileNameOf(ExportKind kind) {
+  return kind == ExportKind::kSpreadsheet ? exchange::kSpreadsheetFileName : kExportFileName;
 }
 
 bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
+  if (job.kind == ExportKind::kSpreadsheet) return sink.write(job.steuersatz);
   if (job.steuersatz.empty()) return true;
   return sink.write(job.steuersatz) && sink.write(kExportLineEnd);
 }
 
 bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record) {
   if (isCatalogueRecord(record)) return true;
+  if (job.kind == ExportKind::kSpreadsheet) {
+    if (!passesFilters(job.layout, job.filters, record)) return true;
+    return sink.write(exchange::spreadsheetLine(record));
+  }
   if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
     return true;
   return sink.write(exportRecordLine(record, job.layout));
@@ -83,15 +89,13 @@ std::vector<std::string> ControlListLines::finish() {
 }
 
 std::vector<std::string> readControlList(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
   // Only a regular file, and only as far as it reached when it was opened: a device or a pipe
   // in its place could give bytes without end.
+  const platform::SafeFile file = platform::openForReading(path);
+  if (!file.isOpen()) return {};
+  const int fd = file.fd();
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return {};
-  }
+  if (::fstat(fd, &status) != 0) return {};
   ControlListLines lines;
   char buffer[64 * 1024];
   for (off_t left = status.st_size; left > 0;) {
@@ -102,7 +106,6 @@ std::vector<std::string> readControlList(const std::string& path) {
     lines.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     left -= n;
   }
-  ::close(fd);
   return lines.finish();
 }
 

@@ -10,6 +10,7 @@
 #include "app/address_record.h"
 #include "lists/export_layout.h"
 #include "lists/export_selection.h"
+#include "platform/safe_file.h"
 
 namespace venra::lists {
 
@@ -43,20 +44,23 @@ class FileSink : public ExportSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
+  // A link, FIFO, device or folder stands under the name: nothing was opened or changed.
+  bool refused() const { return file_.refused(); }
   bool write(std::string_view bytes) override;
   // Closes the file; false when it was not open or the last bytes could not be stored.
   bool close();
 
  private:
-  int fd_ = -1;
+  platform::SafeFile file_;
 };
 
-// What the export writes and of which records.
-enum class ExportKind { kSelfDefined, kWordProcessor };
+// What the export writes and of which records. The spreadsheet export writes "adressen.csv":
+// a header of the field labels, then every field of each record the filters let through.
+enum class ExportKind { kSelfDefined, kWordProcessor, kSpreadsheet };
 struct ExportJob {
   ExportKind kind = ExportKind::kSelfDefined;
-  std::string steuersatz;  // the first line when not empty
+  std::string steuersatz;  // the first line when not empty; the spreadsheet's header line
   ExportLayout layout;
   ExportFilters filters;
 };
@@ -64,7 +68,8 @@ struct ExportJob {
 // The Steuersatz line, when there is one.
 bool writeExportHeader(ExportSink& sink, const ExportJob& job);
 // The record's line when the job takes the record: never a matchcode catalogue record; every
-// other one for the word processor, those of the selection rule for the self-defined export.
+// other one for the word processor, those of the selection rule for the self-defined export,
+// those the filters let through for the spreadsheet.
 bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record);
 
 // Splits the file's bytes as a line reader in text mode would: "\r\n" reads as a line end, a
@@ -85,5 +90,8 @@ class ControlListLines {
 
 // The lines of the file at path, read back; empty when it cannot be opened.
 std::vector<std::string> readControlList(const std::string& path);
+
+// The file an export kind writes: "adressen.txt", or "adressen.csv" for the spreadsheet.
+std::string_view exportFileNameOf(ExportKind kind);
 
 }  // namespace venra::lists

@@ -1,5 +1,7 @@
 #include "lists/export_layout.h"
 
+#include "exchange/csv_writer.h"
+
 namespace venra::lists {
 
 using app::AddressRecord;
@@ -40,16 +42,11 @@ std::optional<char> separatorOf(std::string_view editText) {
 }
 
 void appendExportValue(std::string& line, std::string_view value, const ExportLayout& layout) {
-  if (!needsQuotes(value, layout)) {
+  if (needsQuotes(value, layout)) {
+    exchange::appendQuoted(line, value);
+  } else {
     line.append(value);
-    return;
   }
-  line.push_back(kQuote);
-  for (char c : value) {
-    if (c == kQuote) line.push_back(kQuote);
-    line.push_back(c);
-  }
-  line.push_back(kQuote);
 }
 
 std::string exportRecordLine(const AddressRecord& record, const ExportLayout& layout) {

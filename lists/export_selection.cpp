@@ -68,4 +68,17 @@ bool selectedForExport(const ExportLayout& layout, const ExportFilters& filters,
   return flag;
 }
 
+bool passesFilters(const ExportLayout& layout, const ExportFilters& filters,
+                   const AddressRecord& record) {
+  for (std::size_t r = 0; r < kFilterRows.size(); ++r) {
+    const FilterRowControls& row = kFilterRows[r];
+    const FilterRow& filter = filters[r];
+    if (!layout.ticked[positionOf(row.box)] || filter.text.empty()) continue;
+    if (!relationHolds(filter.relation,
+                       compareFilter(filter.text, fieldText(record, row.field), row.foldCase)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace venra::lists

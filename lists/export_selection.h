@@ -51,4 +51,9 @@ int compareFilter(std::string_view filter, std::string_view value, bool foldCase
 bool selectedForExport(const ExportLayout& layout, const ExportFilters& filters,
                        const AddressRecord& record);
 
+// The filters alone: no switched-on filter row with a text rejects the record (the spreadsheet
+// export, which writes every field whatever is ticked).
+bool passesFilters(const ExportLayout& layout, const ExportFilters& filters,
+                   const AddressRecord& record);
+
 }  // namespace venra::lists

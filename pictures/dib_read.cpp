@@ -1,6 +1,5 @@
 // Reading a BMP file into a Dib: file header, info header taken as 40 bytes, colour table from
 // offset 54, pixel data from bfOffBits.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "engine/byte_codec.h"
 #include "pictures/bmp_layout.h"
 #include "pictures/dib.h"
+#include "platform/safe_file.h"
 
 namespace venra::pictures {
 
@@ -52,13 +52,6 @@ uint64_t bytesWanted(std::span<const uint8_t> prefix) {
   return std::max(kLargestTableEnd, offBits + fileSize);
 }
 
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 }  // namespace
 
 int16_t dibReadBytes(Dib& dib, std::span<const uint8_t> file) {
@@ -91,12 +84,12 @@ int16_t dibReadBytes(Dib& dib, std::span<const uint8_t> file) {
 
 int16_t dibRead(Dib& dib, const char* fileName) {
   dibRelease(dib);
-  // Non-blocking, so that a FIFO of that name cannot hang the program; only regular files count.
-  OpenFile file{open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  int fd = file.fd;
+  // A FIFO of that name cannot hang the program; only regular files count.
+  const venra::platform::SafeFile file = venra::platform::openForReading(fileName);
+  const int fd = file.fd();
   if (fd < 0) return -1;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (fstat(fd, &st) != 0) return -1;
   uint64_t fileSize = static_cast<uint64_t>(st.st_size);
   // Read the header first, then as far as the header says the file is of use.
   std::vector<uint8_t> bytes;

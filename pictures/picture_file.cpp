@@ -1,24 +1,15 @@
 #include "pictures/picture_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "pictures/dib.h"
 #include "pictures/dib_qt.h"
+#include "platform/safe_file.h"
 
 namespace venra::pictures {
 namespace {
 
 constexpr int32_t kLast16BitNumber = 65535;
-
-struct FileDescriptor {
-  int fd;
-  ~FileDescriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 }  // namespace
 
@@ -41,9 +32,11 @@ QImage readPictureFile(const std::string& fileName) {
 bool writePictureFile(const std::string& fileName, const QImage& picture) {
   const std::optional<PackedDib> packed = dibFromBitmap(picture);
   if (!packed) return false;
-  FileDescriptor file{open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-  if (file.fd < 0) return false;
-  return dibWrite(file.fd, *packed) == 1;
+  // Never through a link or into a special file of that name.
+  platform::SafeFile file =
+      platform::openForWriting(fileName, platform::WriteMode::kCreateTruncate, 0644);
+  if (!file.isOpen()) return false;
+  return dibWrite(file.fd(), *packed) == 1 && file.close();
 }
 
 void removePictureFile(const std::string& fileName) { std::remove(fileName.c_str()); }

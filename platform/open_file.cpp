@@ -27,17 +27,8 @@ QString filterText(const FileFilter& filter) {
   return name + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
-}  // namespace
-
-std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& request) {
-  if (gScripted != nullptr) {
-    gScripted->requests_.push_back(request);
-    return gScripted->responder_ ? gScripted->responder_(request) : std::nullopt;
-  }
-  QFileDialog dialog(owner != nullptr ? owner->widget() : nullptr, fromCp1252(request.title));
-  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setOption(QFileDialog::ReadOnly, true);
+// Folder, filters and default suffix of either dialog; the filters as the dialog shows them.
+QStringList prepare(QFileDialog& dialog, const OpenFileRequest& request) {
   // Qt's own dialog, not the desktop's: it speaks German whatever the desktop's language is.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setDirectory(request.initialDir.empty() ? QDir::currentPath()
@@ -52,10 +43,46 @@ std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& 
   }
   if (!request.defaultSuffix.empty())
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  return filters;
+}
+
+}  // namespace
+
+std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& request) {
+  if (gScripted != nullptr) {
+    gScripted->requests_.push_back(request);
+    return gScripted->responder_ ? gScripted->responder_(request) : std::nullopt;
+  }
+  QFileDialog dialog(owner != nullptr ? owner->widget() : nullptr, fromCp1252(request.title));
+  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  prepare(dialog, request);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return QFile::encodeName(chosen.first()).toStdString();
+}
+
+std::optional<ChosenFile> saveFileDialog(Dialog* owner, const OpenFileRequest& request) {
+  if (gScripted != nullptr) {
+    gScripted->requests_.push_back(request);
+    std::optional<std::string> path =
+        gScripted->responder_ ? gScripted->responder_(request) : std::nullopt;
+    if (!path) return std::nullopt;
+    return ChosenFile{*path, gScripted->chosenFilter >= 0 ? gScripted->chosenFilter
+                                                          : request.filterIndex};
+  }
+  QFileDialog dialog(owner != nullptr ? owner->widget() : nullptr, fromCp1252(request.title));
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QStringList filters = prepare(dialog, request);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  const int filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  return ChosenFile{QFile::encodeName(chosen.first()).toStdString(),
+                    filterIndex >= 0 ? filterIndex : 0};
 }
 
 ScriptedOpenFile::ScriptedOpenFile(Responder responder)

@@ -27,6 +27,14 @@ struct OpenFileRequest {
 // The chosen path in the file system's own encoding, or nothing when the user cancelled.
 std::optional<std::string> openFileDialog(Dialog* owner, const OpenFileRequest& request);
 
+// The save-file dialog (an existing file is replaced after the dialog's own question): the
+// chosen path and the filter the user chose, or nothing when the user cancelled.
+struct ChosenFile {
+  std::string path;
+  int filterIndex = 0;
+};
+std::optional<ChosenFile> saveFileDialog(Dialog* owner, const OpenFileRequest& request);
+
 // Test seam: while it lives, requests are recorded and answered by the responder.
 class ScriptedOpenFile {
  public:
@@ -36,9 +44,12 @@ class ScriptedOpenFile {
   ScriptedOpenFile(const ScriptedOpenFile&) = delete;
   ScriptedOpenFile& operator=(const ScriptedOpenFile&) = delete;
   const std::vector<OpenFileRequest>& requests() const { return requests_; }
+  // The filter a scripted save-file dialog reports as chosen; -1: the preselected one.
+  int chosenFilter = -1;
 
  private:
   friend std::optional<std::string> openFileDialog(Dialog*, const OpenFileRequest&);
+  friend std::optional<ChosenFile> saveFileDialog(Dialog*, const OpenFileRequest&);
   Responder responder_;
   std::vector<OpenFileRequest> requests_;
   ScriptedOpenFile* previous_ = nullptr;

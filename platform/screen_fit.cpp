@@ -48,7 +48,8 @@ void keepOnScreen(QWidget* window) {
   const QSize outer = window->size().grownBy(frame);
   const QPoint corner(
       std::clamp(window->x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-      std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+      std::clamp(window->y(), area.top(),
+                 std::max(area.top(), area.bottom() + 1 - outer.height())));
   if (corner != window->pos()) window->move(corner);
 }
 

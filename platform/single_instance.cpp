@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QString>
 #include <cstdlib>
+#include <vector>
 
 namespace venra::platform {
 namespace {
@@ -16,20 +17,56 @@ namespace {
 constexpr int kConnectMs = 500;
 constexpr char kRaiseRequest[] = "raise\n";
 
-// The per-user folder for the lock: the runtime directory, or a private folder in /tmp that
-// must belong to us and be closed to others.
-std::string runtimeDirectory(std::string_view name) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
-    return runtime;
-  }
-  std::string dir = "/tmp/" + std::string(name) + "-" + std::to_string(getuid());
-  mkdir(dir.c_str(), 0700);
+// A folder for the lock that only we can enter: ours, a folder (not a link to one), closed to
+// group and others. Made (mode 0700) when `create` and it is missing.
+bool isPrivateFolder(const std::string& dir, bool create) {
+  if (create) mkdir(dir.c_str(), 0700);
   struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-      (info.st_mode & 077) != 0) {
-    return {};
+  return lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+std::string environmentPath(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] == '/' ? value : "";
+}
+
+// Where the lock may live, in the order every copy tries them: the user's runtime directory,
+// then a folder of ours in the temporary folder, then one in the user's cache folder. A folder
+// that someone else made or can enter is passed over, so the lock is never taken where another
+// user could hold it or take it away.
+std::vector<std::string> lockFolders(std::string_view name) {
+  std::vector<std::string> folders;
+  if (std::string runtime = environmentPath("XDG_RUNTIME_DIR"); !runtime.empty()) {
+    if (isPrivateFolder(runtime, false)) folders.push_back(runtime);
   }
-  return dir;
+  std::string tmp = environmentPath("TMPDIR");
+  if (tmp.empty()) tmp = "/tmp";
+  const std::string perUser = std::string(name) + "-" + std::to_string(geteuid());
+  if (isPrivateFolder(tmp + "/" + perUser, true)) folders.push_back(tmp + "/" + perUser);
+  std::string cache = environmentPath("XDG_CACHE_HOME");
+  if (cache.empty()) {
+    const std::string home = environmentPath("HOME");
+    if (!home.empty()) cache = home + "/.cache";
+  }
+  if (!cache.empty()) {
+    mkdir(cache.c_str(), 0700);
+    const std::string folder = cache + "/" + perUser;
+    if (isPrivateFolder(folder, true)) folders.push_back(folder);
+  }
+  return folders;
+}
+
+// The lock file in the folder: a regular file of ours, never reached through a link.
+int openLockFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -40,25 +77,27 @@ struct SingleInstance::Listener {
 };
 
 SingleInstance::SingleInstance(std::string_view name, std::string_view directory) {
-  std::string dir = directory.empty() ? runtimeDirectory(name) : std::string(directory);
-  if (dir.empty()) {
-    first_ = true;  // no safe place for a lock: run rather than refuse to start
-    return;
-  }
-  lockPath_ = dir + "/" + std::string(name) + ".lock";
-  socketPath_ = dir + "/" + std::string(name) + ".socket";
-  lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lockFd_ < 0) {
+  const std::vector<std::string> folders =
+      directory.empty() ? lockFolders(name) : std::vector<std::string>{std::string(directory)};
+  for (const std::string& dir : folders) {
+    if (!isPrivateFolder(dir, false)) continue;
+    const std::string lockPath = dir + "/" + std::string(name) + ".lock";
+    const int fd = openLockFile(lockPath);
+    if (fd < 0) continue;  // no lock file of ours can be had here: the next place
+    lockPath_ = lockPath;
+    socketPath_ = dir + "/" + std::string(name) + ".socket";
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      first_ = false;  // the first copy holds it
+      return;
+    }
+    lockFd_ = fd;
     first_ = true;
     return;
   }
-  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    close(lockFd_);
-    lockFd_ = -1;
-    first_ = false;
-    return;
-  }
-  first_ = true;
+  // Nowhere to hold a lock: this copy does not run, rather than run unguarded.
+  noSafePlace_ = true;
+  first_ = false;
 }
 
 SingleInstance::~SingleInstance() {

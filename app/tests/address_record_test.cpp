@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/bt.h"
 #include "testsupport/temp_dir.h"
@@ -112,6 +113,37 @@ TEST(AddressDatabase, CreatedOnceWithThreeDuplicateIndices) {
   for (const char* name : {"adrdaten.dt", "adrdaten.nx0", "adrdaten.nx1", "adrdaten.nx2"}) {
     EXPECT_TRUE(std::filesystem::exists(name)) << name;
   }
+}
+
+// Only the address database passes; a database of another record size, another number of
+// indices or other keys is told apart before any of its records is read.
+TEST(AddressDatabase, OnlyTheAddressSchemaIsTakenForTheAddressDatabase) {
+  struct Case {
+    const char* name;
+    int16_t recordSize;
+    std::vector<KeySpec> keys;
+    bool address;
+  };
+  const Case cases[] = {
+      {"address", kAddressRecordSize, {{620, 42}, {171, 8}, {0, 39}}, true},
+      {"larger records", 4000, {{620, 42}, {171, 8}, {0, 39}}, false},
+      {"smaller records", 700, {{620, 42}, {171, 8}, {0, 39}}, false},
+      {"two indices", kAddressRecordSize, {{620, 42}, {171, 8}}, false},
+      {"four indices", kAddressRecordSize, {{620, 42}, {171, 8}, {0, 39}, {40, 10}}, false},
+      {"another key", kAddressRecordSize, {{620, 42}, {171, 9}, {0, 39}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    std::vector<KeySpec> keys = c.keys;
+    keys.push_back({-1, 0});
+    ASSERT_EQ(btCreate(kDatabaseName, c.recordSize, keys.data(), 1), 1);
+    const int16_t handle = btOpen(kDatabaseName);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(isAddressDatabase(handle), c.address);
+    btClose(handle);
+  }
+  EXPECT_FALSE(isAddressDatabase(0));
 }
 
 }  // namespace

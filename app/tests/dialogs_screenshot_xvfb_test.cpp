@@ -116,17 +116,19 @@ TEST(ToolkitScreenshots, QuestionBoxOpenFileDialogAndEditMenu) {
     box = shoot(b, "messagebox-frage");
     b->button(QMessageBox::No)->click();
   });
-  platform::messageBox("M\xf6"
-                       "chten Sie diesen Datensatz l\xf6schen?",
-                       platform::kMbYesNo | platform::kMbIconQuestion);
+  platform::messageBox(
+      "M\xf6"
+      "chten Sie diesen Datensatz l\xf6schen?",
+      platform::kMbYesNo | platform::kMbIconQuestion);
 
   whenModalOpens<QFileDialog>([&](QFileDialog* d) {
     files = shoot(d, "dialog-importdatei");
     d->reject();
   });
   platform::OpenFileRequest request;
-  request.title = "Importdatei \xf6"
-                  "ffnen";
+  request.title =
+      "Importdatei \xf6"
+      "ffnen";
   request.filters = {{"Import-Datei (*.txt)", "*.txt"}, {"Alle Dateien (*.*)", "*.*"}};
   request.initialDir = dir.path().string();
   platform::openFileDialog(nullptr, request);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/tests/form_fixture.h"
+#include "engine/engine_limits.h"
 
 namespace venra::app::test {
 namespace {
@@ -122,6 +125,37 @@ TEST_F(FormSaveTest, FailedAddShowsBothMessagesAndKeepsTheForm) {
   EXPECT_EQ(shown(kNachname), "Meier");
   EXPECT_EQ(listed("KUNDE"), 1);  // the matchcode goes into the list all the same
   program().storeHandle = storeOpen(kDatabaseName);
+}
+
+// The data file's free list names a record past its end: the engine refuses the add (with 0),
+// and the typed record stays in the form to be saved again once the database is mended.
+TEST_F(FormSaveTest, AnAddRefusedForADamagedFreeListKeepsTheForm) {
+  storeCatalogue("KUNDE");
+  store({"KUNDE", "Adam", "", "", ""});
+  store({"KUNDE", "Berg", "", "", ""});
+  int16_t& handle = program().storeHandle;
+  ASSERT_EQ(btSelect(handle, kNameKeyIndex), 1);
+  AddressRecord berg = recordOf({"KUNDE", "Berg", "", "", ""});
+  ASSERT_EQ(storeRead(handle, berg), 1);
+  const int32_t released = btRecNum(handle, nullptr);
+  ASSERT_EQ(storeDelete(handle), 1);
+  ASSERT_EQ(storeClose(handle), 1);
+  {
+    std::fstream data("adrdaten.dt", std::ios::in | std::ios::out | std::ios::binary);
+    data.seekp(static_cast<std::streamoff>(engine::kHeaderBytes +
+                                           (released - 1) * int64_t{kAddressRecordSize}));
+    data.write("\xff\xff\xff\x00", 4);
+  }
+  handle = storeOpen(kDatabaseName);
+  ASSERT_GT(handle, 0);
+  open();
+  typePerson("KUNDE", "Meier", "Anna");
+  ScriptedMessageBoxes boxes;
+  click(form::kSave);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kAddFailedText, kEntryExistsText}));
+  EXPECT_EQ(shown(kNachname), "Meier");
+  EXPECT_EQ(shown(kVorname), "Anna");
+  EXPECT_EQ(count(), 2);
 }
 
 TEST_F(FormSaveTest, FailedRewriteKeepsTheTypedRecordInTheForm) {

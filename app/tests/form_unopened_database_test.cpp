@@ -59,8 +59,7 @@ TEST_F(UnopenedDatabaseTest, StepsAndSearchesShowNoRecord) {
 TEST_F(UnopenedDatabaseTest, SaveAndDeleteTellTheyFailedAndKeepTheForm) {
   type(199, "KUNDE");
   type(200, "Meier");
-  EXPECT_EQ(messagesOf(form::kSave),
-            (Texts{kAddFailedText, kAddFailedText, kEntryExistsText}));
+  EXPECT_EQ(messagesOf(form::kSave), (Texts{kAddFailedText, kAddFailedText, kEntryExistsText}));
   EXPECT_EQ(shown(200), "Meier");
   EXPECT_EQ(messagesOf(form::kDelete), (Texts{kDeleteQuestion, kDeleteFailedText}));
   EXPECT_EQ(shown(200), "Meier");

@@ -123,8 +123,12 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {261, "Neu"},
                                                {257, "Suchen"},
                                                {93, "Import"},
+                                               {-1, "vCard exportieren …"},
+                                               {512, "vCard importieren …"},
                                                {101, "Info"},
                                                {108, "&Beenden"}}));
+  QMenu* vcards = top[0]->menu()->actions()[5]->menu();
+  EXPECT_EQ(linesOf(vcards), expected({{510, "Angezeigte Adresse …"}, {511, "Alle Adressen …"}}));
   EXPECT_EQ(top[1]->text(), "&Bearbeiten");
   EXPECT_EQ(linesOf(top[1]->menu()), expected({{352, "&Kopieren"},
                                                {501, "Bild aus &Zwischenablage einfügen"},

@@ -3,12 +3,16 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,9 +23,11 @@
 #include "app/settings_block.h"
 #include "app/store.h"
 #include "app/tests/window_driver.h"
+#include "engine/bt.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/single_instance.h"
+#include "platform/system.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra::app {
@@ -198,6 +204,17 @@ TEST_F(Startup, SecondCopyEndsAtOnceAndShowsNothing) {
   EXPECT_TRUE(boxes.calls().empty());
 }
 
+// The lock's folder is open to others: the program tells why it does not start, and starts
+// nothing (no Info dialog, no database).
+TEST_F(Startup, WithoutAPrivatePlaceForTheLockTheProgramDoesNotStart) {
+  fs::create_directory("offen");
+  fs::permissions("offen", fs::perms::all);
+  EXPECT_EQ(runVenra({(dir.path() / "offen").string()}), 0);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kNoLockPlaceText});
+  EXPECT_FALSE(fs::exists("adrdaten.dt"));
+  EXPECT_FALSE(fs::exists("offen/venra.lock"));
+}
+
 TEST_F(Startup, DatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn) {
   fs::create_directory("adrdaten.nx0");  // in the way of the first index file
   bool formShown = false;
@@ -220,6 +237,92 @@ TEST_F(Startup, DatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn) {
   for (const platform::MessageBoxCall& call : boxes.calls()) {
     EXPECT_EQ(call.style, platform::kMbOk | platform::kMbIconExclamation) << call.text;
     EXPECT_TRUE(call.caption.empty());
+  }
+}
+
+// Ends the run from the main form as soon as it shows.
+std::function<bool()> exitFromForm() {
+  return [] {
+    QWidget* form = visibleWindow("ADRESSENDB");
+    return form != nullptr && test::triggerAction(form, 108);
+  };
+}
+
+// A database of another program under the address database's name (records of 3000 bytes):
+// refused at start-up with the open message, and none of its records reaches the form.
+TEST_F(Startup, ADatabaseOfAnotherShapeIsRefusedAtStartUp) {
+  const KeySpec keys[] = {{620, 42}, {171, 8}, {0, 39}, {-1, 0}};
+  ASSERT_EQ(btCreate(kDatabaseName, 3000, keys, 1), 1);
+  test::ScriptedSteps steps({closeInfo(), exitFromForm()});
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(steps.timedOut());
+  EXPECT_EQ(program().storeHandle, 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kOpenFailedText, kCloseFailedText}));
+}
+
+// Another process (another copy under another runtime directory, another user, venra-check)
+// has the database open: the program shows the open failure, runs on with handle 0, and the
+// other process's records stay as they are.
+TEST_F(Startup, ADatabaseInUseByAnotherProcessIsToldAndLeftAlone) {
+  ASSERT_EQ(createAddressDatabase(), 1);
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const int16_t h = btOpen(kDatabaseName);
+    AddressRecord r{};
+    std::strcpy(r.Nachname, "Meier");
+    buildNameKey(r);
+    char c = h > 0 && btAdd(h, &r) == 1 && btSync(h) == 1 ? 'r' : 'f';
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+    _exit(btClose(h) == 1 ? 0 : 4);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'r');
+  const std::vector<uint8_t> before = fileBytes("adrdaten.dt");
+  test::ScriptedSteps steps({closeInfo(), exitFromForm()});
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(steps.timedOut());
+  EXPECT_EQ(program().storeHandle, 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kOpenFailedText, kCloseFailedText}));
+  EXPECT_EQ(fileBytes("adrdaten.dt"), before);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  const int16_t h = btOpen(kDatabaseName);
+  ASSERT_GT(h, 0) << btErrorText();
+  EXPECT_EQ(btCount(h), 1);
+  btClose(h);
+}
+
+// A link or a FIFO under the settings file's name: the user is told once, the link's target
+// keeps its bytes, and nothing waits on the FIFO.
+TEST_F(Startup, ALinkOrFifoInPlaceOfTheSettingsFileIsToldAndLeftAlone) {
+  const std::string settings = settingsPathFor(platform::moduleFileName());
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link");
+    SetUp();
+    fs::remove(settings);
+    { std::ofstream("fremd") << "fremde Daten"; }
+    if (fifo) {
+      ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("fremd", settings);
+    }
+    platform::ScriptedMessageBoxes these;
+    test::ScriptedSteps steps({closeInfo(), exitFromForm()});
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(steps.timedOut());
+    EXPECT_EQ(these.texts(), std::vector<std::string>{kSettingsRefusedText});
+    const std::vector<uint8_t> foreign = fileBytes("fremd");
+    EXPECT_EQ(std::string(foreign.begin(), foreign.end()), "fremde Daten");
+    EXPECT_EQ(fs::symlink_status(settings).type(),
+              fifo ? fs::file_type::fifo : fs::file_type::symlink);
   }
 }
 
@@ -270,6 +373,30 @@ TEST(ProgramFile, SecondStartWhileOneRunsEndsAtOnceWithZero) {
 
   first.kill();
   first.waitForFinished(5000);
+}
+
+// The real program under `ulimit -f 0`: the settings block that the Info dialog appends cannot
+// be written. The write fails and the program runs on; it is not ended by SIGXFSZ.
+TEST(ProgramFile, AFileSizeLimitIsAFailedWriteNotTheProgramsEnd) {
+  venra::test::TempDir dir;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess limited;
+  limited.setProcessEnvironment(env);
+  limited.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+  limited.start("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\"", VENRA_PROGRAM});
+  ASSERT_TRUE(limited.waitForStarted(5000));
+  // The settings file is made (empty) when the Info dialog reads the block.
+  for (int i = 0; i < 500 && !fs::exists(dir.path() / "venra.settings"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(dir.path() / "venra.settings"));
+  EXPECT_FALSE(limited.waitForFinished(500));
+  EXPECT_EQ(limited.state(), QProcess::Running);
+  EXPECT_EQ(fs::file_size(dir.path() / "venra.settings"), 0u);
+  limited.kill();
+  limited.waitForFinished(5000);
 }
 
 }  // namespace

@@ -3,16 +3,24 @@
 #include "app/store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/bt.h"
 #include "engine/engine_state.h"
+#include "engine/file_io.h"
+#include "engine/integrity_check.h"
 #include "platform/message_box.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra::app {
@@ -182,6 +190,118 @@ TEST(StoreOpen, AMissingDataFileFailsSilentlyAndAMissingIndexFileWithTheMessage)
   platform::ScriptedMessageBoxes boxes;
   EXPECT_EQ(storeOpen(kDatabaseName), 0);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{kOpenFailedText});
+}
+
+TEST(StoreOpen, AnExistingDataFileThatDoesNotOpenIsTold) {
+  test::TempDir dir;
+  ASSERT_EQ(createAddressDatabase(), 1);
+  std::filesystem::resize_file("adrdaten.dt", 10);  // not even a whole header
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_EQ(storeOpen(kDatabaseName), 0);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kOpenFailedText});
+}
+
+// Another program's database under the address database's name: refused before any of its
+// records can reach a buffer of the address record's size, and left closed.
+TEST(StoreOpen, ADatabaseOfAnotherShapeIsRefusedWithTheOpenMessage) {
+  const std::vector<KeySpec> shapes[] = {
+      {{620, 42}, {171, 8}, {0, 39}, {-1, 0}},  // with records of 3000 bytes
+      {{620, 42}, {-1, 0}},
+  };
+  const int16_t sizes[] = {3000, kAddressRecordSize};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    test::TempDir dir;
+    ASSERT_EQ(btCreate(kDatabaseName, sizes[i], shapes[i].data(), 1), 1);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(storeOpen(kDatabaseName), 0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kOpenFailedText});
+    const int16_t again = btOpen(kDatabaseName);  // it was closed again, unchanged
+    EXPECT_GT(again, 0);
+    btClose(again);
+  }
+}
+
+// A free list whose link leaves the file: the engine refuses the add with 0, and that is a
+// failure the user is told of, not a stored record.
+TEST_F(Store, AnAddRefusedForADamagedFreeListIsAFailure) {
+  addPeople();
+  AddressRecord berg = person("Berg");
+  ASSERT_EQ(storeRead(handle, berg), 1);
+  const int32_t released = btRecNum(handle, nullptr);
+  ASSERT_EQ(storeDelete(handle), 1);
+  ASSERT_EQ(btClose(handle), 1);
+  {
+    std::fstream data("adrdaten.dt", std::ios::in | std::ios::out | std::ios::binary);
+    data.seekp(static_cast<std::streamoff>(engine::recordOffset(released, kAddressRecordSize)));
+    data.write("\xff\xff\xff\x00", 4);
+  }
+  handle = storeOpen(kDatabaseName);
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(storeAdd(handle, person("Dorn")), 0);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kAddFailedText});
+  EXPECT_EQ(btCount(handle), 2);
+}
+
+// A file size limit makes the writes fail as a full disk does. Every add the user was not told
+// of as failed is there after the next open, and that open finds a sound database.
+TEST_F(Store, FailedWritesAreToldAndEverySaveToldAsDoneIsKept) {
+  addPeople();
+  ASSERT_EQ(btClose(handle), 1);
+  handle = storeOpen(kDatabaseName);
+  ASSERT_GT(handle, 0);
+  uint64_t largest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    largest = std::max<uint64_t>(largest, entry.file_size());
+  std::vector<std::string> kept = {"Adam", "Berg", "Christ"};
+  int failures = 0;
+  {
+    test::FileSizeLimit limit(largest + 3 * kAddressRecordSize);
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "Neu" + std::to_string(i);
+      if (storeAdd(handle, person(name.c_str())) == 1) {
+        kept.push_back(name);
+      } else {
+        ++failures;
+      }
+    }
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(boxes.texts().size(), static_cast<size_t>(failures));
+  storeClose(handle);
+  handle = btOpen(kDatabaseName);
+  ASSERT_GT(handle, 0) << btErrorText();
+  EXPECT_EQ(engine::lioCheckIntegrity(handle), "");
+  for (const std::string& name : kept) {
+    AddressRecord r = person(name.c_str());
+    EXPECT_EQ(storeRead(handle, r), 1) << name;
+  }
+}
+
+// A delete the user confirmed is on disk at once: a process killed right after it does not
+// bring the record back at the next open.
+TEST(StoreDelete, AConfirmedDeleteSurvivesAKill) {
+  test::TempDir dir;
+  ASSERT_EQ(createAddressDatabase(), 1);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int16_t h = storeOpen(kDatabaseName);
+    for (const char* name : {"Adam", "Berg", "Christ"}) storeAdd(h, person(name));
+    AddressRecord berg = person("Berg");
+    if (storeRead(h, berg) != 1 || storeDelete(h) != 1) _exit(1);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const int16_t h = btOpen(kDatabaseName);
+  ASSERT_GT(h, 0) << btErrorText();
+  AddressRecord berg = person("Berg");
+  EXPECT_EQ(storeRead(h, berg), 0);
+  EXPECT_EQ(btCount(h), 2);
+  EXPECT_EQ(engine::lioCheckIntegrity(h), "");
+  btClose(h);
 }
 
 }  // namespace

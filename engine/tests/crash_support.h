@@ -88,7 +88,7 @@ inline Snapshot takeSnapshot() {
 
 inline void restoreSnapshot(const Snapshot& s) {
   for (const std::string& name : crashFileNames()) std::filesystem::remove(name);
-  std::filesystem::remove("crash.jn.unused");
+  std::filesystem::remove("crash.jn.bad");
   for (const auto& [name, bytes] : s) writeFileBytes(name, bytes);
 }
 

@@ -149,7 +149,7 @@ TEST_F(JournalTest, AJournalOfOtherFilesIsSetAsideAndChangesNothing) {
   EXPECT_EQ(btCount(h), 0);
   btClose(h);
   EXPECT_FALSE(fs::exists("crash.jn"));
-  EXPECT_EQ(fileBytes("crash.jn.unused"), journal);
+  EXPECT_EQ(fileBytes("crash.jn.bad"), journal);
   Snapshot now = takeSnapshot();
   EXPECT_EQ(now, fresh);
 }
@@ -294,6 +294,18 @@ TEST_F(JournalTest, TheJournalCanBeSwitchedOffOnlyBetweenCommits) {
   EXPECT_FALSE(fs::exists("crash.jn"));
   EXPECT_EQ(btDurability(h, 0), -1);
   EXPECT_STREQ(btErrorText(), "btDurability: bad fd given (1)");
+}
+
+TEST_F(JournalTest, ACloseWhoseCommitFailsSaysSoAndTheNextOpenHasTheLastCommit) {
+  int16_t h = btOpen(kCrashBase);
+  CrashRecord r = crashRecord(600);
+  ASSERT_EQ(btAdd(h, r.bytes), 1);
+  engine().seam.freezeAfter = engine().seam.changes;  // nothing more reaches the disk
+  EXPECT_EQ(btClose(h), -1);
+  EXPECT_STREQ(btErrorText(), "btClose: flush failure");
+  EXPECT_EQ(engine().fsys[0].inUse, false);
+  dropEngineState();
+  EXPECT_EQ(openedContent(), syncedContent_);
 }
 
 TEST(JournalChecksum, NoticesFlippedMovedAndLostBytesAndOtherIntervals) {

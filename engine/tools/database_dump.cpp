@@ -46,7 +46,7 @@ struct RawFile {
 };
 
 bool openRaw(const std::string& name, RawFile& file, Out& out) {
-  file.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  file.fd = openRegularFile(name, false);
   if (file.fd < 0) {
     out.line("%s: cannot be opened", name.c_str());
     return false;

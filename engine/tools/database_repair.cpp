@@ -1,13 +1,16 @@
 #include "engine/tools/database_repair.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "engine/btree_insert.h"
 #include "engine/byte_codec.h"
+#include "engine/database_lock.h"
 #include "engine/database_table.h"
 #include "engine/file_header.h"
 #include "engine/file_io.h"
@@ -76,7 +79,7 @@ bool readSchema(int fd, Schema& schema, Report& report) {
 // The duplicates flag an index had: from its own header when that still fits its key; else
 // duplicates allowed, which accepts every set of keys.
 int16_t duplicatesOf(const std::string& name, const KeySpec& spec) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openRegularFile(name, false);
   if (fd < 0) return 1;
   uint8_t bytes[kHeaderBytes];
   bool read = readExact(fd, 0, bytes);
@@ -88,19 +91,62 @@ int16_t duplicatesOf(const std::string& name, const KeySpec& spec) {
   return 1;
 }
 
-// Rewrites the released records and the data file's header: a fresh free list through every
-// released record, the records in use counted, the mark cleared. Gives the live record numbers.
-bool rebuildDataFile(int fd, const std::string& name, const Schema& schema,
-                     std::vector<int32_t>& live, Report& report) {
+// Sorts the data file's records into those in use and those released (by their bytes).
+bool scanDataFile(int fd, const Schema& schema, std::vector<int32_t>& live,
+                  std::vector<int32_t>& released, uint64_t& records) {
   int64_t length = fileLength(fd);
-  uint64_t records = (static_cast<uint64_t>(length) - kHeaderBytes) / schema.recordSize;
+  if (length < static_cast<int64_t>(kHeaderBytes)) return false;
+  records = (static_cast<uint64_t>(length) - kHeaderBytes) / schema.recordSize;
   if (records > static_cast<uint64_t>(kMaxRecordNumber)) records = kMaxRecordNumber;
   std::vector<uint8_t> record(schema.recordSize);
-  std::vector<int32_t> released;
   for (int32_t n = 2; n <= static_cast<int32_t>(records); ++n) {
     if (!readExact(fd, recordOffset(n, schema.recordSize), record)) return false;
     (isReleased(record) ? released : live).push_back(n);
   }
+  return true;
+}
+
+// Whether the data file's header and free list already say what a rebuild would write: the
+// records in use counted, every released record on the free list once and nothing else, no
+// mark, no partial record at the end. Such a file is left untouched, so that a repair of a
+// sound database never has a moment in which its free list is half rewritten.
+bool dataFileIsSound(int fd, const Schema& schema, uint64_t records,
+                     const std::vector<int32_t>& live, const std::vector<int32_t>& released) {
+  uint8_t bytes[kHeaderBytes];
+  if (!readExact(fd, 0, bytes)) return false;
+  FileHeader h = decodeFileHeader(ConstHeaderBytes(bytes, kHeaderBytes));
+  if (h.modified != 0 || h.inUse != live.size() + 1 || h.root != 0 || h.keys != 0) return false;
+  if (static_cast<uint64_t>(fileLength(fd)) != kHeaderBytes + records * schema.recordSize) {
+    return false;
+  }
+  std::vector<bool> onList(records + 1, false);
+  for (int32_t n : released) onList[n] = true;
+  std::vector<uint8_t> record(schema.recordSize);
+  size_t seen = 0;
+  for (uint32_t n = h.freeHead; n != 0; ++seen) {
+    if (n > records || !onList[n] || seen >= released.size()) return false;
+    onList[n] = false;  // a second visit is a loop
+    if (!readExact(fd, recordOffset(static_cast<int32_t>(n), schema.recordSize), record)) {
+      return false;
+    }
+    n = getLe32(record.data());
+  }
+  return seen == released.size();
+}
+
+// Rewrites the released records and the data file's header: a fresh free list through every
+// released record, the records in use counted, the mark cleared. The records in use are not
+// touched, and a released record stays released however far this got, so a second run gets
+// the same result.
+bool rebuildDataFile(int fd, const std::string& name, const Schema& schema, uint64_t records,
+                     const std::vector<int32_t>& live, const std::vector<int32_t>& released,
+                     Report& report) {
+  if (dataFileIsSound(fd, schema, records, live, released)) {
+    report.line("data file: %zu records, %zu released records in the free list; left as it was",
+                live.size(), released.size());
+    return true;
+  }
+  std::vector<uint8_t> record(schema.recordSize);
   // Linked so that the lowest number is given out first.
   uint32_t head = 0;
   for (auto it = released.rbegin(); it != released.rend(); ++it) {
@@ -109,6 +155,7 @@ bool rebuildDataFile(int fd, const std::string& name, const Schema& schema,
     if (!writeFileBytes(fd, name, recordOffset(*it, schema.recordSize), record)) return false;
     head = static_cast<uint32_t>(*it);
   }
+  int64_t length = fileLength(fd);
   uint64_t whole = kHeaderBytes + records * schema.recordSize;
   if (static_cast<uint64_t>(length) != whole && !truncateFile(fd, name, whole)) return false;
   uint8_t header[kHeaderBytes];
@@ -125,23 +172,79 @@ bool rebuildDataFile(int fd, const std::string& name, const Schema& schema,
   return true;
 }
 
-// Fills index k of the open database from the live records; false on a key clash.
-bool fillIndex(Database& db, int k, const std::vector<int32_t>& live) {
-  std::vector<uint8_t> record(recordSizeOf(db));
-  for (int32_t n : live) {
-    if (lioRead(db.dataSlot, n, record.data()) != recordSizeOf(db)) return false;
-    takeKey(db, static_cast<int16_t>(k), record.data());
-    if (lioInsert(db.indexSlots[k], engine().keyBuffer, n) != n) return false;
+// The name a new index file is built under until it is complete: "<base>.rp<k>" (as long as
+// the index file's own name).
+std::string repairFileName(const char* baseName, int k) {
+  return std::string(baseName) + ".rp" + std::to_string(k);
+}
+
+enum class Built { kDone, kEqualKeys, kFailed };
+
+// Builds index k anew under its temporary name from the records in use, and makes it durable
+// with the index file's own name in its header, ready to be renamed into place.
+Built buildIndexFile(const char* baseName, int k, const Schema& schema, int16_t duplicates,
+                     int dataFd, const std::vector<int32_t>& live) {
+  const std::string temporary = repairFileName(baseName, k);
+  const std::string final = indexFileName(baseName, k);
+  removeFile(temporary);  // left by a repair that was stopped
+  if (lioCreate(temporary.c_str(), schema.keys[k].length, kFileKindIndex, duplicates) != 0) {
+    return Built::kFailed;
   }
-  return true;
+  int16_t slot = lioOpen(temporary.c_str());
+  if (slot < 0) return Built::kFailed;
+  Database keys;  // only its key definitions, for takeKey
+  keys.keyCount = static_cast<int16_t>(schema.keyCount);
+  std::copy(schema.keys, schema.keys + schema.keyCount, keys.keys);
+  std::vector<uint8_t> record(schema.recordSize);
+  Built built = Built::kDone;
+  for (int32_t n : live) {
+    if (!readExact(dataFd, recordOffset(n, schema.recordSize), record)) {
+      built = Built::kFailed;
+      break;
+    }
+    takeKey(keys, static_cast<int16_t>(k), record.data());
+    int32_t r = lioInsert(slot, engine().keyBuffer, n);
+    if (r != n) {
+      built = r > 0 ? Built::kEqualKeys : Built::kFailed;
+      break;
+    }
+  }
+  if (built != Built::kDone) {
+    lioDiscard(slot);
+    removeFile(temporary);
+    return built;
+  }
+  if (lioClose(slot) != 0) return Built::kFailed;
+  int fd = openRegularFile(temporary, true);
+  if (fd < 0) return Built::kFailed;
+  uint8_t header[kHeaderBytes];
+  bool done = readExact(fd, 0, header);
+  if (done) {
+    putHeaderName(HeaderBytes(header, kHeaderBytes), final.c_str());
+    done = writeFileBytes(fd, temporary, 0, header) && syncFile(fd, temporary);
+  }
+  ::close(fd);
+  return done ? Built::kDone : Built::kFailed;
 }
 
 }  // namespace
 
+// The repair changes nothing the database's users see until its new index files are complete
+// and on disk: they are built under temporary names, the data file's free list and header are
+// rewritten (which leaves every record as it is), and each new index file then replaces the
+// old one by a rename, after which the folder is synced. Killed at any moment, the repair
+// leaves files that hold every record; a second run finishes the work.
 RepairResult repairDatabase(const char* baseName) {
   RepairResult result;
   Report report;
+  auto fail = [&](const char* format, auto... arguments) {
+    report.line(format, arguments...);
+    result.report = report.text();
+    return result;
+  };
   engine().activeJournal = nullptr;  // the files made here belong to no open database
+  DatabaseLockHold lock(baseName);
+  if (lock.result() == LockResult::InUse) return fail("%s: nothing was changed", kInUseText);
   switch (journalRecover(baseName)) {
     case Recovery::Restored:
       report.line("journal: the last committed state was restored");
@@ -150,73 +253,60 @@ RepairResult repairDatabase(const char* baseName) {
       report.line("journal: held nothing and was removed");
       break;
     case Recovery::SetAside:
-      report.line("journal: belonged to other files; set aside as %s.unused",
-                  journalFileName(baseName).c_str());
+      report.line("journal: did not belong to this database; set aside as %s",
+                  badJournalFileName(baseName).c_str());
       break;
     case Recovery::Failed:
-      report.line("journal: could not be applied; nothing was changed");
-      result.report = report.text();
-      return result;
+      return fail("journal: could not be applied; nothing was changed");
     case Recovery::None:
       break;
   }
   const std::string dataName = dataFileName(baseName);
-  int fd = ::open(dataName.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    report.line("%s cannot be opened: nothing can be repaired", dataName.c_str());
+  int fd = openRegularFile(dataName, true);
+  if (fd < 0) return fail("%s cannot be opened: nothing can be repaired", dataName.c_str());
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  Schema schema;
+  std::vector<int32_t> live, released;
+  uint64_t records = 0;
+  if (!readSchema(fd, schema, report)) {
     result.report = report.text();
     return result;
   }
-  Schema schema;
-  std::vector<int32_t> live;
-  bool dataDone =
-      readSchema(fd, schema, report) && rebuildDataFile(fd, dataName, schema, live, report);
-  ::close(fd);
-  if (!dataDone) {
-    result.report = report.text();
-    return result;
+  if (!scanDataFile(fd, schema, live, released, records)) {
+    return fail("%s cannot be read: nothing was changed", dataName.c_str());
   }
 
-  int16_t duplicates[kMaxIndices];
   for (int k = 0; k < schema.keyCount; ++k) {
-    std::string name = indexFileName(baseName, k);
-    duplicates[k] = duplicatesOf(name, schema.keys[k]);
-    removeFile(name);
-    if (lioCreate(name.c_str(), schema.keys[k].length, kFileKindIndex, duplicates[k]) != 0) {
-      report.line("%s cannot be made anew", name.c_str());
-      result.report = report.text();
-      return result;
+    const std::string name = indexFileName(baseName, k);
+    int16_t duplicates = duplicatesOf(name, schema.keys[k]);
+    Built built = buildIndexFile(baseName, k, schema, duplicates, fd, live);
+    if (built == Built::kEqualKeys) {
+      // Equal keys in an index that refuses them: it is made again allowing them.
+      report.line("%s: equal keys found; the index now allows them", name.c_str());
+      built = buildIndexFile(baseName, k, schema, 1, fd, live);
+    }
+    if (built != Built::kDone) {
+      for (int j = 0; j <= k; ++j) removeFile(repairFileName(baseName, j));
+      return fail("%s could not be built anew: nothing was changed", name.c_str());
     }
   }
-  int16_t h = btOpen(baseName);
-  if (h <= 0) {
-    report.line("the rebuilt database does not open: %s", btErrorText());
-    result.report = report.text();
-    return result;
+
+  if (!rebuildDataFile(fd, dataName, schema, records, live, released, report)) {
+    return fail("the data file could not be written");
   }
-  Database& db = engine().fsys[h - 1];
   for (int k = 0; k < schema.keyCount; ++k) {
-    std::string name = indexFileName(baseName, k);
-    if (!fillIndex(db, k, live) && duplicates[k] == 0) {
-      // Equal keys in an index that refuses them: it is made again allowing them.
-      lioClose(db.indexSlots[k]);
-      removeFile(name);
-      lioCreate(name.c_str(), schema.keys[k].length, kFileKindIndex, 1);
-      db.indexSlots[k] = lioOpen(name.c_str());
-      duplicates[k] = 1;
-      report.line("%s: equal keys found; the index now allows them", name.c_str());
-      if (db.indexSlots[k] < 0 || !fillIndex(db, k, live)) {
-        report.line("%s could not be filled", name.c_str());
-        btClose(h);
-        result.report = report.text();
-        return result;
-      }
+    const std::string name = indexFileName(baseName, k);
+    if (!renameFile(repairFileName(baseName, k), name)) {
+      return fail("%s could not be put in place", name.c_str());
     }
     report.line("%s: rebuilt with %zu keys", name.c_str(), live.size());
   }
-  result.done = btSync(h) == 1;
-  if (!result.done) report.line("the rebuilt files could not be written: %s", btErrorText());
-  btClose(h);
+  if (!syncFolderOf(dataName)) return fail("the folder could not be synced");
+  result.done = true;
   result.report = report.text();
   return result;
 }

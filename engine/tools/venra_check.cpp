@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/bt.h"
+#include "engine/bt_durability.h"
+#include "engine/bt_signals.h"
+#include "engine/database_lock.h"
 #include "engine/integrity_check.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
@@ -24,6 +27,9 @@ int check(const char* base) {
     std::printf("%s\n", btErrorText());
     return 1;
   }
+  if (btLastRecovery() == 3) {
+    std::printf("journal: did not belong to this database; set aside as %s.jn.bad\n", base);
+  }
   std::string problems = venra::engine::lioCheckIntegrity(h);
   int32_t count = btCount(h);
   btClose(h);
@@ -38,8 +44,15 @@ int check(const char* base) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  btIgnoreFileSizeSignal();
   if (argc == 2 && argv[1][0] != '-') return check(argv[1]);
   if (argc != 3) return usage();
+  // Nothing is read or changed while another program has the database open.
+  venra::engine::DatabaseLockHold lock(argv[2]);
+  if (lock.result() == venra::engine::LockResult::InUse) {
+    std::printf("%s: %s\n", argv[2], venra::engine::kInUseText);
+    return 1;
+  }
   if (std::strcmp(argv[1], "--dump") == 0) {
     std::printf("%s", venra::engine::dumpDatabase(argv[2]).c_str());
     return 0;

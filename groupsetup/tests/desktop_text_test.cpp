@@ -25,6 +25,19 @@ TEST(DesktopText, TextIsUtf8OrWindows1252AndControlsAreRefused) {
   }
 }
 
+TEST(DesktopText, PathsKeepTheirBytesOrAreRefusedWhenNotUtf8) {
+  EXPECT_EQ(toDesktopPath("/opt/Gr\xC3\xBC\xC3\x9F"
+                          "e/venra"),
+            "/opt/Gr\xC3\xBC\xC3\x9F"
+            "e/venra");
+  EXPECT_EQ(toDesktopPath("/opt/new\nline"), "/opt/new\nline");
+  for (const char* refused : {"/opt/Gr\xFC\xDF"
+                              "e/venra",
+                              "/opt/\xC0\xAF", "/opt/a\x01"}) {
+    EXPECT_FALSE(toDesktopPath(refused)) << refused;
+  }
+}
+
 TEST(DesktopText, ValuesAreEscaped) {
   EXPECT_EQ(escapeValue("Meine Adressen"), "Meine Adressen");
   EXPECT_EQ(escapeValue("a\\b\nc\td\re"), "a\\\\b\\nc\\td\\re");

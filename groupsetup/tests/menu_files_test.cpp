@@ -167,7 +167,7 @@ TEST(MenuFiles, HostileNamesAndFoldersStayData) {
       {"  blanks  ", "/opt/back\\slash", "blanks"},
       {"Adre\xDF"
        "e",
-       "/opt/Gr\xFC\xDF"
+       "/opt/Gr\xC3\xBC\xC3\x9F"
        "e",
        "adre-e"},
   };
@@ -207,6 +207,15 @@ TEST(MenuFiles, ItemsThatCannotBeWrittenAreRefused) {
                                        "b/venrainst");
   EXPECT_EQ(boxes.shown.size(), 5u);
   EXPECT_EQ(home.files().size(), 2u);
+
+  // A folder whose name is not UTF-8: a desktop file cannot name its bytes, and reading them
+  // as another code page would name a file that is not there. Each item is refused.
+  MenuHome latin1;
+  boxes = runInto(latin1, "Adressen",
+                  "/opt/Gr\xFC\xDF"
+                  "e/venrainst");
+  EXPECT_EQ(boxes.shown.size(), 5u);
+  EXPECT_EQ(latin1.files().size(), 2u);
 
   MenuHome equals;
   boxes = runInto(equals, "Adressen", "/opt/a=b/venrainst");

@@ -30,9 +30,11 @@ struct Finished {
 };
 
 // Starts venrainst with `args`, no display and the home's menu folders, and waits for it.
-Finished runProgram(const MenuHome& home, const std::vector<std::string>& args) {
+Finished runProgram(const MenuHome& home, const std::vector<std::string>& args,
+                    const std::string& program = VENRAINST_PATH) {
   const test::fs::path run = home.dir.path() / "run";
   test::fs::create_directories(run);
+  test::fs::permissions(run, test::fs::perms::owner_all);  // as a runtime directory is
   const std::string errFile = (home.dir.path() / "stderr.txt").string();
   std::vector<std::string> env = {"HOME=" + (home.dir.path() / "home").string(),
                                   "XDG_DATA_HOME=" + home.data.string(),
@@ -40,7 +42,7 @@ Finished runProgram(const MenuHome& home, const std::vector<std::string>& args) 
                                   "XDG_RUNTIME_DIR=" + run.string(),
                                   "PATH=" + run.string(),
                                   "LC_ALL=C.UTF-8"};
-  std::vector<std::string> argv = {VENRAINST_PATH};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   auto pointers = [](std::vector<std::string>& v) {
     std::vector<char*> p;
@@ -86,9 +88,65 @@ TEST(Venrainst, InATerminalTheGroupIsMadeAndTheMessageGoesToStandardError) {
   EXPECT_EQ(menuFiles, 6u);
 }
 
+// The program copied into a folder whose name is valid UTF-8 with characters an Exec line must
+// quote, and into one whose name is not UTF-8 at all (Latin-1 bytes, as an old archive leaves
+// them). The first gets items naming the real files, which desktop-file-validate accepts; the
+// second cannot be named in a desktop file, so each item is refused with the refusal message
+// and no item file names a path that does not exist.
+TEST(Venrainst, ItemsNameTheRealFilesOrAreRefusedWhenTheFolderNameIsNotUtf8) {
+  struct Case {
+    std::string folder;
+    bool named;
+  };
+  const Case cases[] = {
+      {"Adre\xC3\x9F"
+       "b\xC3\xBC"
+       "cher $HOME %u \"x\"",
+       true},
+      {"Adre\xDF"
+       "b\xFC"
+       "cher",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named ? "UTF-8" : "Latin-1");
+    MenuHome home;
+    const test::fs::path folder = home.dir.path() / c.folder;
+    test::fs::create_directories(folder);
+    test::fs::copy_file(VENRAINST_PATH, folder / "venrainst");
+    { std::ofstream(folder / "venra") << "#!/bin/sh\n"; }
+    const Finished done = runProgram(home, {"Adressen"}, (folder / "venrainst").string());
+    EXPECT_EQ(done.status, 0);
+    std::vector<std::string> items;
+    for (const std::string& f : home.files())
+      if (f.ends_with(".desktop")) items.push_back(f);
+    if (c.named) {
+      EXPECT_EQ(items.size(), 4u);
+      const test::fs::path entry = home.where.applications / "venra-adressen-venra.desktop";
+      const std::string text = test::readFile(entry);
+      const std::vector<std::string> exec = test::execArguments(test::valueOf(text, "Exec"));
+      ASSERT_EQ(exec.size(), 1u);
+      EXPECT_EQ(exec[0], (folder / "venra").string());
+      EXPECT_TRUE(test::fs::exists(exec[0]));
+      EXPECT_EQ(test::valueOf(text, "Path"), folder.string());
+      for (const std::string& item : items) {
+        const test::CommandResult v = test::validate(home.dir.path() / item);
+        EXPECT_EQ(v.status, 0) << item << ": " << v.output;
+      }
+    } else {
+      EXPECT_TRUE(items.empty());
+      std::size_t refusals = 0;
+      for (std::size_t at = 0; (at = done.err.find("DDE-Status: ", at)) != std::string::npos; ++at)
+        ++refusals;
+      EXPECT_EQ(refusals, 4u) << done.err;
+    }
+  }
+}
+
 TEST(Venrainst, ASecondCopyDoesNothing) {
   MenuHome home;
   test::fs::create_directories(home.dir.path() / "run");
+  test::fs::permissions(home.dir.path() / "run", test::fs::perms::owner_all);
   platform::SingleInstance first("venrainst", (home.dir.path() / "run").string());
   ASSERT_FALSE(first.anotherRuns());
   const Finished done = runProgram(home, {"Adressen"});

@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <filesystem>
 #include <fstream>
 
 #include "app/tests/form_fixture.h"
@@ -79,12 +81,14 @@ class ImportDialogTest : public FormTest {
     press(import_->widget(), id);
     platform::processPendingMessages();
   }
-  // Chooses the file through the open-file dialog.
-  void choose(const std::string& name) {
+  // Chooses the file through the open-file dialog. The first line is then imported like
+  // every other line unless namesInFirstLine keeps the box as the file choice ticked it.
+  void choose(const std::string& name, bool namesInFirstLine = false) {
     const std::string path = (dir_.path() / name).string();
     platform::ScriptedOpenFile files(
         [path](const platform::OpenFileRequest&) { return std::optional<std::string>(path); });
     clickImport(kOpen);
+    if (!namesInFirstLine) import_->setChecked(kNamesInFirstLine, false);
   }
   void assign(int button, int column) {
     clickImport(button);
@@ -177,6 +181,27 @@ TEST_F(ImportDialogTest, AFileThatCannotBeReadGivesNoColumns) {
   EXPECT_EQ(text(kFileName), "fehlt.txt");
 }
 
+// A FIFO chosen as the import file (no writer: a plain open would wait for ever), and one put
+// in place of the chosen file before the run: nothing waits, nothing is added, the user is told.
+TEST_F(ImportDialogTest, AFifoAsTheImportFileIsRefusedWithAMessageAndNoHang) {
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  openImport();
+  platform::ScriptedMessageBoxes boxes;
+  choose("pipe.txt");
+  EXPECT_EQ(import_->listCount(kColumnList), 0);
+  EXPECT_EQ(text(kFieldCount), "");
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kImportRefusedText});
+
+  writeFile("k.txt", "Name;Vorname\nMeier;Anna\n");
+  choose("k.txt");
+  assign(kNachnameButton, 0);
+  std::filesystem::remove("k.txt");
+  ASSERT_EQ(mkfifo("k.txt", 0600), 0);
+  clickImport(kStart);
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kImportRefusedText, kImportRefusedText}));
+}
+
 TEST_F(ImportDialogTest, RadioButtonsAreCheckedOnlyByTheDialogOneAtATime) {
   platform::Dialog& d = openImport();
   clickImport(kPlzButton);
@@ -231,7 +256,8 @@ TEST_F(ImportDialogTest, AssigningKeepsEveryRowAndTheDialogAtTheirSize) {
   const int emptyStrip = stripHeight();
 
   choose("kunden.txt");
-  for (int target = 0; target < kAddressFieldCount; ++target) assign(kFirstTarget + target, target % 3);
+  for (int target = 0; target < kAddressFieldCount; ++target)
+    assign(kFirstTarget + target, target % 3);
   QApplication::processEvents();
   EXPECT_EQ(rows(), emptyRows);
   EXPECT_EQ(window->size(), emptySize);
@@ -425,7 +451,84 @@ TEST_F(ImportDialogTest, TheFormsImportCommandOpensTheDialog) {
   });
   click(form::kImport);
   EXPECT_EQ(title, "Import");
-  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(count(), 1);  // "Name;Vorname" names the columns: it is no address
+}
+
+// ---- Spreadsheet files: character set, separator, quotes, the first line as column names ----
+
+TEST_F(ImportDialogTest, AUtf8SpreadsheetFileWithQuotesAndColumnNamesImportsCleanly) {
+  writeFile("tabelle.csv",
+            "\xef\xbb\xbfName;Vorname;Ort\r\nM\xc3\xbcller;J\xc3\xbcrgen;\"Schmitz; Sohn\"\r\n"
+            "\"Gro\xc3\x9f\";\"Eva \"\"E.\"\"\";\"K\xc3\xb6ln\r\nPorz\"\r\n");
+  platform::Dialog& d = openImport();
+  choose("tabelle.csv", true);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Name", "Vorname", "Ort"}));
+  EXPECT_EQ(text(kCharsetShown), "UTF-8");
+  EXPECT_EQ(text(kSeparatorShown), "Semikolon");
+  EXPECT_TRUE(d.isChecked(kNamesInFirstLine));
+  assign(kNachnameButton, 0);
+  assign(kVornameButton, 1);
+  assign(kFirstTarget + 6, 2);
+  platform::ScriptedMessageBoxes boxes;
+  clickImport(kStart);
+  EXPECT_TRUE(boxes.calls().empty());
+  EXPECT_EQ(text(kRecordsAdded), "2");
+  const std::vector<AddressRecord> all = addresses();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(fixedText(all[0].Nachname), "Gro\xdf");
+  EXPECT_EQ(fixedText(all[0].Vorname), "Eva \"E.\"");
+  EXPECT_EQ(fixedText(all[0].Ort), "K\xf6ln\r\nPorz");
+  EXPECT_EQ(fixedText(all[1].Nachname), "M\xfcller");
+  EXPECT_EQ(fixedText(all[1].Ort), "Schmitz; Sohn");
+}
+
+TEST_F(ImportDialogTest, TheCharacterSetAndTheSeparatorCanBeChosen) {
+  writeFile("t.txt", "Ort,PLZ\tName\nK\xc3\xb6ln,5\tx\n");
+  platform::Dialog& d = openImport();
+  choose("t.txt", true);
+  EXPECT_EQ(text(kCharsetShown), "UTF-8");
+  EXPECT_EQ(text(kSeparatorShown), "Tabulator");  // a tie of tab and ",": tab before ","
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Ort,PLZ", "Name"}));
+  EXPECT_EQ(text(kFieldCount), "2");
+  d.listSetCurrent(kSeparatorChoice, 1);
+  d.postCommand(kSeparatorChoice, platform::notify::kSelChange);
+  platform::processPendingMessages();
+  EXPECT_EQ(text(kSeparatorShown), "Semikolon");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Ort,PLZ\tName"}));
+  d.listSetCurrent(kSeparatorChoice, 3);
+  d.postCommand(kSeparatorChoice, platform::notify::kSelChange);
+  d.listSetCurrent(kCharsetChoice, 2);
+  d.postCommand(kCharsetChoice, platform::notify::kSelChange);
+  platform::processPendingMessages();
+  EXPECT_EQ(text(kCharsetShown), "Windows-1252");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Ort", "PLZ\tName"}));
+  assign(kNachnameButton, 0);
+  clickImport(kStart);
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(fixedText(addresses()[0].Nachname), "K\xc3\xb6ln");  // as the user chose
+}
+
+TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReported) {
+  writeFile("t.txt", "Meier;Anna\n\xc5\x81ukasz;Ewa\n\xc5\x9e" "ahin;\xf0\x9f\x98\x80\n");
+  platform::Dialog& d = openImport();
+  choose("t.txt", true);
+  EXPECT_FALSE(d.isChecked(kNamesInFirstLine));  // names, and no line with digits
+  assign(kNachnameButton, 0);
+  assign(kVornameButton, 1);
+  platform::ScriptedMessageBoxes boxes;
+  clickImport(kStart);
+  EXPECT_EQ(text(kCharsetShown), "UTF-8");
+  EXPECT_EQ(count(), 3);
+  ASSERT_EQ(boxes.calls().size(), 1u);
+  EXPECT_EQ(boxes.calls()[0].text,
+            "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in 3 "
+            "Werten, zuerst in Zeile 2.");
+  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconInformation);
+  const std::vector<AddressRecord> all = addresses();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(fixedText(all[2].Nachname), "\xbfukasz");
+  EXPECT_EQ(fixedText(all[1].Nachname), "\xbf" "ahin");
+  EXPECT_EQ(fixedText(all[1].Vorname), "\xbf");
 }
 
 }  // namespace

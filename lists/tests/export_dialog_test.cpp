@@ -3,6 +3,7 @@
 #include "lists/export_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "app/tests/form_fixture.h"
 #include "lists/export_layout.h"
 #include "platform/help.h"
+#include "testsupport/file_size_limit.h"
 
 namespace venra::lists::test {
 
@@ -25,6 +27,7 @@ using app::kFirstFailedText;
 using app::MainForm;
 using app::program;
 using app::programSettings;
+using app::putFixedText;
 using app::readSettings;
 using app::setFieldName;
 using app::writeSettings;
@@ -33,18 +36,20 @@ using app::test::byId;
 using app::test::FormTest;
 using app::test::onNextModal;
 using app::test::press;
+using app::test::recordOf;
 
 namespace {
 
 constexpr int kBoxNachname = 100, kBoxOrt = 98, kBoxPlz = 105, kBoxFreeField1 = 106;
 constexpr int kFilterNachname = 300, kRelationNachname = 400, kFilterPlz = 305, kRelationPlz = 401;
 
-std::string exported() {
-  std::ifstream in("adressen.txt", std::ios::binary);
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
+std::string exported() { return readFile("adressen.txt"); }
 
 void tick(QWidget* d, int box) { byId<QCheckBox>(d, box)->setChecked(true); }
 void edit(QWidget* d, int id, const QString& text) { byId<QLineEdit>(d, id)->setText(text); }
@@ -214,13 +219,41 @@ TEST_F(ExportDialogTest, AFileThatCannotBeCreatedLeavesTheListEmptyAndAFailedWri
   EXPECT_TRUE(boxes.texts().empty());
 
   std::filesystem::remove("adressen.txt");
-  std::filesystem::create_symlink("/dev/full", "adressen.txt");
-  onNextModal([](QWidget* d) {
+  {
+    venra::test::FileSizeLimit limit(16);
+    onNextModal([](QWidget* d) {
+      press(d, kExportWordProcessor);
+      press(d, kExportClose);
+    });
+    click(form::kExport);
+  }
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+}
+
+// A link or a FIFO under the export's name: its target keeps its bytes, nothing waits for a
+// reader, and the user is told why there is no export.
+TEST_F(ExportDialogTest, ALinkOrFifoInPlaceOfTheFileIsRefusedWithAMessage) {
+  storeAddresses();
+  { std::ofstream("fremd.txt") << "fremde Daten"; }
+  std::filesystem::create_symlink("fremd.txt", "adressen.txt");
+  platform::ScriptedMessageBoxes boxes;
+  std::vector<std::string> listed;
+  exportWith([&](QWidget* d) {
     press(d, kExportWordProcessor);
+    listed = controlList(d);
     press(d, kExportClose);
   });
-  click(form::kExport);
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+  std::filesystem::remove("adressen.txt");
+  ASSERT_EQ(mkfifo("adressen.txt", 0600), 0);
+  exportWith([&](QWidget* d) {
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kExportRefusedText, kExportRefusedText}));
+  std::ifstream in("fremd.txt");
+  std::string foreign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(foreign, "fremde Daten");
 }
 
 // A record that cannot be read ends the walk early: the file lacks what follows it, and the
@@ -267,6 +300,41 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
   });
   click(form::kExport);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilters) {
+  storeAddresses();
+  AddressRecord special = recordOf({"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "01067", ""});
+  putFixedText(special.Ort, "K\xf6ln");
+  putFixedText(special.freeFields[0], "say \"hi\"");
+  ASSERT_EQ(storeAdd(program().storeHandle, special), 1);
+  std::vector<std::string> shownLines;
+  std::string all, filtered;
+  exportWith([&](QWidget* d) {
+    press(d, kExportSpreadsheet);
+    all = readFile("adressen.csv");
+    shownLines = controlList(d);
+    for (const ExportField& field : kExportFields)  // the dialog's controls stay as they were
+      EXPECT_FALSE(byId<QCheckBox>(d, field.box)->isChecked()) << field.box;
+    tick(d, kBoxNachname);
+    edit(d, kFilterNachname, "m");
+    press(d, kExportSpreadsheet);
+    filtered = readFile("adressen.csv");
+    press(d, kExportClose);
+  });
+  EXPECT_FALSE(std::filesystem::exists("adressen.txt"));
+  const std::string header =
+      "Matchcode;Anrede;Nachname;Vorname;Geburtstag;Strasse;Postleitzahl;Ort;Handy;Telefon2;BTX;"
+      "Telefax;Beruf;Abteilung;Bankverbindung;Bankleitzahl;Kontonummer\r\n";
+  const std::string adam = "A;;Adam;Eva;;;52062;;;;;;;;;;\r\n";
+  const std::string meier = "KUNDE;;Meier;Anna;;;10115;;;;;;;;;;\r\n";
+  const std::string mueller =
+      "KUNDE;;\"M\xc3\xbcller; Sohn\";J\xc3\xbcrgen;;;01067;K\xc3\xb6ln;\"say \"\"hi\"\"\";;;;;;;;\r\n";
+  const std::string zorn = "Z;;zorn;Zoe;;;;;;;;;;;;;\r\n";
+  EXPECT_EQ(all, "\xef\xbb\xbf" + header + adam + meier + mueller + zorn);
+  EXPECT_EQ(filtered, "\xef\xbb\xbf" + header + meier + mueller);
+  ASSERT_EQ(shownLines.size(), 5u);
+  EXPECT_EQ(shownLines[3], QString::fromUtf8(mueller.substr(0, mueller.size() - 2)).toStdString());
 }
 
 }  // namespace

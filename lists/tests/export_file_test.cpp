@@ -3,11 +3,14 @@
 #include "lists/export_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/form_text.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra::lists {
@@ -78,9 +81,22 @@ TEST(ExportFile, AFileThatCannotBeCreatedOrWrittenSaysSo) {
   EXPECT_FALSE(none.write("x"));
   EXPECT_FALSE(none.close());
 
-  FileSink full("/dev/full");
+  test::FileSizeLimit limit(3);
+  FileSink full("adressen.txt");
   ASSERT_TRUE(full.isOpen());
   EXPECT_FALSE(full.write("Meier\r\n"));
+}
+
+TEST(ExportFile, ALinkOrSpecialFileInItsPlaceIsRefusedAndLeftAsItWas) {
+  test::TempDir dir;
+  std::filesystem::create_symlink("/dev/full", "link.txt");
+  ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);  // no reader: an open for writing would block
+  for (const char* name : {"link.txt", "fifo.txt"}) {
+    FileSink sink(name);
+    EXPECT_FALSE(sink.isOpen()) << name;
+    EXPECT_TRUE(sink.refused()) << name;
+  }
+  EXPECT_TRUE(readControlList("fifo.txt").empty());  // nor does reading it back wait
 }
 
 TEST(ControlListLines, PiecesAsATextModeLineReaderGivesThem) {

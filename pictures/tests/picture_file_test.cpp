@@ -2,10 +2,12 @@
 #include "pictures/picture_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QColor>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "pictures/tests/bmp_builder.h"
 #include "testsupport/temp_dir.h"
@@ -70,6 +72,20 @@ TEST(PictureFile, MissingDamagedAndHostileFilesGiveNoPicture) {
   EXPECT_FALSE(writePictureFile("BMP3.bmp", pattern(2, 2)));
   EXPECT_FALSE(writePictureFile("BMP4.bmp", QImage()));
   EXPECT_FALSE(std::filesystem::exists("BMP4.bmp"));
+}
+
+// A link or a FIFO under a record's picture name: the link's target keeps its bytes, and
+// neither writing nor reading waits on the FIFO.
+TEST(PictureFile, ALinkOrFifoUnderThePictureNameIsNeitherWrittenThroughNorWaitedOn) {
+  test::TempDir dir;
+  { std::ofstream("fremd.txt") << "fremde Daten"; }
+  std::filesystem::create_symlink("fremd.txt", "BMP6.bmp");
+  EXPECT_FALSE(writePictureFile("BMP6.bmp", pattern(2, 2)));
+  std::ifstream in("fremd.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "fremde Daten");
+  ASSERT_EQ(mkfifo("BMP8.bmp", 0600), 0);
+  EXPECT_FALSE(writePictureFile("BMP8.bmp", pattern(2, 2)));
+  EXPECT_TRUE(readPictureFile("BMP8.bmp").isNull());
 }
 
 TEST(PictureFile, RemovingAMissingFileIsNoError) {

@@ -125,8 +125,11 @@ TEST_F(DialogKit, TextCrossesAsWindows1252Bytes) {
 
 TEST_F(DialogKit, CaptionsFromDataShowAnAmpersandAndMakeNoAccelerator) {
   for (int id : {99, 210, 250}) {  // check box, radio button, push button
-    for (const std::string caption : {"Tel&Fax", "&", "A&&B", "Gr\xF6\xDF"
-                                                              "e & Co"}) {
+    const std::string umlauts =
+        "Gr\xF6\xDF"
+        "e & Co";
+    for (const std::string& caption :
+         {std::string("Tel&Fax"), std::string("&"), std::string("A&&B"), umlauts}) {
       dialog->setText(id, caption);
       auto* button = qobject_cast<QAbstractButton*>(dialog->control(id));
       ASSERT_NE(button, nullptr);

@@ -2,6 +2,7 @@
 #include "platform/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,81 @@ TEST(SingleInstance, WithoutAFolderTheLockLivesInTheRuntimeDirectory) {
   } else {
     unsetenv("XDG_RUNTIME_DIR");
   }
+}
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* before = std::getenv(name);
+    had_ = before != nullptr;
+    if (had_) before_ = before;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, before_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string before_;
+};
+
+// A folder that is not the user's own (another owner, or open to others), or a lock file that
+// is a link, is passed over for the next private place; with none left the copy does not run.
+TEST(SingleInstance, TheLockIsNeverTakenInAFolderThatIsNotTheUsersOwn) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const std::string perUser = "venra-" + std::to_string(geteuid());
+  fs::create_directories("runtime");
+  fs::create_directories("tmp");
+  fs::create_directories("home");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", (dir.path() / "runtime").string());
+  ScopedEnv tmp("TMPDIR", (dir.path() / "tmp").string());
+  ScopedEnv home("HOME", (dir.path() / "home").string());
+  ScopedEnv cache("XDG_CACHE_HOME", (dir.path() / "home/.cache").string());
+  auto lockedIn = [](const fs::path& folder) { return fs::exists(folder / "venra.lock"); };
+
+  // A runtime directory open to others: the lock goes to the private folder in TMPDIR.
+  chmod("runtime", 0777);
+  {
+    SingleInstance first("venra");
+    EXPECT_FALSE(first.anotherRuns());
+    EXPECT_FALSE(lockedIn("runtime"));
+    EXPECT_TRUE(lockedIn(fs::path("tmp") / perUser));
+    EXPECT_EQ(fs::status(fs::path("tmp") / perUser).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(SingleInstance("venra").anotherRuns());
+  }
+
+  // That folder made by someone else before us (here: opened to others; as root also owned by
+  // another user), and a link as the lock file in the next one: the cache folder is used.
+  chmod((fs::path("tmp") / perUser).c_str(), 0777);
+  const bool root = geteuid() == 0;
+  if (root) {
+    chmod((fs::path("tmp") / perUser).c_str(), 0700);
+    ASSERT_EQ(chown((fs::path("tmp") / perUser).c_str(), 54321, 54321), 0);
+  }
+  {
+    SingleInstance first("venra");
+    EXPECT_FALSE(first.anotherRuns());
+    EXPECT_FALSE(first.noSafePlace());
+    EXPECT_TRUE(lockedIn(fs::path("home/.cache") / perUser));
+    EXPECT_TRUE(SingleInstance("venra").anotherRuns());
+  }
+
+  // No private place at all: this copy does not run without a lock.
+  fs::remove(fs::path("home/.cache") / perUser / "venra.lock");
+  fs::create_symlink("/nowhere", fs::path("home/.cache") / perUser / "venra.lock");
+  SingleInstance unguarded("venra");
+  EXPECT_TRUE(unguarded.anotherRuns());
+  EXPECT_TRUE(unguarded.noSafePlace());
+  EXPECT_FALSE(fs::exists("/nowhere"));
+  if (!root) GTEST_SKIP() << "another owner of the folder can only be made as root";
 }
 
 }  // namespace

@@ -37,20 +37,34 @@ QString shown(QString text) {
 
 // Texts Qt shows when it has no translation (those that German writes alike, "OK" and "Name",
 // left out).
-const QSet<QString> kEnglish = {"Yes",         "No",
-                                "Cancel",      "Undo",
-                                "Redo",        "Cut",
-                                "Copy",        "Paste",
-                                "Delete",      "Select All",
-                                "Copy Link Location", "Look in:",
-                                "File name:",  "Files of type:",
-                                "Open",        "Back",
-                                "Forward",     "Parent Directory",
-                                "Create New Folder", "List View",
-                                "Detail View", "Size",
-                                "Type",        "Date Modified",
-                                "Choose",      "Save",
-                                "Close",       "Apply"};
+const QSet<QString> kEnglish = {"Yes",
+                                "No",
+                                "Cancel",
+                                "Undo",
+                                "Redo",
+                                "Cut",
+                                "Copy",
+                                "Paste",
+                                "Delete",
+                                "Select All",
+                                "Copy Link Location",
+                                "Look in:",
+                                "File name:",
+                                "Files of type:",
+                                "Open",
+                                "Back",
+                                "Forward",
+                                "Parent Directory",
+                                "Create New Folder",
+                                "List View",
+                                "Detail View",
+                                "Size",
+                                "Type",
+                                "Date Modified",
+                                "Choose",
+                                "Save",
+                                "Close",
+                                "Apply"};
 
 // The entries of a context menu, which is gone again afterwards.
 QStringList menuTexts(QMenu* menu) {
@@ -89,7 +103,7 @@ TEST_F(GermanToolkit, MessageBoxButtonsReadJaNeinAndOk) {
 }
 
 TEST_F(GermanToolkit, EditContextMenusHaveNoEnglishEntry) {
-  const QStringList lineMenu = {"Rückgängig", "Wiederherstellen", "Ausschneiden", "Kopieren",
+  const QStringList lineMenu = {"Rückgängig", "Wiederherstellen", "Ausschneiden",   "Kopieren",
                                 "Einfügen",   "Löschen",          "Alles auswählen"};
   QLineEdit line;
   line.setText(QStringLiteral("Meier"));

@@ -1,11 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "engine/tests/crash_support.h"
+#include "engine/tests/other_program.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
 
@@ -151,6 +160,138 @@ TEST_F(VenraCheck, RepairRefusesADataFileItCannotRead) {
   EXPECT_FALSE(result.done);
   EXPECT_NE(result.report.find("nothing can be repaired"), std::string::npos) << result.report;
   EXPECT_EQ(fileBytes("crash.dt"), bytes);
+}
+
+// Runs venra-check --repair on the crash database and kills it with SIGKILL after `delay`
+// (unless it ended before). True when it was killed.
+bool repairKilledAfter(std::chrono::microseconds delay) {
+  char program[] = VENRA_CHECK_PROGRAM;
+  char repair[] = "--repair";
+  char base[] = "crash";
+  char* argv[] = {program, repair, base, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  std::this_thread::sleep_for(delay);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+// kill -9 at random moments of --repair: a sound database is sound with every record at the
+// next open, whatever moment the kill hit; a damaged one is finished by a second run. A handful
+// of trials by default; VENRA_REPAIR_KILL_TRIALS sets how many (the README names it).
+TEST_F(VenraCheck, ARepairKilledAtAnyMomentLosesNothingAndASecondRunFinishes) {
+  int16_t h = btOpen(kCrashBase);
+  for (int i = 60; i < 4000; ++i) {
+    CrashRecord r = crashRecord(i);
+    ASSERT_EQ(btAdd(h, r.bytes), 1);
+  }
+  for (int i = 100; i < 4000; i += 13) {
+    CrashRecord r = crashRecord(i);
+    ASSERT_EQ(btRead(h, r.bytes), 1);
+    ASSERT_EQ(btDelete(h), 1);
+  }
+  const Content expected = contentOf(h);
+  ASSERT_EQ(btClose(h), 1);
+  dropEngineState();
+  const Snapshot sound = takeSnapshot();
+  std::vector<uint8_t> scrambled = sound.at("crash.nx2");
+  for (size_t i = 158; i < scrambled.size(); i += 11) scrambled[i] ^= 0x5A;
+
+  // How long a whole repair takes here; the kills fall anywhere in that time and a bit after.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(run("--repair crash"), 0) << output_;
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+
+  const char* asked = std::getenv("VENRA_REPAIR_KILL_TRIALS");
+  const int trials = asked != nullptr ? std::max(1, std::atoi(asked)) : 6;
+  std::mt19937 random(12);
+  int killed = 0, unsoundAfterKill = 0, recordsLost = 0;
+  for (int t = 0; t < trials; ++t) {
+    const bool damaged = t % 2 == 1;
+    restoreSnapshot(sound);
+    if (damaged) writeFileBytes("crash.nx2", scrambled);
+    dropEngineState();
+    const auto delay = std::chrono::microseconds(random() % (whole.count() * 5 / 4 + 1));
+    killed += repairKilledAfter(delay);
+    if (!damaged) {
+      // The next open, as the program would make it.
+      h = btOpen(kCrashBase);
+      const bool sound = h > 0 && lioCheckIntegrity(h).empty() && contentOf(h) == expected;
+      unsoundAfterKill += !sound;
+      if (h > 0) btClose(h);
+      dropEngineState();
+    }
+    EXPECT_EQ(run("--repair crash"), 0) << "trial " << t << "\n" << output_;
+    dropEngineState();
+    h = btOpen(kCrashBase);
+    ASSERT_GT(h, 0) << "trial " << t << ": " << btErrorText();
+    EXPECT_EQ(lioCheckIntegrity(h), "") << "trial " << t;
+    const Content after = contentOf(h);
+    for (const std::string& record : expected.records) {
+      recordsLost +=
+          std::find(after.records.begin(), after.records.end(), record) == after.records.end();
+    }
+    btClose(h);
+    dropEngineState();
+  }
+  EXPECT_EQ(unsoundAfterKill, 0);
+  EXPECT_EQ(recordsLost, 0);
+  std::printf(
+      "repair kills: %d trials, %d killed before the end, %d unsound opens, %d records lost\n",
+      trials, killed, unsoundAfterKill, recordsLost);
+}
+
+// The tool on a database another program has open, on a journal of another database and on a
+// FIFO in place of a file: refused or set aside, never applied, never hanging.
+TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
+  OtherProgram first(700);
+  ASSERT_TRUE(first.ready());
+  Snapshot live = takeSnapshot();
+  for (const char* arguments : {"crash", "--dump crash", "--repair crash"}) {
+    EXPECT_EQ(run(arguments), 1) << arguments;
+    EXPECT_NE(output_.find("database is in use by another program"), std::string::npos)
+        << arguments << ": " << output_;
+    EXPECT_EQ(takeSnapshot(), live) << arguments;
+  }
+  EXPECT_TRUE(first.finish());
+  EXPECT_EQ(run("crash"), 0);
+  EXPECT_EQ(output_, "crash: no problems, 58 records\n");
+
+  // A journal whose first entry is sound but that belongs to a database of another schema.
+  const Snapshot sound = takeSnapshot();
+  std::vector<uint8_t> foreign;
+  {
+    const KeySpec keys[] = {{0, 5}, {-1, 0}};
+    ASSERT_EQ(btCreate("other", 20, keys, 0), 1);
+    int16_t h = btOpen("other");
+    std::vector<uint8_t> record(20, 'q');
+    ASSERT_EQ(btAdd(h, record.data()), 1);
+    dropEngineState();
+    foreign = fileBytes("other.jn");
+  }
+  writeFileBytes("crash.jn", foreign);
+  EXPECT_EQ(run("crash"), 0);
+  EXPECT_EQ(output_,
+            "journal: did not belong to this database; set aside as crash.jn.bad\n"
+            "crash: no problems, 58 records\n");
+  EXPECT_EQ(fileBytes("crash.jn.bad"), foreign);
+  fs::remove("crash.jn.bad");
+  EXPECT_EQ(takeSnapshot(), sound);
+
+  fs::remove("crash.nx1");
+  ASSERT_EQ(::mkfifo("crash.nx1", 0644), 0);
+  EXPECT_EQ(run("crash"), 1);
+  EXPECT_EQ(output_, "btOpen: crash.nx1 is a link or special file\n");
+  EXPECT_EQ(run("--dump crash"), 0);
+  EXPECT_NE(output_.find("crash.nx1: cannot be opened"), std::string::npos) << output_;
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// The vCard commands of the main form on real database and picture files: exporting the shown
+// address and every address (4.0 or 3.0, pictures as PNG, no catalogue records), importing a
+// file after showing its card count, and the way back: exported cards import to the same
+// records with the same pictures.
+#include "exchange/vcard_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/tests/form_fixture.h"
+#include "exchange/vcard_pictures.h"
+#include "exchange/vcard_syntax.h"
+#include "pictures/picture_file.h"
+#include "platform/open_file.h"
+
+namespace venra::exchange::test {
+namespace {
+
+using app::fixedText;
+using app::pictureFlagOf;
+using app::program;
+using app::putFixedText;
+using app::setPictureFlag;
+using app::storeAdd;
+using app::test::FormTest;
+using app::test::recordOf;
+using pictures::pictureFileName;
+using pictures::readPictureFile;
+using pictures::removePictureFile;
+using pictures::writePictureFile;
+namespace form = app::form;
+
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+QImage testPicture() {
+  QImage image(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 30, y * 50, 200));
+  return image;
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+  return a.size() == b.size() &&
+         a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+class VcardCommandsTest : public FormTest {
+ protected:
+  // The form with the vCard commands handed to it, as the program's main does.
+  void open() {
+    FormTest::open();
+    form().storeDialogs.vcardExportShown = exportShownVcard;
+    form().storeDialogs.vcardExportAll = exportAllVcards;
+    form().storeDialogs.vcardImport = importVcards;
+  }
+  // Meier with a picture, Adam without, and the catalogue record of KUNDE.
+  void storeAddresses() {
+    storeCatalogue("KUNDE");
+    AddressRecord meier = recordOf({"KUNDE", "Meier", "Anna", "10115", "Notiz\r\nzwei"});
+    putFixedText(meier.Ort, "Berlin");
+    putFixedText(meier.freeFields[0], "030 1");
+    setPictureFlag(meier, 1);
+    ASSERT_EQ(storeAdd(program().storeHandle, meier), 1);
+    meierNumber_ = btRecNum(program().storeHandle, nullptr);
+    ASSERT_TRUE(writePictureFile(pictureFileName(meierNumber_), testPicture()));
+    store({"A", "Adam", "Eva", "52062", ""});
+  }
+  // Runs a command whose file dialog answers `file` (and reports filter `filter`).
+  void runWithFile(int command, const std::string& file, int filter = -1) {
+    const std::string path = (dir_.path() / file).string();
+    platform::ScriptedOpenFile files(
+        [path](const platform::OpenFileRequest&) { return std::optional<std::string>(path); });
+    files.chosenFilter = filter;
+    click(command);
+    requests_ = files.requests();
+  }
+  std::vector<platform::OpenFileRequest> requests_;
+  int32_t meierNumber_ = 0;
+};
+
+TEST_F(VcardCommandsTest, ExportingEveryAddressWritesVersion4CardsWithPicturesAndNoCatalogue) {
+  storeAddresses();
+  open();
+  platform::ScriptedMessageBoxes boxes;
+  runWithFile(form::kVcardExportAll, "alle.vcf");
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0].title, "vCard exportieren");
+  ASSERT_EQ(requests_[0].filters.size(), 2u);
+  EXPECT_EQ(requests_[0].filters[0].name, "vCard 4.0 (*.vcf)");
+  EXPECT_EQ(requests_[0].filters[1].name, "vCard 3.0 (*.vcf)");
+  EXPECT_FALSE(requests_[0].mustExist);
+  const std::string cards = readFile("alle.vcf");
+  EXPECT_EQ(occurrences(cards, "BEGIN:VCARD\r\n"), 2u);
+  EXPECT_EQ(occurrences(cards, "VERSION:4.0\r\n"), 2u);
+  EXPECT_EQ(occurrences(cards, "PHOTO:data:image/png;base64,"), 1u);
+  EXPECT_EQ(cards.find("?KUNDE"), std::string::npos);
+  EXPECT_LT(cards.find("N:Adam;Eva;;;"), cards.find("N:Meier;Anna;;;"));  // index order
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"2 Adressen als vCard gespeichert."}));
+
+  runWithFile(form::kVcardExportAll, "alt.vcf", 1);
+  EXPECT_EQ(occurrences(readFile("alt.vcf"), "VERSION:3.0\r\n"), 2u);
+  EXPECT_EQ(occurrences(readFile("alt.vcf"), "PHOTO;ENCODING=b;TYPE=PNG:"), 1u);
+}
+
+TEST_F(VcardCommandsTest, ExportingTheShownAddressWritesOneCard) {
+  storeAddresses();
+  open();
+  platform::ScriptedMessageBoxes boxes;
+  runWithFile(form::kVcardExportShown, "leer.vcf");  // the form shows nothing yet
+  EXPECT_FALSE(std::filesystem::exists("leer.vcf"));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{kVcardNoShownRecordText}));
+  click(form::kNext);
+  click(form::kNext);
+  ASSERT_EQ(shown(200), "Meier");
+  runWithFile(form::kVcardExportShown, "meier.vcf");
+  const std::string card = readFile("meier.vcf");
+  EXPECT_EQ(occurrences(card, "BEGIN:VCARD"), 1u);
+  EXPECT_NE(card.find("N:Meier;Anna;;;\r\n"), std::string::npos);
+  EXPECT_NE(card.find("NOTE:Notiz\\nzwei\r\n"), std::string::npos);
+  EXPECT_NE(card.find("PHOTO:data:image/png;base64,"), std::string::npos);
+  EXPECT_EQ(shown(200), "Meier");  // the form still shows its record
+}
+
+TEST_F(VcardCommandsTest, ImportShowsTheCardCountThenAddsTheCardsWithTheirPictures) {
+  open();
+  const std::optional<VcardPicture> png = [] {
+    writePictureFile("probe.bmp", testPicture());
+    QImage image = readPictureFile("probe.bmp");
+    std::filesystem::remove("probe.bmp");
+    writePictureFile(pictureFileName(99), image);
+    auto picture = recordPicturePng(99);
+    removePictureFile(pictureFileName(99));
+    return picture;
+  }();
+  ASSERT_TRUE(png);
+  writeFile("karten.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Schulz;Ute;;Frau;\r\nFN:Ute Schulz\r\n"
+            "ADR:;;Am Markt 1;Bonn;;53111;\r\nPHOTO;ENCODING=b;TYPE=PNG:" +
+                encodeBase64(png->bytes) + "\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Zorn;Zoe\r\nTEL;WORK:0228 1\r\nEND:VCARD\r\n");
+  platform::ScriptedMessageBoxes boxes({platform::kIdYes});
+  runWithFile(form::kVcardImport, "karten.vcf");
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0].title, "vCard importieren");
+  ASSERT_EQ(boxes.calls().size(), 2u);
+  EXPECT_EQ(boxes.calls()[0].text,
+            "Die Datei enth\xe4lt 3 vCards. Sollen sie importiert werden?");
+  EXPECT_EQ(boxes.calls()[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
+  EXPECT_EQ(boxes.calls()[1].text,
+            "2 Adressen importiert.\n1 Karten ohne Namen \xfc"
+            "bersprungen.");
+  const std::vector<AddressRecord> all = storedRecords();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(fixedText(all[0].Nachname), "Schulz");
+  EXPECT_EQ(fixedText(all[0].Anrede), "Frau");
+  EXPECT_EQ(fixedText(all[0].Postleitzahl), "53111");
+  EXPECT_EQ(pictureFlagOf(all[0]), 1);
+  EXPECT_EQ(fixedText(all[1].freeFields[1]), "0228 1");  // Telefon2
+  EXPECT_EQ(pictureFlagOf(all[1]), 0);
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().extension() != ".bmp") continue;
+    ++pictures;
+    EXPECT_TRUE(samePixels(readPictureFile(entry.path().filename().string()), testPicture()));
+  }
+  EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(VcardCommandsTest, ImportCanBeDeclinedAndAFileWithoutCardsIsTold) {
+  open();
+  writeFile("leer.vcf", "nothing here\r\n");
+  writeFile("eine.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Eva\r\nEND:VCARD\r\n");
+  platform::ScriptedMessageBoxes boxes({platform::kIdOk, platform::kIdNo});
+  runWithFile(form::kVcardImport, "leer.vcf");
+  runWithFile(form::kVcardImport, "eine.vcf");
+  EXPECT_EQ(boxes.texts(),
+            (std::vector<std::string>{kVcardNoCardsText,
+                                      "Die Datei enth\xe4lt 1 vCards. Sollen sie importiert werden?"}));
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPictures) {
+  storeAddresses();
+  open();
+  for (int filter : {0, 1}) {
+    const std::string file = "runde" + std::to_string(filter) + ".vcf";
+    runWithFile(form::kVcardExportAll, file, filter);
+    std::vector<AddressRecord> before = storedRecords();
+    platform::ScriptedMessageBoxes yes({platform::kIdYes});
+    runWithFile(form::kVcardImport, file);
+    std::vector<AddressRecord> after = storedRecords();
+    const auto addresses = std::count_if(before.begin(), before.end(), [](const AddressRecord& r) {
+      return !isCatalogueRecord(r);
+    });
+    ASSERT_EQ(after.size(), before.size() + static_cast<std::size_t>(addresses)) << filter;
+    // Each address is there twice now; its twin has the same fields, note and name key.
+    for (const AddressRecord& original : before) {
+      if (isCatalogueRecord(original)) continue;
+      int same = 0;
+      for (const AddressRecord& r : after) {
+        bool equal = std::string_view(r.nameKey, 43) == std::string_view(original.nameKey, 43) &&
+                     fixedText(r.Notiz) == fixedText(original.Notiz) &&
+                     pictureFlagOf(r) == pictureFlagOf(original);
+        for (int n = 0; n < kAddressFieldCount; ++n)
+          equal = equal && fieldText(r, n) == fieldText(original, n);
+        same += equal;
+      }
+      EXPECT_GE(same, 2) << fixedText(original.Nachname) << " " << filter;
+    }
+  }
+  int meierPictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().extension() != ".bmp") continue;
+    ++meierPictures;
+    EXPECT_TRUE(samePixels(readPictureFile(entry.path().filename().string()), testPicture()));
+  }
+  EXPECT_GE(meierPictures, 3);  // the original and one per import
+}
+
+}  // namespace
+}  // namespace venra::exchange::test

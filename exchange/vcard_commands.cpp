@@ -1,0 +1,199 @@
+#include "exchange/vcard_commands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/store.h"
+#include "engine/bt_durability.h"
+#include "exchange/vcard_mapping.h"
+#include "exchange/vcard_pictures.h"
+#include "exchange/vcard_reader.h"
+#include "exchange/vcard_writer.h"
+#include "import/import_csv.h"
+#include "lists/export_file.h"
+#include "platform/cursor.h"
+#include "platform/message_box.h"
+
+namespace venra::exchange {
+namespace {
+
+using app::kStatusPastEnd;
+using app::MainForm;
+using app::readForm;
+using app::setPictureFlag;
+using app::storeAdd;
+using app::storeFirst;
+using app::storeNext;
+using import::readImportFileBytes;
+using lists::FileSink;
+
+constexpr int kVersion30Filter = 1;
+constexpr int kDurabilityQuick = 0;      // synced without fsync after every card
+constexpr int kDurabilityPowerSafe = 1;  // the program's saves, and the end of a run
+
+void tell(const std::string& text, unsigned icon) {
+  platform::messageBox(text, platform::kMbOk | icon);
+}
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// The card of a record, with the picture of its file when the record has one.
+std::string cardOf(const AddressRecord& record, int32_t number, const FieldLabels& labels,
+                   VcardVersion version) {
+  Contact contact;
+  contact.record = record;
+  if (number > 0) contact.picture = recordPicturePng(number);
+  return writeVcard(contact, labels, {version});
+}
+
+// Asks for the file and the version; nothing when the user cancelled.
+struct ExportTarget {
+  std::string path;
+  VcardVersion version = VcardVersion::k40;
+};
+std::optional<ExportTarget> chooseExportFile(MainForm& form) {
+  const std::optional<platform::ChosenFile> chosen =
+      platform::saveFileDialog(form.dialog.get(), vcardExportRequest());
+  if (!chosen || chosen->path.empty()) return std::nullopt;
+  return ExportTarget{chosen->path, chosen->filterIndex == kVersion30Filter ? VcardVersion::k30
+                                                                            : VcardVersion::k40};
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+  FileSink sink(path);
+  if (!sink.isOpen()) return false;
+  const bool written = sink.write(bytes);
+  return sink.close() && written;
+}
+
+void finishExport(const ExportTarget& target, const std::string& cards, std::size_t count) {
+  if (!writeFile(target.path, cards)) {
+    tell(kVcardWriteFailedText, platform::kMbIconExclamation);
+    return;
+  }
+  tell(formatted(kVcardExportedText, count), platform::kMbIconInformation);
+}
+
+bool hasAnyField(const AddressRecord& record) {
+  for (int n = 0; n < kAddressFieldCount; ++n)
+    if (!fieldText(record, n).empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+platform::OpenFileRequest vcardExportRequest() {
+  platform::OpenFileRequest request;
+  request.title = "vCard exportieren";
+  request.filters = {{"vCard 4.0 (*.vcf)", "*.vcf"}, {"vCard 3.0 (*.vcf)", "*.vcf"}};
+  request.filterIndex = 0;
+  request.defaultSuffix = "vcf";
+  request.mustExist = false;
+  return request;
+}
+
+platform::OpenFileRequest vcardImportRequest() {
+  platform::OpenFileRequest request;
+  request.title = "vCard importieren";
+  request.filters = {{"vCard-Datei (*.vcf)", "*.vcf;*.vcard"}, {"Alle Dateien (*.*)", "*.*"}};
+  request.filterIndex = 0;
+  request.defaultSuffix = "vcf";
+  request.mustExist = true;
+  return request;
+}
+
+// The shown address: the form's fields with the note of the shown record; its picture when the
+// form shows the store's current record.
+void exportShownVcard(MainForm& form) {
+  AddressRecord stored{};
+  const int32_t number = btRecNum(form.storeHandle, &stored);
+  readForm(form);
+  const AddressRecord shown = form.record;
+  if (!hasAnyField(shown) || !exportableAsVcard(shown)) {
+    tell(kVcardNoShownRecordText, platform::kMbIconExclamation);
+    return;
+  }
+  const std::optional<ExportTarget> target = chooseExportFile(form);
+  if (!target) return;
+  const bool current = number > 0 && std::string_view(stored.nameKey, sizeof stored.nameKey) ==
+                                         std::string_view(shown.nameKey, sizeof shown.nameKey);
+  platform::WaitCursor wait;
+  finishExport(*target,
+               cardOf(shown, current ? number : 0, fieldLabelsOf(form.settings.block),
+                      target->version),
+               1);
+}
+
+// Every address in the order of the selected index; no matchcode catalogue record.
+void exportAllVcards(MainForm& form) {
+  if (btCount(form.storeHandle) <= 0) {
+    tell(kVcardNoRecordsText, platform::kMbIconExclamation);
+    return;
+  }
+  const std::optional<ExportTarget> target = chooseExportFile(form);
+  if (!target) return;
+  platform::WaitCursor wait;
+  const FieldLabels labels = fieldLabelsOf(form.settings.block);
+  std::string cards;
+  std::size_t count = 0;
+  AddressRecord& record = form.record;
+  if (storeFirst(form.storeHandle, record) == 1) {
+    while (btStatus() != kStatusPastEnd) {
+      const int32_t number = btRecNum(form.storeHandle, nullptr);
+      if (exportableAsVcard(record)) {
+        cards += cardOf(record, number, labels, target->version);
+        ++count;
+      }
+      // A step that does not move (a record that cannot be read) ends the walk.
+      storeNext(form.storeHandle, record);
+      if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == number) break;
+    }
+  }
+  finishExport(*target, cards, count);
+}
+
+void importVcards(MainForm& form) {
+  const std::optional<std::string> chosen =
+      platform::openFileDialog(form.dialog.get(), vcardImportRequest());
+  if (!chosen || chosen->empty()) return;
+  const std::optional<std::string> bytes = readImportFileBytes(*chosen);
+  if (!bytes) {
+    tell(kVcardReadFailedText, platform::kMbIconExclamation);
+    return;
+  }
+  const std::size_t cards = countVcards(*bytes);
+  if (cards == 0) {
+    tell(kVcardNoCardsText, platform::kMbIconExclamation);
+    return;
+  }
+  if (platform::messageBox(formatted(kVcardCardsFoundText, cards),
+                           platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes)
+    return;
+
+  platform::WaitCursor wait;
+  VcardReadResult read = readVcards(*bytes, fieldLabelsOf(form.settings.block));
+  const int16_t handle = form.storeHandle;
+  btDurability(handle, kDurabilityQuick);
+  std::size_t added = 0;
+  for (Contact& contact : read.contacts) {
+    const bool picture = contact.picture && isReadablePicture(*contact.picture);
+    setPictureFlag(contact.record, picture ? 1 : 0);
+    form.record = contact.record;
+    if (storeAdd(handle, form.record) != 1) break;  // the store has said why
+    ++added;
+    if (picture) storeRecordPicture(*contact.picture, btRecNum(handle, nullptr));
+  }
+  btDurability(handle, kDurabilityPowerSafe);
+  std::string summary = formatted(kVcardImportedText, added);
+  if (read.skippedWithoutName > 0) summary += formatted(kVcardSkippedText, read.skippedWithoutName);
+  if (read.cutValues > 0) summary += formatted(kVcardCutText, read.cutValues);
+  if (read.replacedValues > 0) summary += formatted(kVcardReplacedText, read.replacedValues);
+  tell(summary, platform::kMbIconInformation);
+}
+
+}  // namespace venra::exchange

@@ -1,0 +1,357 @@
+#include "exchange/vcard_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "exchange/text_codec.h"
+#include "exchange/vcard_mapping.h"
+#include "exchange/vcard_syntax.h"
+
+namespace venra::exchange {
+namespace {
+
+constexpr std::string_view kNoteLineEnd = "\r\n";
+constexpr std::size_t kNoteChars = sizeof(AddressRecord::Notiz) - 1;
+
+// Names for values that end up in the note, when no field of their kind is left.
+constexpr std::string_view kPhoneName = "Telefon";
+constexpr std::string_view kFaxName = "Telefax";
+constexpr std::string_view kCellName = "Handy";
+constexpr std::string_view kEmailName = "E-Mail";
+constexpr std::string_view kUrlName = "Homepage";
+constexpr std::string_view kRoleName = "Beruf";
+constexpr std::string_view kOrgName = "Abteilung";
+constexpr std::string_view kAddressName = "Adresse";
+
+constexpr const char* kMediaTypeCharacters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
+constexpr const char* kUnknownMediaType = "application/octet-stream";
+
+bool isBeginOrEnd(const std::string& line, std::string_view word) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return false;
+  return equalsIgnoringCase(std::string_view(line).substr(0, colon), word) &&
+         equalsIgnoringCase(std::string_view(line).substr(colon + 1), "VCARD");
+}
+
+// The value's text as UTF-8: quoted-printable decoded, in its CHARSET, else UTF-8 when it is
+// valid UTF-8, else Windows-1252.
+std::string decodedValue(const ContentLine& line) {
+  std::string bytes = line.hasParamValue("ENCODING", "QUOTED-PRINTABLE")
+                          ? decodeQuotedPrintable(line.value)
+                          : line.value;
+  const std::vector<std::string> charsets = line.paramValues("CHARSET");
+  const bool utf8 = charsets.empty() ? isValidUtf8(bytes)
+                                     : charsets.front() == "UTF-8" || charsets.front() == "UTF8";
+  return utf8 ? bytes : cp1252ToUtf8Text(bytes);
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Builds one contact from the properties of one card.
+class CardBuilder {
+ public:
+  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {
+    for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
+  }
+
+  void take(const ContentLine& line);
+  // False for a card without a name.
+  bool finish(Contact& contact);
+
+ private:
+  void put(int field, std::string_view utf8);
+  void placeByKind(FieldKind kind, std::string_view noteName,
+                   const std::string& utf8, FieldKind secondKind = FieldKind::kOther);
+  void placeByLabel(std::string_view label, const std::string& utf8);
+  void toNote(std::string_view name, std::string_view utf8);
+  bool fieldEmpty(int field) const { return fieldBytes(contact_.record, field)[0] == '\0'; }
+  void takePhoto(const ContentLine& line);
+  void takeAddress(const std::string& value);
+  void takeNames(const std::string& value);
+
+  const FieldLabels& labels_;
+  std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
+  Contact contact_;
+  bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
+  std::string formattedName_;
+  std::string note_;                    // UTF-8, "\r\n" between lines
+  std::vector<std::string> noteLines_;  // values no field was left for
+  std::size_t noteBytes_ = 0;           // their length; past what the note holds, lines go
+  bool noteOverflow_ = false;
+};
+
+void CardBuilder::put(int field, std::string_view utf8) {
+  const std::size_t capacity = kAddressFields[field].size - 1;
+  const Cp1252Cut text = utf8ToCp1252Cut(utf8, capacity);
+  if (text.cut) ++contact_.cutValues;
+  if (text.text.standIns > 0) ++contact_.replacedValues;
+  char* bytes = fieldBytes(contact_.record, field);
+  std::memset(bytes, 0, kAddressFields[field].size);
+  std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
+}
+
+// A card with thousands of values for which no field is left keeps only what the note can
+// hold (a character takes at most four bytes of UTF-8).
+void CardBuilder::toNote(std::string_view name, std::string_view utf8) {
+  if (noteBytes_ > 4 * kNoteChars) {
+    noteOverflow_ = true;
+    return;
+  }
+  noteLines_.push_back(std::string(name) + ": " + std::string(utf8));
+  noteBytes_ += noteLines_.back().size();
+}
+
+// Into the first empty free field whose label is of kind (then of secondKind), else the note.
+void CardBuilder::placeByKind(FieldKind kind, std::string_view noteName,
+                              const std::string& utf8, FieldKind secondKind) {
+  for (FieldKind wanted : {kind, secondKind}) {
+    if (wanted == FieldKind::kOther) continue;
+    for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
+      if (kinds_[n] == wanted && fieldEmpty(n)) {
+        put(n, utf8);
+        return;
+      }
+    }
+  }
+  toNote(noteName, utf8);
+}
+
+void CardBuilder::placeByLabel(std::string_view label, const std::string& utf8) {
+  const Cp1252Text wanted = utf8ToCp1252Text(label);
+  for (int n = 0; n < kAddressFieldCount; ++n) {
+    if (equalsIgnoringCase(trimmed(labels_[n]), trimmed(wanted.bytes)) && fieldEmpty(n)) {
+      put(n, utf8);
+      return;
+    }
+  }
+  toNote(label, utf8);
+}
+
+void CardBuilder::takeNames(const std::string& value) {
+  const std::vector<std::string_view> parts = splitEscaped(value, ';');
+  const auto part = [&parts](std::size_t i) {
+    return i < parts.size() ? unescapeText(parts[i]) : std::string();
+  };
+  haveN_ = true;
+  put(kFieldNachname, part(0));
+  put(kFieldVorname, part(1));
+  const std::string prefix = part(3);
+  if (!prefix.empty()) put(kFieldAnrede, prefix);
+}
+
+void CardBuilder::takeAddress(const std::string& value) {
+  const std::vector<std::string_view> parts = splitEscaped(value, ';');
+  const auto part = [&parts](std::size_t i) {
+    return i < parts.size() ? unescapeText(parts[i]) : std::string();
+  };
+  if (haveAddress_) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::string piece = part(i);
+      if (piece.empty()) continue;
+      if (!text.empty()) text.append(", ");
+      text.append(piece);
+    }
+    if (!text.empty()) toNote(kAddressName, text);
+    return;
+  }
+  haveAddress_ = true;
+  put(kFieldStrasse, part(2));
+  put(kFieldOrt, part(3));
+  put(kFieldPostleitzahl, part(5));
+}
+
+void CardBuilder::takePhoto(const ContentLine& line) {
+  if (contact_.picture) return;
+  std::string_view value = line.value;
+  std::string mediaType;
+  if (value.substr(0, 5) == "data:") {
+    const std::size_t comma = value.find(',');
+    if (comma == std::string_view::npos) return;
+    const std::string_view header = value.substr(5, comma - 5);
+    if (header.size() < 7 || !equalsIgnoringCase(header.substr(header.size() - 7), ";base64"))
+      return;
+    mediaType = header.substr(0, header.size() - 7);
+    value.remove_prefix(comma + 1);
+  } else if (line.hasParamValue("ENCODING", "B") || line.hasParamValue("ENCODING", "BASE64")) {
+    for (const std::string& type : line.paramValues("TYPE")) {
+      if (type == "PNG" || type == "JPEG" || type == "JPG" || type == "GIF" || type == "BMP") {
+        mediaType = "image/" + std::string(type == "JPG" ? "JPEG" : type);
+        std::transform(mediaType.begin(), mediaType.end(), mediaType.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+        break;
+      }
+    }
+  } else {
+    return;  // a link to a picture elsewhere: nothing is fetched
+  }
+  // Only a plain media type name goes on (it is written into the next card's parameters).
+  if (mediaType.empty() || mediaType.find_first_not_of(kMediaTypeCharacters) != std::string::npos)
+    mediaType = kUnknownMediaType;
+  std::optional<std::vector<uint8_t>> bytes = decodeBase64(value);
+  if (!bytes || bytes->empty()) return;
+  contact_.picture = VcardPicture{std::move(mediaType), std::move(*bytes)};
+}
+
+void CardBuilder::take(const ContentLine& line) {
+  const std::string& name = line.name;
+  if (name == "PHOTO") {
+    takePhoto(line);
+    return;
+  }
+  const std::string value = decodedValue(line);
+  if (name == "N") {
+    if (!haveN_) takeNames(value);
+  } else if (name == "FN") {
+    if (formattedName_.empty()) formattedName_ = unescapeText(value);
+  } else if (name == "BDAY") {
+    const std::string text = unescapeText(value);
+    const std::optional<std::string> date = dateTextOfBday(text);
+    if (fieldEmpty(kFieldGeburtstag)) put(kFieldGeburtstag, date ? *date : text);
+  } else if (name == "ADR") {
+    takeAddress(value);
+  } else if (name == "TEL") {
+    const std::string text = unescapeText(value);
+    if (line.hasParamValue("TYPE", "CELL")) {
+      placeByKind(FieldKind::kCell, kCellName, text);
+    } else if (line.hasParamValue("TYPE", "FAX")) {
+      placeByKind(FieldKind::kFax, kFaxName, text);
+    } else if (line.hasParamValue("TYPE", "WORK")) {
+      placeByKind(FieldKind::kPhoneWork, kPhoneName, text, FieldKind::kPhoneHome);
+    } else {
+      placeByKind(FieldKind::kPhoneHome, kPhoneName, text, FieldKind::kPhoneWork);
+    }
+  } else if (name == "EMAIL") {
+    placeByKind(FieldKind::kEmail, kEmailName, unescapeText(value));
+  } else if (name == "URL") {
+    // Some writers escape the commas of a URI as in a text.
+    placeByKind(FieldKind::kUrl, kUrlName, unescapeText(value));
+  } else if (name == "ROLE" || name == "TITLE") {
+    placeByKind(FieldKind::kRole, kRoleName, unescapeText(value));
+  } else if (name == "ORG") {
+    std::string text;
+    for (std::string_view part : splitEscaped(value, ';')) {
+      const std::string piece = unescapeText(part);
+      if (piece.empty()) continue;
+      if (!text.empty()) text.append(", ");
+      text.append(piece);
+    }
+    if (!text.empty()) placeByKind(FieldKind::kOrg, kOrgName, text);
+  } else if (name == "CATEGORIES") {
+    if (!haveCategories_) {
+      haveCategories_ = true;
+      put(kFieldMatchcode, unescapeText(splitEscaped(value, ',').front()));
+    }
+  } else if (name == "NOTE") {
+    if (!haveNote_) {
+      haveNote_ = true;
+      note_ = unescapeText(value);
+    }
+  } else if (name == kVenraFieldProperty) {
+    const std::vector<std::string> labels = [&line] {
+      std::vector<std::string> found;
+      for (const VcardParam& param : line.params)
+        if (param.name == kLabelParam && !param.values.empty()) found.push_back(param.values[0]);
+      return found;
+    }();
+    if (!labels.empty()) placeByLabel(labels.front(), unescapeText(value));
+  } else if (name == "UID") {
+    if (contact_.uid.empty()) contact_.uid = unescapeText(value);
+  }
+}
+
+// Line breaks of the note as the note dialog stores them: "\r\n".
+std::string noteLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out.append(kNoteLineEnd);
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+bool CardBuilder::finish(Contact& contact) {
+  const bool named = !fieldEmpty(kFieldNachname) || !fieldEmpty(kFieldVorname);
+  if (!haveN_ && !formattedName_.empty()) {
+    // Without N the last word of FN is the last name, the words before it the first name.
+    const std::string_view full = trimmed(formattedName_);
+    const std::size_t blank = full.rfind(' ');
+    if (blank == std::string_view::npos) {
+      put(kFieldNachname, full);
+    } else {
+      put(kFieldNachname, full.substr(blank + 1));
+      put(kFieldVorname, trimmed(full.substr(0, blank)));
+    }
+  } else if (!named && trimmed(formattedName_).empty()) {
+    return false;
+  }
+  std::string note = noteLineEnds(note_);
+  for (const std::string& line : noteLines_) {
+    if (!note.empty()) note.append(kNoteLineEnd);
+    note.append(noteLineEnds(line));
+  }
+  const Cp1252Cut text = utf8ToCp1252Cut(note, kNoteChars);
+  if (text.cut || noteOverflow_) ++contact_.cutValues;
+  if (text.text.standIns > 0) ++contact_.replacedValues;
+  std::memcpy(contact_.record.Notiz, text.text.bytes.data(), text.text.bytes.size());
+  buildNameKey(contact_.record);
+  contact = std::move(contact_);
+  return true;
+}
+
+}  // namespace
+
+std::size_t countVcards(std::string_view bytes) {
+  std::size_t cards = 0;
+  int depth = 0;
+  for (const std::string& line : unfoldVcardLines(bytes)) {
+    if (isBeginOrEnd(line, "BEGIN")) {
+      if (depth++ == 0) ++cards;
+    } else if (isBeginOrEnd(line, "END") && depth > 0) {
+      --depth;
+    }
+  }
+  return cards;
+}
+
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
+  VcardReadResult result;
+  std::optional<CardBuilder> card;
+  int depth = 0;
+  for (const std::string& text : unfoldVcardLines(bytes)) {
+    if (isBeginOrEnd(text, "BEGIN")) {
+      if (depth++ == 0) card.emplace(labels);
+      continue;
+    }
+    if (isBeginOrEnd(text, "END")) {
+      if (depth > 0 && --depth == 0 && card) {
+        Contact contact;
+        if (card->finish(contact)) {
+          result.cutValues += contact.cutValues;
+          result.replacedValues += contact.replacedValues;
+          result.contacts.push_back(std::move(contact));
+        } else {
+          ++result.skippedWithoutName;
+        }
+        card.reset();
+      }
+      continue;
+    }
+    if (depth != 1 || !card) continue;  // outside a card, or inside a card within the card
+    if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line);
+  }
+  return result;
+}
+
+}  // namespace venra::exchange

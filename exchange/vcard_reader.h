@@ -1,0 +1,28 @@
+#pragma once
+// vCard files (2.1, 3.0 and 4.0, one card or many) back into records, by the reverse of the
+// mapping of vcard_mapping.h. Texts become Windows-1252 (a character it cannot hold becomes the
+// stand-in of text_codec.h and is counted), values too long for their field are cut and counted.
+// Works on bytes in memory: no Qt, no files. Memory stays within a small multiple of the input.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "exchange/vcard.h"
+
+namespace venra::exchange {
+
+struct VcardReadResult {
+  std::vector<Contact> contacts;  // in file order
+  int skippedWithoutName = 0;     // cards with neither a name in N nor an FN
+  // Added up over contacts: values cut to their field, values with stand-in characters.
+  int cutValues = 0;
+  int replacedValues = 0;
+};
+
+// The number of cards in the file: its BEGIN:VCARD lines.
+std::size_t countVcards(std::string_view bytes);
+
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels);
+
+}  // namespace venra::exchange

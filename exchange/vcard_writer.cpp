@@ -1,0 +1,159 @@
+#include "exchange/vcard_writer.h"
+
+#include <cstring>
+#include <vector>
+
+#include "exchange/text_codec.h"
+#include "exchange/vcard_mapping.h"
+#include "exchange/vcard_syntax.h"
+
+namespace venra::exchange {
+namespace {
+
+struct PhoneType {
+  FieldKind kind;
+  std::string_view type40;
+  std::string_view type30;
+};
+constexpr PhoneType kPhoneTypes[] = {
+    {FieldKind::kPhoneHome, "home,voice", "HOME,VOICE"},
+    {FieldKind::kPhoneWork, "work,voice", "WORK,VOICE"},
+    {FieldKind::kFax, "fax", "FAX"},
+    {FieldKind::kCell, "cell", "CELL"},
+};
+
+class CardLines {
+ public:
+  explicit CardLines(VcardVersion version) : version_(version) {}
+  // A property with an already escaped or encoded value.
+  void add(std::string_view nameAndParams, std::string_view value) {
+    std::string line(nameAndParams);
+    line.push_back(':');
+    line.append(value);
+    text_.append(foldLine(line));
+  }
+  VcardVersion version() const { return version_; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  VcardVersion version_;
+  std::string text_;
+};
+
+std::string utf8Field(const AddressRecord& record, int n) {
+  return cp1252ToUtf8Text(fieldText(record, n));
+}
+
+std::string noteText(const AddressRecord& record) {
+  return cp1252ToUtf8Text(std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
+}
+
+void addLabelled(CardLines& card, std::string_view label, const std::string& value) {
+  card.add(std::string(kVenraFieldProperty) + ";" + std::string(kLabelParam) + "=" +
+               paramValue(cp1252ToUtf8Text(label)),
+           escapeText(value));
+}
+
+// A URI goes as it is; one holding a line break or a control character could not, and one with
+// a backslash would not come back the same from readers that unescape URIs.
+bool plainUri(std::string_view value) {
+  for (char c : value)
+    if (static_cast<uint8_t>(c) < 0x20 || c == '\\') return false;
+  return true;
+}
+
+std::string formattedName(const AddressRecord& record) {
+  const std::string nachname = utf8Field(record, kFieldNachname);
+  const std::string vorname = utf8Field(record, kFieldVorname);
+  if (!nachname.empty() && !vorname.empty()) return vorname + " " + nachname;
+  if (!nachname.empty() || !vorname.empty()) return nachname + vorname;
+  // A record without names is still a card: it goes by its first non-empty field.
+  for (int n = 0; n < kAddressFieldCount; ++n) {
+    std::string text = utf8Field(record, n);
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+void addFreeField(CardLines& card, const std::string& label, const std::string& value) {
+  const bool v40 = card.version() == VcardVersion::k40;
+  const FieldKind kind = kindOfLabel(label);
+  for (const PhoneType& phone : kPhoneTypes) {
+    if (phone.kind != kind) continue;
+    card.add("TEL;TYPE=" + std::string(v40 ? phone.type40 : phone.type30), escapeText(value));
+    return;
+  }
+  switch (kind) {
+    case FieldKind::kEmail:
+      card.add(v40 ? "EMAIL" : "EMAIL;TYPE=INTERNET", escapeText(value));
+      return;
+    case FieldKind::kUrl:
+      if (plainUri(value)) {
+        card.add("URL", value);
+        return;
+      }
+      break;
+    case FieldKind::kRole:
+      card.add("ROLE", escapeText(value));
+      return;
+    case FieldKind::kOrg:
+      card.add("ORG", escapeText(value));
+      return;
+    default:
+      break;
+  }
+  addLabelled(card, label, value);
+}
+
+std::string subtypeUpper(std::string_view mediaType) {
+  const std::size_t slash = mediaType.find('/');
+  return upperAscii(slash == std::string_view::npos ? mediaType : mediaType.substr(slash + 1));
+}
+
+void addPhoto(CardLines& card, const VcardPicture& picture) {
+  const std::string base64 = encodeBase64(picture.bytes);
+  if (card.version() == VcardVersion::k40) {
+    card.add("PHOTO", "data:" + picture.mediaType + ";base64," + base64);
+  } else {
+    card.add("PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType), base64);
+  }
+}
+
+}  // namespace
+
+std::string writeVcard(const Contact& contact, const FieldLabels& labels,
+                       const VcardWriteOptions& options) {
+  const AddressRecord& record = contact.record;
+  CardLines card(options.version);
+  const bool v40 = options.version == VcardVersion::k40;
+  card.add("BEGIN", "VCARD");
+  card.add("VERSION", v40 ? "4.0" : "3.0");
+  if (!contact.uid.empty()) card.add("UID", escapeText(contact.uid));
+  card.add("FN", escapeText(formattedName(record)));
+  card.add("N", escapeText(utf8Field(record, kFieldNachname)) + ";" +
+                    escapeText(utf8Field(record, kFieldVorname)) + ";;" +
+                    escapeText(utf8Field(record, kFieldAnrede)) + ";");
+  const std::string birthday = utf8Field(record, kFieldGeburtstag);
+  std::optional<std::string> bday = bdayOfDateText(birthday, options.version);
+  if (bday) card.add("BDAY", *bday);
+  const std::string street = utf8Field(record, kFieldStrasse);
+  const std::string code = utf8Field(record, kFieldPostleitzahl);
+  const std::string town = utf8Field(record, kFieldOrt);
+  if (!street.empty() || !code.empty() || !town.empty())
+    card.add("ADR", ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) +
+                        ";");
+  for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
+    const std::string value = utf8Field(record, n);
+    if (!value.empty()) addFreeField(card, labels[n], value);
+  }
+  if (!birthday.empty() && !bday) addLabelled(card, labels[kFieldGeburtstag], birthday);
+  const std::string matchcode = utf8Field(record, kFieldMatchcode);
+  if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
+  const std::string note = noteText(record);
+  if (!note.empty()) card.add("NOTE", escapeText(note));
+  if (contact.picture && !contact.picture->bytes.empty()) addPhoto(card, *contact.picture);
+  card.add("END", "VCARD");
+  return card.take();
+}
+
+}  // namespace venra::exchange

@@ -1,0 +1,89 @@
+#include "platform/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace venra::platform {
+namespace {
+
+OpenResult failureOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return OpenResult::kMissing;
+    case ELOOP:  // O_NOFOLLOW met a symbolic link
+    case ENXIO:  // a FIFO without a reader, or a socket
+    case ENODEV:
+      return OpenResult::kNotRegular;
+    default:
+      return OpenResult::kFailed;
+  }
+}
+
+// Takes the descriptor only when it names a regular file; switches blocking back on for it.
+SafeFile regularOnly(int fd) {
+  if (fd < 0) return SafeFile(-1, failureOf(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return SafeFile(-1, OpenResult::kFailed);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return SafeFile(-1, OpenResult::kNotRegular);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return SafeFile(fd, OpenResult::kOpened);
+}
+
+}  // namespace
+
+SafeFile& SafeFile::operator=(SafeFile&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = other.fd_;
+    result_ = other.result_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void SafeFile::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool SafeFile::close() {
+  if (fd_ < 0) return false;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
+
+SafeFile openForWriting(const std::string& path, WriteMode mode, mode_t permissions) {
+  // Non-blocking so that a FIFO cannot hold the open; emptied only after the check, so that
+  // nothing but a regular file is ever cut.
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  flags |= mode == WriteMode::kCreateTruncate ? O_WRONLY : O_RDWR;
+  if (mode != WriteMode::kExisting) flags |= O_CREAT;
+  SafeFile file = regularOnly(::open(path.c_str(), flags, permissions));
+  if (file.isOpen() && mode == WriteMode::kCreateTruncate && ::ftruncate(file.fd(), 0) != 0) {
+    return SafeFile(-1, OpenResult::kFailed);
+  }
+  return file;
+}
+
+SafeFile openForReading(const std::string& path) {
+  return regularOnly(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+bool usableAsOwnFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode);
+}
+
+}  // namespace venra::platform

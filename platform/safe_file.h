@@ -1,0 +1,61 @@
+#pragma once
+// Opening the program's own files by name without being led elsewhere: a file to be written is
+// never reached through a symbolic link and must be a regular file (a new one is created), and
+// a file to be read is opened without blocking and read only when it is a regular file, so that
+// a link, a FIFO or a device put in its place can neither take our bytes nor hang the program.
+// No Qt here.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace venra::platform {
+
+enum class OpenResult {
+  kOpened,
+  kMissing,     // no such file (and none was to be created)
+  kNotRegular,  // a link, FIFO or device stands under that name (or, for reading, a folder)
+  kFailed,      // any other reason (no permission, no space, ...)
+};
+
+// An open descriptor, closed when the object goes.
+class SafeFile {
+ public:
+  SafeFile() = default;
+  SafeFile(int fd, OpenResult result) : fd_(fd), result_(result) {}
+  ~SafeFile() { reset(); }
+  SafeFile(SafeFile&& other) noexcept : fd_(other.fd_), result_(other.result_) { other.fd_ = -1; }
+  SafeFile& operator=(SafeFile&& other) noexcept;
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  OpenResult result() const { return result_; }
+  bool refused() const { return result_ == OpenResult::kNotRegular; }
+  // Closes the descriptor; false when close reported a failure (bytes not stored).
+  bool close();
+
+ private:
+  void reset();
+  int fd_ = -1;
+  OpenResult result_ = OpenResult::kFailed;
+};
+
+enum class WriteMode {
+  kExisting,        // read and write an existing file
+  kCreate,          // read and write, created when missing
+  kCreateTruncate,  // write only, created when missing, emptied when there
+};
+
+// Opens for writing; never follows a final symbolic link, never writes into anything but a
+// regular file.
+SafeFile openForWriting(const std::string& path, WriteMode mode, mode_t permissions = 0666);
+// Opens for reading (a link to a regular file is followed); only a regular file is given.
+SafeFile openForReading(const std::string& path);
+
+// Whether the name may be used as one of the program's files: nothing there yet, or a regular
+// file that is not a symbolic link.
+bool usableAsOwnFile(const std::string& path);
+
+}  // namespace venra::platform
