@@ -21,9 +21,19 @@
 #include "platform/data_caption.h"
 #include "platform/dialog_window.h"
 #include "platform/resources.h"
+#include "platform/window_state.h"
 
 namespace venra::platform {
 namespace {
+
+// Raises a window and then the windows it owns that are shown: they stay above their owner (a
+// window manager keeps them there; without one, nothing else would).
+void raiseWithOwned(QWidget* window) {
+  window->raise();
+  for (QWidget* owned : window->findChildren<QWidget*>()) {
+    if (owned->isWindow() && owned->isVisible()) owned->raise();
+  }
+}
 
 // Multi-line fields show "\n"; the stored text ends its lines with "\r\n".
 QString fromStoredLines(std::string_view bytes) {
@@ -494,8 +504,9 @@ void Dialog::post(const Message& message) {
 
 void Dialog::show() {
   if (DialogWindow* w = state_->window) {
+    forgetIconicState(w);
     w->show();
-    w->raise();
+    raiseWithOwned(w);
     w->activateWindow();
   }
 }
@@ -504,21 +515,41 @@ void Dialog::showInactive() {
   if (DialogWindow* w = state_->window) {
     const bool before = w->testAttribute(Qt::WA_ShowWithoutActivating);
     w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    forgetIconicState(w);
     w->show();
     w->setAttribute(Qt::WA_ShowWithoutActivating, before);
   }
 }
 
 void Dialog::hide() {
-  if (DialogWindow* w = state_->window) w->hide();
+  if (DialogWindow* w = state_->window) {
+    w->hide();
+    waitForWindow(w, WindowStep::kHidden);
+  }
 }
 
 void Dialog::minimize() {
-  if (DialogWindow* w = state_->window) w->showMinimized();
+  if (DialogWindow* w = state_->window) {
+    w->showMinimized();
+    waitForWindow(w, WindowStep::kMinimized);
+  }
 }
 
 void Dialog::restore() {
-  if (DialogWindow* w = state_->window) w->showNormal();
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  forgetIconicState(w);
+  w->showNormal();
+  if (!waitForWindow(w, WindowStep::kShownNormally)) {
+    // A window manager that iconified it all the same is asked once more: mapping an iconic
+    // window asks for it to be shown.
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    waitForWindow(w, WindowStep::kShownNormally);
+  }
+  raiseWithOwned(w);
+  w->activateWindow();
+  waitForActivation(w);
 }
 
 bool Dialog::isMinimized() const {
@@ -530,7 +561,7 @@ void Dialog::raise() {
   if (DialogWindow* w = state_->window) {
     if (w->isMinimized()) w->showNormal();
     w->show();
-    w->raise();
+    raiseWithOwned(w);
     w->activateWindow();
   }
 }

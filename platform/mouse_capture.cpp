@@ -1,5 +1,6 @@
 #include "platform/mouse_capture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,12 +12,17 @@
 
 #include "platform/dialog_window.h"
 #include "platform/screen.h"
+#include "platform/window_state.h"
 
 namespace venra::platform {
 namespace {
 
-// Time for minimized or hidden windows to leave the screen before it is read.
-constexpr int kSettleMs = 150;
+// The screen is read once the X server confirms that the program's hidden windows have left
+// it, and read again until two reads agree: what other programs repaint where our windows were
+// is not confirmed to us, only seen. Both waits are bounded.
+constexpr int kLeavePollMs = 5;
+constexpr int kSteadyPollMs = 20;
+constexpr int kSteadyTimeoutMs = 500;
 
 // The full-screen window that shows the captured screen and takes all mouse input.
 class CaptureOverlay : public QWidget {
@@ -102,9 +108,10 @@ class CaptureOverlay : public QWidget {
 struct CaptureState {
   QPointer<DialogWindow> target;
   QPointer<CaptureOverlay> overlay;
-  QImage screen;       // as grabbed, without bands
-  QRect screenArea;    // what `screen` covers, in screen coordinates
-  int generation = 0;  // tells a pending start that a newer capture or a release came
+  QImage screen;        // as grabbed, without bands
+  QRect screenArea;     // what `screen` covers, in screen coordinates
+  int generation = 0;   // tells a pending start that a newer capture or a release came
+  QElapsedTimer since;  // when the capture began
 };
 
 CaptureState& state() {
@@ -112,11 +119,8 @@ CaptureState& state() {
   return held;
 }
 
-void showOverlay(int generation) {
+void showOverlay(QImage grabbed) {
   CaptureState& s = state();
-  if (generation != s.generation || !s.target) return;
-  QImage grabbed = grabScreen();
-  if (grabbed.isNull()) return;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect(QPoint(0, 0), grabbed.size());
   grabbed = grabbed.convertToFormat(QImage::Format_RGB32);
@@ -134,6 +138,28 @@ void showOverlay(int generation) {
   s.overlay = overlay;
 }
 
+// One look at the screen on the way to the overlay; `previous` is the last read, if any.
+void readScreenWhenClear(int generation, const QImage& previous) {
+  CaptureState& s = state();
+  if (generation != s.generation || !s.target) return;
+  const qint64 waited = s.since.elapsed();
+  const auto again = [generation](int ms, QImage last) {
+    QTimer::singleShot(ms, state().target,
+                       [generation, last] { readScreenWhenClear(generation, last); });
+  };
+  if (previous.isNull() && !hiddenWindowsOffScreen() && waited < kWindowStepTimeoutMs) {
+    again(kLeavePollMs, {});
+    return;
+  }
+  QImage grabbed = grabScreen();
+  if (grabbed.isNull()) return;
+  if (grabbed != previous && waited < kWindowStepTimeoutMs + kSteadyTimeoutMs) {
+    again(kSteadyPollMs, std::move(grabbed));
+    return;
+  }
+  showOverlay(std::move(grabbed));
+}
+
 }  // namespace
 
 void captureMouse(Dialog& dialog) {
@@ -142,7 +168,8 @@ void captureMouse(Dialog& dialog) {
   s.target = qobject_cast<DialogWindow*>(dialog.widget());
   if (!s.target) return;
   const int generation = ++s.generation;
-  QTimer::singleShot(kSettleMs, s.target, [generation] { showOverlay(generation); });
+  s.since.start();
+  QTimer::singleShot(0, s.target, [generation] { readScreenWhenClear(generation, {}); });
 }
 
 void releaseMouse() {

@@ -1,8 +1,8 @@
 #pragma once
 // Mouse capture over the whole screen, for the picture window's screen capture.
 //
-// While a dialog holds the capture, the screen as it looked a moment after the capture began
-// (once the program's own windows have had time to get out of the way) is shown full-screen,
+// While a dialog holds the capture, the screen as it looked once the program's hidden windows
+// had left it (the window system confirms it; the wait is bounded) is shown full-screen,
 // and every mouse message goes to that dialog's procedure (kMouseDown, kMouseMove, kMouseUp)
 // in the dialog's client coordinates, which may lie outside it or be negative. Escape ends a
 // capture by a press and release that span nothing. The screen is read with grabScreen(), so
