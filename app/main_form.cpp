@@ -2,14 +2,17 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/form_picture.h"
 #include "app/indicator_bitmaps.h"
 #include "app/info_dialog.h"
 #include "app/picture_window.h"
 #include "app/store.h"
+#include "platform/busy_run.h"
 #include "platform/resources.h"
 
 namespace venra::app {
@@ -71,18 +74,22 @@ void applyDisplayOptions(MainForm& form, platform::Dialog& dialog) {
 }
 
 // The matchcode list: every catalogue record's matchcode. The walk runs in name-key order, where
-// the catalogue records lie together under "?", whatever index the form moves by.
+// the catalogue records lie together under "?", whatever index the form moves by; the list takes
+// them all at once at the end.
 void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
   dialog.listClear(kMatchcodeControl);
   AddressRecord& record = form.record;
   record = AddressRecord{};
   record.nameKey[0] = '?';
   btSelect(form.storeHandle, kNameKeyIndex);
+  std::vector<std::string> matchcodes;
+  platform::BusyRun busy;
+  busy.showWhenLong(dialog);  // the program is seen at work while a long walk runs
   if (storeFind(form.storeHandle, record) == 1) {
     while (isCatalogueRecord(record)) {
       const char* matchcode = record.nameKey + 1;
-      dialog.listAdd(kMatchcodeControl,
-                     std::string_view(matchcode, strnlen(matchcode, sizeof record.nameKey - 1)));
+      matchcodes.emplace_back(matchcode, strnlen(matchcode, sizeof record.nameKey - 1));
+      if (busy.due()) busy.pump();
       if (btStatus() == kStatusPastEnd) break;
       // A step that does not move (a damaged index) ends the walk too, instead of repeating.
       const int32_t before = btRecNum(form.storeHandle, nullptr);
@@ -90,6 +97,7 @@ void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
       if (btStatus() == kStatusPastEnd || btRecNum(form.storeHandle, nullptr) == before) break;
     }
   }
+  dialog.listAddAll(kMatchcodeControl, matchcodes);
   if (form.currentIndex > 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
   record = AddressRecord{};
 }

@@ -72,6 +72,12 @@ int16_t storeAdd(int16_t handle, const AddressRecord& record) {
   return committed(handle, btAdd(handle, &record), kAddFailedText);
 }
 
+int16_t storeAddSilently(int16_t handle, const AddressRecord& record) {
+  return btAdd(handle, &record) == 1 ? 1 : 0;
+}
+
+int16_t storeCommitSilently(int16_t handle) { return btSync(handle) == 1 ? 1 : 0; }
+
 int16_t storeRewrite(int16_t handle, const AddressRecord& record) {
   return committed(handle, btWrite(handle, &record), kRewriteFailedText);
 }

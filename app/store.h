@@ -36,6 +36,11 @@ int16_t storeOpen(const char* baseName);
 int16_t storeClose(int16_t handle);
 // btAdd, then btSync; success only when both succeed (the record is then on disk).
 int16_t storeAdd(int16_t handle, const AddressRecord& record);
+// For a run of adds that tells a failure in its own words (the import): btAdd alone, and btSync
+// alone, each 1 or 0 without a message. What was added since the last commit is lost when the
+// commit fails.
+int16_t storeAddSilently(int16_t handle, const AddressRecord& record);
+int16_t storeCommitSilently(int16_t handle);
 // btWrite over the current record, then btSync; success only when both succeed.
 int16_t storeRewrite(int16_t handle, const AddressRecord& record);
 // btDelete of the current record, then btSync; success only when both succeed.

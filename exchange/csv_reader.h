@@ -52,6 +52,8 @@ class CsvReader {
   CsvEnd next(std::string& value);
   // True when nothing but carriage returns is left.
   bool atEnd();
+  // How many of the bytes have been read.
+  std::size_t consumed() const { return at_; }
 
   // Values in which a character Windows-1252 cannot hold became the stand-in, and the line
   // (from 1) where the first of them began; 0 when none.

@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int answers = 0;
   ImportRunHooks hooks;
   hooks.abortOnMismatch = [&answers] { return ++answers % 5 == 0; };
+  // Now and then a line cannot be stored, which ends the run.
   hooks.add = [](const AddressRecord& r, bool) {
     volatile char sink = r.nameKey[0];
     (void)sink;
+    return r.nameKey[0] != '!';
   };
   importLines(reader, mapping, columns.count, record, hooks);
   return 0;

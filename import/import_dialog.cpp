@@ -11,8 +11,8 @@
 #include "exchange/vcard.h"
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
+#include "platform/busy_run.h"
 #include "platform/cp1252.h"
-#include "platform/cursor.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
@@ -24,13 +24,15 @@ using app::kAddressFieldCount;
 using app::kFirstFreeField;
 using app::kFreeFieldCount;
 using app::runModalOn;
-using app::storeAdd;
+using app::storeAddSilently;
+using app::storeCommitSilently;
 
 namespace {
 
 using namespace import_dialog;
 
-// Each line is synced without fsync; the end of a run is power-safe again, as the saves are.
+// The lines are committed without fsync while they come; the end of a run is power-safe again,
+// as the saves are.
 constexpr int16_t kDurabilityPerLine = kDurabilityProcessSafe;
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
@@ -156,13 +158,11 @@ void command(platform::Dialog& dialog, ImportState& state, int id, int notificat
     case kDefine:
       runDefinitionDialog(dialog);
       break;
-    case kStart: {
-      platform::WaitCursor wait;
+    case kStart:
       if (state.mapping.anyColumnAssigned())
         importRun(dialog, state, state.importFileName, state.format.separator,
                   state.fieldCount);
       break;
-    }
     case kCharsetChoice:
     case kSeparatorChoice:
       if (notification == platform::notify::kSelChange) changeFormat(dialog, state);
@@ -251,31 +251,54 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   for (int target = 0; target < kAddressFieldCount; ++target)
     mapping.presets[target] = dialog.getText(kFirstTarget + target, kImportValueChars);
 
-  // Every line is committed as it is added, without waiting for the disk; the last one makes
-  // the whole run durable at once.
+  // The lines are committed each time the window repaints, without waiting for the disk; the
+  // last commit makes the whole run durable at once.
   const int16_t handle = state.target.storeHandle;
   btDurability(handle, kDurabilityPerLine);
-  ImportRunHooks hooks;
-  hooks.abortOnMismatch = [] {
-    return platform::messageBox(kFieldCountMismatchText,
-                                platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
-  };
-  hooks.add = [handle](const AddressRecord& record, bool lastLine) {
-    if (lastLine) btDurability(handle, kDurabilityPowerSafe);
-    storeAdd(handle, record);
-  };
-  hooks.counted = [&dialog](int64_t added) {
-    dialog.setText(kRecordsAdded, std::to_string(added));
-  };
+  ImportOutcome outcome;
+  int64_t handed = 0, committed = 0;
   CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator});
-  if (dialog.isChecked(kNamesInFirstLine)) {
-    AddressRecord names{};
-    readImportLine(reader, ImportMapping{}, fieldCount, names);
+  {
+    platform::BusyRun busy(&dialog);
+    const auto commit = [&] {
+      if (storeCommitSilently(handle) != 1) return false;
+      committed = handed;
+      return true;
+    };
+    ImportRunHooks hooks;
+    hooks.abortOnMismatch = [] {
+      return platform::messageBox(kFieldCountMismatchText,
+                                  platform::kMbYesNo | platform::kMbIconQuestion) ==
+             platform::kIdYes;
+    };
+    hooks.add = [&](const AddressRecord& record, bool) {
+      if (storeAddSilently(handle, record) != 1) return false;
+      ++handed;
+      if (!busy.due()) return true;
+      if (!commit()) return false;
+      dialog.setText(kRecordsAdded, std::to_string(committed));
+      busy.progress(static_cast<int64_t>(reader.csv().consumed()),
+                    static_cast<int64_t>(bytes->size()));
+      busy.pump();
+      return true;
+    };
+    if (dialog.isChecked(kNamesInFirstLine)) {
+      AddressRecord names{};
+      readImportLine(reader, ImportMapping{}, fieldCount, names);
+    }
+    outcome = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
+    btDurability(handle, kDurabilityPowerSafe);
+    if (!outcome.storeFailed && !commit()) outcome.storeFailed = true;
   }
-  const std::size_t values = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
-  btDurability(handle, kDurabilityPowerSafe);
+  if (handed > 0 || outcome.storeFailed) dialog.setText(kRecordsAdded, std::to_string(committed));
+  if (outcome.storeFailed) {
+    char text[160];
+    std::snprintf(text, sizeof text, kImportAbortedFormat, static_cast<long long>(committed + 1),
+                  static_cast<long long>(committed));
+    platform::messageBox(text, platform::kMbOk | platform::kMbIconExclamation);
+  }
   reportStandIns(reader.csv());
-  return values;
+  return outcome.lastValues;
 }
 
 int IMPORT(platform::Dialog& dialog, const platform::Message& message, ImportState& state) {

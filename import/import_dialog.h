@@ -68,6 +68,11 @@ inline constexpr const char* kFieldCountMismatchText =
     "Felder stimmen nicht mit dem Steuersatz \xfc"
     "berein! Import abbrechen ?";
 
+// The one message of a run that ended at a line that could not be stored (%lld: the first line
+// not stored, then the lines stored before it).
+inline constexpr const char* kImportAbortedFormat =
+    "Import abgebrochen: Zeile %lld konnte nicht gespeichert werden. Importierte Zeilen: %lld";
+
 // What the import works on: the open database, the record buffer, the field names.
 struct ImportTarget {
   int16_t storeHandle = 0;
@@ -94,9 +99,12 @@ platform::OpenFileRequest importFileRequest();
 // like column names, and returns how many values there are; 0 when the file cannot be read.
 std::size_t readImportNames(platform::Dialog& dialog, ImportState& state);
 
-// The import run: one record per line added through the store layer, the count shown in 91;
-// the first line left out when it names the columns. Values in which characters became the
-// stand-in are reported at the end. Returns the value count of the last line read.
+// The import run: one record per line added through the store layer, the count shown in 91
+// while it runs (the window stays painted, takes no other command, and shows its progress when
+// the run lasts); the first line left out when it names the columns. It ends at the first line
+// that cannot be stored, with one message; the lines stored before stay. Values in which
+// characters became the stand-in are reported at the end. Returns the value count of the last
+// line read.
 std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                       const std::string& fileName, char separator, std::size_t fieldCount);
 

@@ -46,21 +46,23 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
   }
 }
 
-std::size_t importLines(ValueReader& reader, const ImportMapping& mapping,
-                        std::size_t fieldCount, AddressRecord& record,
-                        const ImportRunHooks& hooks) {
-  int64_t added = 0;
-  std::size_t lastValues = 0;
+ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping,
+                          std::size_t fieldCount, AddressRecord& record,
+                          const ImportRunHooks& hooks) {
+  ImportOutcome outcome;
   for (;;) {
     const ImportLine line = readImportLine(reader, mapping, fieldCount, record);
-    if (line.endOfFile) return lastValues;
-    lastValues = line.values;
+    if (line.endOfFile) return outcome;
+    outcome.lastValues = line.values;
     if (line.values != fieldCount && hooks.abortOnMismatch && hooks.abortOnMismatch())
-      return lastValues;
+      return outcome;
     buildNameKey(record);
-    if (hooks.add) hooks.add(record, reader.atEnd());
-    ++added;
-    if (hooks.counted) hooks.counted(added);
+    if (hooks.add && !hooks.add(record, reader.atEnd())) {
+      outcome.storeFailed = true;
+      return outcome;
+    }
+    ++outcome.added;
+    if (hooks.counted) hooks.counted(outcome.added);
   }
 }
 

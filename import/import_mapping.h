@@ -51,15 +51,24 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
 struct ImportRunHooks {
   // A line's value count differs from the first line's: true ends the run, this line not added.
   std::function<bool()> abortOnMismatch;
-  // Adds the record; lastLine when no further line follows in the file.
-  std::function<void(const AddressRecord& record, bool lastLine)> add;
-  // The number of lines handed to add so far in this run.
+  // Adds the record; lastLine when no further line follows in the file. False when it could
+  // not be stored: the run ends there.
+  std::function<bool(const AddressRecord& record, bool lastLine)> add;
+  // The number of lines stored so far in this run.
   std::function<void(int64_t added)> counted;
 };
 
+struct ImportOutcome {
+  std::size_t lastValues = 0;  // the value count of the last line read
+  int64_t added = 0;           // lines stored
+  bool storeFailed = false;    // the run ended at a line that could not be stored
+};
+
 // Adds one record per line, from the first line to the end of the file, built in record (the
-// record buffer): the name key from its names. Returns the value count of the last line read.
-std::size_t importLines(ValueReader& reader, const ImportMapping& mapping,
-                        std::size_t fieldCount, AddressRecord& record, const ImportRunHooks& hooks);
+// record buffer): the name key from its names. Ends early at a Yes to the field-count question
+// and at the first line that cannot be stored; the lines stored before stay.
+ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping,
+                          std::size_t fieldCount, AddressRecord& record,
+                          const ImportRunHooks& hooks);
 
 }  // namespace venra::import

@@ -1,13 +1,16 @@
 #include "lists/export_dialog.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/modal_dialog.h"
 #include "app/store.h"
 #include "exchange/csv_reader.h"
 #include "exchange/csv_writer.h"
 #include "lists/export_file.h"
-#include "platform/cursor.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
@@ -71,11 +74,16 @@ void setUpWordProcessorExport(platform::Dialog& dialog, const SettingsBlock& blo
 // Writes every record of the selected index that the job takes, from the first on, reading
 // each into the record buffer. False when a write failed, or when a record could not be read
 // and the walk ended before the end of the index (the file then lacks the records after it).
-bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job) {
+bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platform::BusyRun& busy) {
   AddressRecord& record = form.record;
   if (storeFirst(form.storeHandle, record) != 1) return true;
-  while (btStatus() != kStatusPastEnd) {
+  const int32_t total = btCount(form.storeHandle);
+  for (int32_t walked = 1; btStatus() != kStatusPastEnd; ++walked) {
     if (!writeExportRecord(sink, job, record)) return false;
+    if (busy.due()) {
+      busy.progress(walked, total);
+      busy.pump();
+    }
     // A step that does not move (a record that cannot be read) ends the walk.
     const int32_t before = btRecNum(form.storeHandle, nullptr);
     storeNext(form.storeHandle, record);
@@ -88,6 +96,22 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job) {
 std::string shownLine(ExportKind kind, std::string line) {
   if (kind != ExportKind::kSpreadsheet) return line;
   return exchange::utf8ToCp1252Text(exchange::withoutBom(line)).bytes;
+}
+
+// The file's lines into the control list, a part at a time, so that the window repaints.
+void showControlList(platform::Dialog& dialog, const std::string& path, ExportKind kind) {
+  constexpr std::size_t kLinesAtOnce = 256;
+  std::vector<std::string> lines = readControlList(path);
+  platform::BusyRun busy(&dialog);
+  for (std::string& line : lines) line = shownLine(kind, std::move(line));
+  for (std::size_t at = 0; at < lines.size(); at += kLinesAtOnce) {
+    const std::size_t n = std::min(kLinesAtOnce, lines.size() - at);
+    dialog.listAddAll(kExportControlList, std::span(lines).subspan(at, n));
+    if (busy.due()) {
+      busy.progress(static_cast<int64_t>(at + n), static_cast<int64_t>(lines.size()));
+      busy.pump();
+    }
+  }
 }
 
 void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
@@ -108,17 +132,17 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
     ExportJob job = jobFromControls(dialog, kind);
     if (kind == ExportKind::kSpreadsheet)
       job.steuersatz = exchange::spreadsheetHeader(exchange::fieldLabelsOf(form.settings.block));
-    platform::WaitCursor wait;
-    written = writeExportHeader(sink, job) && writeRecords(form, sink, job);
+    platform::BusyRun busy(&dialog);
+    BufferedSink buffered(sink);
+    written = writeExportHeader(buffered, job) && writeRecords(form, buffered, job, busy);
+    written = buffered.flush() && written;
     written = sink.close() && written;
   }
   if (!written)
     platform::messageBox(
         kind == ExportKind::kSpreadsheet ? kSpreadsheetWriteFailedText : kExportWriteFailedText,
         platform::kMbOk | platform::kMbIconExclamation);
-  platform::WaitCursor wait;
-  for (std::string& line : readControlList(path))
-    dialog.listAdd(kExportControlList, shownLine(kind, std::move(line)));
+  showControlList(dialog, path, kind);
 }
 
 void initialise(MainForm& form, platform::Dialog& dialog) {

@@ -33,6 +33,18 @@ bool FileSink::write(std::string_view bytes) {
 
 bool FileSink::close() { return file_.close(); }
 
+bool BufferedSink::write(std::string_view bytes) {
+  if (failed_) return false;
+  buffer_.append(bytes);
+  return buffer_.size() < kPiece || flush();
+}
+
+bool BufferedSink::flush() {
+  if (!failed_ && !buffer_.empty()) failed_ = !target_.write(buffer_);
+  buffer_.clear();
+  return !failed_;
+}
+
 std::string_view exportFileNameOf(ExportKind kind) {
   return kind == ExportKind::kSpreadsheet ? exchange::kSpreadsheetFileName : kExportFileName;
 }

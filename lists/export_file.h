@@ -55,6 +55,22 @@ class FileSink : public ExportSink {
   platform::SafeFile file_;
 };
 
+// Gathers the bytes for another sink and hands them on in large pieces: one write per piece,
+// not one per record. A failed write shows at the next piece or at flush.
+class BufferedSink : public ExportSink {
+ public:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  explicit BufferedSink(ExportSink& target) : target_(target) {}
+  bool write(std::string_view bytes) override;
+  // Hands on what is gathered; false when this or an earlier piece could not be stored.
+  bool flush();
+
+ private:
+  ExportSink& target_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
 // What the export writes and of which records. The spreadsheet export writes "adressen.csv":
 // a header of the field labels, then every field of each record the filters let through.
 enum class ExportKind { kSelfDefined, kWordProcessor, kSpreadsheet };

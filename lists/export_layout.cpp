@@ -20,6 +20,8 @@ constexpr int kAnredeColumn = -1;
 constexpr std::array<int, kExportFieldCount> kWordColumns = {
     0, kAnredeColumn, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr std::string_view kAnredeName = "Anrede";
+// Room that holds a whole line of most records at once.
+constexpr std::size_t kExportLineReserve = 320;
 
 bool needsQuotes(std::string_view value, const ExportLayout& layout) {
   const auto isSeparator = [&layout](char c) {
@@ -51,6 +53,7 @@ void appendExportValue(std::string& line, std::string_view value, const ExportLa
 
 std::string exportRecordLine(const AddressRecord& record, const ExportLayout& layout) {
   std::string line;
+  line.reserve(kExportLineReserve);
   bool any = false;
   for (int position = 0; position < kExportFieldCount; ++position) {
     if (!layout.ticked[position]) continue;

@@ -4,6 +4,7 @@
 #include "app/modal_dialog.h"
 #include "app/program_state.h"
 #include "app/store.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 
@@ -48,8 +49,10 @@ void fillList(RecordList& list, platform::Dialog& dialog) {
   const int checked = checkedIndex(form);
   const ListGroup group = listGroupOf(checked < 0 ? kNameKeyIndex : checked, form.record);
   dialog.listClear(kListLines);
+  platform::BusyRun busy;
   fillListTable(list.table, form.record, btRecNum(form.storeHandle, nullptr), group,
-                [&form](AddressRecord& record) -> int32_t {
+                [&form, &busy](AddressRecord& record) -> int32_t {
+                  if (busy.due()) busy.pump();
                   storeNext(form.storeHandle, record);
                   if (btStatus() == kStatusPastEnd) return 0;
                   return btRecNum(form.storeHandle, nullptr);

@@ -15,7 +15,10 @@
 #include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
+#include "platform/combo_items.h"
 #include "platform/cp1252.h"
 #include "platform/cp1252_input.h"
 #include "platform/data_caption.h"
@@ -89,14 +92,141 @@ QString textOf(const QObject* object) {
   return {};
 }
 
-// Where an item goes in a sorted list: after every item that does not sort behind it.
-int sortedPosition(const QStringList& items, const QString& text) {
-  int position = 0;
-  while (position < items.size() &&
-         QString::compare(items.at(position), text, Qt::CaseInsensitive) <= 0) {
-    ++position;
+// The order of a sorted list: letters compare without their case; equal items keep the order
+// in which they came.
+bool sortsBefore(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// Where an item goes in a sorted list of `count` items: after every item that does not sort
+// behind it (a binary search, so a fill of n items reads O(n log n) item texts).
+template <typename TextAt>
+int sortedPosition(int count, const QString& text, TextAt textAt) {
+  int low = 0, high = count;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (sortsBefore(text, textAt(middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
   }
-  return position;
+  return low;
+}
+
+// A stable sort that takes the runs already in order as they are: a fill in the order of another
+// index (a byte order, where the capitals come first) costs a few merges, not a whole sort.
+template <typename Iterator, typename Less>
+void sortRuns(Iterator begin, Iterator end, Less less) {
+  std::vector<Iterator> runs{begin};
+  for (Iterator at = begin; at != end;) {
+    Iterator next = std::next(at);
+    if (next != end && less(*next, *at)) runs.push_back(next);
+    at = next;
+  }
+  runs.push_back(end);
+  while (runs.size() > 2) {
+    std::vector<Iterator> merged{begin};
+    for (std::size_t i = 2; i < runs.size(); i += 2) {
+      std::inplace_merge(runs[i - 2], runs[i - 1], runs[i], less);
+      merged.push_back(runs[i]);
+    }
+    if (runs.size() % 2 == 0) merged.push_back(end);
+    runs = std::move(merged);
+  }
+}
+
+QStringList textsOf(std::span<const std::string> items) {
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& bytes : items) texts << fromCp1252(untilZero(bytes));
+  return texts;
+}
+
+// A list item for the icon name; without one, in an `iconColumn` list, a blank icon that keeps
+// the icon's room, so all texts start at one x.
+QListWidgetItem* listItemFor(QListWidget* list, const QString& text, std::string_view iconName) {
+  auto* item = new QListWidgetItem(text);
+  if (!iconName.empty()) {
+    item->setIcon(iconResource(iconName));
+  } else if (list->property("iconColumn").toBool()) {
+    QPixmap blank(list->iconSize());
+    blank.fill(Qt::transparent);
+    item->setIcon(QIcon(blank));
+  }
+  return item;
+}
+
+// Puts the new texts into a combo box: at the end, or merged into its sorted items (equal
+// items after those already there, as single adds would place them), all in one go.
+void comboAddAll(QComboBox* combo, QStringList texts, bool sorted) {
+  const int count = combo->count();
+  if (sorted) sortRuns(texts.begin(), texts.end(), sortsBefore);
+  auto* items = qobject_cast<ComboItems*>(combo->model());
+  const auto insertTexts = [combo, items](int row, const QStringList& all) {
+    if (items != nullptr) {
+      items->insertTexts(row, all);
+    } else {
+      combo->insertItems(row, all);
+    }
+  };
+  if (!sorted || count == 0 || !sortsBefore(texts.front(), combo->itemText(count - 1))) {
+    insertTexts(count, texts);
+    return;
+  }
+  struct Item {
+    QString text;
+    QIcon icon;
+    int was = -1;  // the index it had, for items already there
+  };
+  std::vector<Item> old, added, merged;
+  old.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) old.push_back({combo->itemText(i), combo->itemIcon(i), i});
+  added.reserve(static_cast<std::size_t>(texts.size()));
+  for (QString& text : texts) added.push_back({std::move(text), QIcon(), -1});
+  merged.reserve(old.size() + added.size());
+  std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(merged),
+             [](const Item& a, const Item& b) { return sortsBefore(a.text, b.text); });
+  const int current = combo->currentIndex();
+  QStringList all;
+  all.reserve(static_cast<qsizetype>(merged.size()));
+  for (const Item& item : merged) all << item.text;
+  combo->clear();
+  insertTexts(0, all);
+  for (int i = 0; i < static_cast<int>(merged.size()); ++i) {
+    if (!merged[i].icon.isNull()) combo->setItemIcon(i, merged[i].icon);
+    if (merged[i].was == current && current >= 0) combo->setCurrentIndex(i);
+  }
+}
+
+// The same for a list box; its items keep their icons, the current item stays current.
+void listWidgetAddAll(QListWidget* list, const QStringList& texts, bool sorted) {
+  std::vector<QListWidgetItem*> added;
+  added.reserve(static_cast<std::size_t>(texts.size()));
+  for (const QString& text : texts) added.push_back(listItemFor(list, text, {}));
+  const int count = list->count();
+  const auto byText = [](const QListWidgetItem* a, const QListWidgetItem* b) {
+    return sortsBefore(a->text(), b->text());
+  };
+  if (sorted) sortRuns(added.begin(), added.end(), byText);
+  if (!sorted || count == 0 || added.empty() ||
+      !sortsBefore(added.front()->text(), list->item(count - 1)->text())) {
+    for (QListWidgetItem* item : added) list->addItem(item);
+    return;
+  }
+  QListWidgetItem* current = list->currentItem();
+  const bool selected = current != nullptr && current->isSelected();
+  std::vector<QListWidgetItem*> old(static_cast<std::size_t>(count));
+  for (int i = count - 1; i >= 0; --i) old[static_cast<std::size_t>(i)] = list->takeItem(i);
+  std::vector<QListWidgetItem*> merged;
+  merged.reserve(old.size() + added.size());
+  std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(merged),
+             byText);
+  for (QListWidgetItem* item : merged) list->addItem(item);
+  if (current != nullptr) {
+    list->setCurrentItem(
+        current, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+  }
 }
 
 QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
@@ -364,9 +494,8 @@ int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
   if (auto* x = qobject_cast<QComboBox*>(object)) {
     const QString editText = x->currentText();
     const bool noneChosen = x->currentIndex() < 0;
-    QStringList items;
-    for (int i = 0; i < x->count(); ++i) items << x->itemText(i);
-    const int at = sorted ? sortedPosition(items, text) : x->count();
+    const int at = sorted ? sortedPosition(x->count(), text, [x](int i) { return x->itemText(i); })
+                          : x->count();
     x->insertItem(at, iconResource(iconName), text);
     // Adding an item chooses nothing and leaves the edit text alone.
     if (noneChosen) x->setCurrentIndex(-1);
@@ -374,21 +503,30 @@ int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
     return at;
   }
   if (auto* x = qobject_cast<QListWidget*>(object)) {
-    QStringList items;
-    for (int i = 0; i < x->count(); ++i) items << x->item(i)->text();
-    const int at = sorted ? sortedPosition(items, text) : x->count();
-    auto* item = new QListWidgetItem(text);
-    if (!iconName.empty()) {
-      item->setIcon(iconResource(iconName));
-    } else if (x->property("iconColumn").toBool()) {
-      QPixmap blank(x->iconSize());
-      blank.fill(Qt::transparent);
-      item->setIcon(QIcon(blank));  // keeps the icon's room, so all texts start at one x
-    }
-    x->insertItem(at, item);
+    const int at = sorted
+                       ? sortedPosition(x->count(), text, [x](int i) { return x->item(i)->text(); })
+                       : x->count();
+    x->insertItem(at, listItemFor(x, text, iconName));
     return at;
   }
   return -1;
+}
+
+void Dialog::listAddAll(int id, std::span<const std::string> items) {
+  DialogWindow* w = state_->window;
+  QObject* object = w != nullptr ? w->first(id) : nullptr;
+  if (items.empty() || object == nullptr) return;
+  const bool sorted = object->property("sorted").toBool();
+  QSignalBlocker block(object);
+  if (auto* x = qobject_cast<QComboBox*>(object)) {
+    const QString editText = x->currentText();
+    const bool noneChosen = x->currentIndex() < 0;
+    comboAddAll(x, textsOf(items), sorted);
+    if (noneChosen) x->setCurrentIndex(-1);
+    if (x->isEditable()) x->setEditText(editText);
+    return;
+  }
+  if (auto* x = qobject_cast<QListWidget*>(object)) listWidgetAddAll(x, textsOf(items), sorted);
 }
 
 int Dialog::listCount(int id) const {

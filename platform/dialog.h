@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -152,6 +153,9 @@ class Dialog {
   void listClear(int id);
   // Adds an item (at its sorted place for `sorted` controls); returns its index or -1.
   int listAdd(int id, std::string_view bytes, std::string_view iconName = {});
+  // Adds the items as listAdd would one after the other (without icons), in one go: for long
+  // lists, whose single adds would each move the items behind them.
+  void listAddAll(int id, std::span<const std::string> items);
   int listCount(int id) const;
   int listCurrent(int id) const;
   void listSetCurrent(int id, int index);

@@ -21,6 +21,8 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 
+#include "platform/busy_run.h"
+#include "platform/combo_items.h"
 #include "platform/cp1252_input.h"
 #include "platform/data_caption.h"
 #include "platform/resources.h"
@@ -56,6 +58,32 @@ bool isEditField(const QObject* object) {
   return qobject_cast<const QLineEdit*>(object) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(object) != nullptr ||
          qobject_cast<const QTextEdit*>(object) != nullptr;
+}
+
+// What the user asks of a window: none of it reaches a procedure while long work runs.
+bool isUserRequest(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::kCommand:
+    case MessageKind::kSysClose:
+    case MessageKind::kMouseDown:
+    case MessageKind::kMouseMove:
+    case MessageKind::kMouseUp:
+    case MessageKind::kScroll:
+    case MessageKind::kInitMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A posted message arrives once no long work runs, so that no procedure is entered twice.
+void deliverWhenNotBusy(const QPointer<DialogWindow>& window, const Message& message) {
+  if (!window) return;
+  if (!busyBlocks(window)) {
+    window->deliver(message);
+    return;
+  }
+  whenNotBusy([window, message] { deliverWhenNotBusy(window, message); });
 }
 
 }  // namespace
@@ -106,6 +134,7 @@ void DialogWindow::detach() {
 
 int DialogWindow::deliver(const Message& message) {
   if (handle_ == nullptr || !proc_ || !*proc_) return 0;
+  if (isUserRequest(message.kind) && busyBlocks(this)) return 0;
   if (message.kind == MessageKind::kInit) initialised_ = true;
   if (!initialised_) return 0;  // moves and sizes while the window is being built
   // The procedure may destroy this window's handle; keep the procedure alive for the call.
@@ -123,7 +152,8 @@ void DialogWindow::deliverCommand(int id, int code) {
 
 void DialogWindow::postToProc(const Message& message) {
   QMetaObject::invokeMethod(
-      this, [this, message] { deliver(message); }, Qt::QueuedConnection);
+      this, [self = QPointer<DialogWindow>(this), message] { deliverWhenNotBusy(self, message); },
+      Qt::QueuedConnection);
 }
 
 const std::vector<QObject*>& DialogWindow::objects(int id) const {
@@ -150,6 +180,7 @@ void DialogWindow::registerControls() {
   // deletes the completers, which are among the children walked below.)
   for (QComboBox* combo : form_->findChildren<QComboBox*>()) {
     if (combo->isEditable()) combo->setCompleter(nullptr);
+    useComboItems(combo);
   }
   QList<QObject*> all = form_->findChildren<QObject*>();
   all.prepend(form_);

@@ -2,9 +2,12 @@
 // block, the engine's index, and the Info command.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "app/info_dialog.h"
 #include "app/settings_block.h"
 #include "app/tests/form_fixture.h"
+#include "platform/busy_run.h"
 
 namespace venra::app::test {
 namespace {
@@ -135,6 +139,35 @@ TEST_F(MainFormInit, MatchcodeListHoldsEveryCatalogueMatchcodeSorted) {
     form_->dialog->destroy();
     platform::processPendingMessages();
   }
+}
+
+// The list takes the matchcodes in its own order, letters without their case, whatever order
+// the walk brings them in; a walk that lasts shows the form with the wait cursor meanwhile.
+TEST_F(MainFormInit, ALongMatchcodeWalkShowsTheFormAndListsInTheListsOrder) {
+  for (const char* matchcode : {"beta", "ALT", "Kunde", "alpha", "kunde", "Zulieferer", "zeh"})
+    storeCatalogue(matchcode);
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  bool shownDuringWalk = false, waitCursor = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* matchcodes = top->findChild<QComboBox*>("matchcode199");
+      // Shown while the list is still empty: during the walk, not after it.
+      if (top->isVisible() && matchcodes != nullptr && matchcodes->count() == 0)
+        shownDuringWalk = true;
+    }
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursor = waitCursor || (cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+  });
+  watcher.start(0);
+  open();
+  watcher.stop();
+  platform::setBusyTimings(normal);
+  EXPECT_TRUE(shownDuringWalk);
+  EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(listItems(199),
+            (QStringList{"alpha", "ALT", "beta", "Kunde", "kunde", "zeh", "Zulieferer"}));
 }
 
 TEST_F(MainFormInit, CatalogueRecordsAtTheEndOfTheIndexEndTheWalkWithoutAMessage) {

@@ -13,17 +13,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/tests/form_fixture.h"
 #include "import/definieren_dialog.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/open_file.h"
+#include "testsupport/file_size_limit.h"
+#include "testsupport/posted_click.h"
 
 namespace venra::import::test {
 
@@ -31,15 +37,19 @@ using app::AddressRecord;
 using app::defaultSettings;
 using app::fixedText;
 using app::isCatalogueRecord;
+using app::kDatabaseName;
 using app::program;
 using app::programSettings;
 using app::setFieldName;
+using app::storeClose;
+using app::storeOpen;
 namespace form = app::form;
 using app::test::byId;
 using app::test::FormTest;
 using app::test::onNextModal;
 using app::test::Person;
 using app::test::press;
+using venra::test::postClick;
 
 namespace {
 
@@ -103,6 +113,38 @@ class ImportDialogTest : public FormTest {
     return lines;
   }
   std::vector<AddressRecord> addresses() { return storedRecords(); }
+  // The dialog on a file of a header line and `persons` names, its first column to Nachname.
+  void chooseFileOfPersons(int persons) {
+    std::string file = "Name\n";
+    for (int i = 0; i < persons; ++i) file += "Person" + std::to_string(i) + "\n";
+    writeFile("k.txt", file);
+    openImport();
+    choose("k.txt");
+    assign(kNachnameButton, 0);
+  }
+  // The records once the database is opened again (after the test closed it its own way).
+  int32_t countOpenedAgain() {
+    program().storeHandle = storeOpen(kDatabaseName);
+    EXPECT_GT(program().storeHandle, 0);
+    return program().storeHandle > 0 ? count() : -1;
+  }
+  // The one message of a run that ended at a line that could not be stored, and the count
+  // shown, for `stored` lines there after the run; some lines but not all of them stored.
+  static void expectStoppedAt(const platform::ScriptedMessageBoxes& boxes,
+                              const std::string& shownCount, int32_t stored, int32_t lines) {
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, lines);
+    expectOneAbortMessage(boxes, stored);
+    EXPECT_EQ(shownCount, std::to_string(stored));
+  }
+  // The one message of a run that ended at a line that could not be stored.
+  static void expectOneAbortMessage(const platform::ScriptedMessageBoxes& boxes, int stored) {
+    ASSERT_EQ(boxes.calls().size(), 1u) << "one message, not one per line";
+    EXPECT_EQ(boxes.calls()[0].text, "Import abgebrochen: Zeile " + std::to_string(stored + 1) +
+                                         " konnte nicht gespeichert werden. Importierte Zeilen: " +
+                                         std::to_string(stored));
+    EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconExclamation);
+  }
 
   ImportState state_;
   std::unique_ptr<platform::Dialog> import_;
@@ -412,6 +454,116 @@ TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnc
   EXPECT_EQ(count(), 3 + 41);
 }
 
+TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {
+  chooseFileOfPersons(50);
+  platform::ScriptedMessageBoxes boxes;
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});  // commit often
+  // The disk takes some lines' changes, then none: every later write fails.
+  engine::engine().seam.freezeAfter = engine::engine().seam.changes + 200;
+  clickImport(kStart);
+  platform::setBusyTimings(normal);
+  const std::string added = text(kRecordsAdded);
+  // The database as a process stopped at that moment leaves it, opened again with room.
+  btClose(program().storeHandle);
+  engine::engine().seam.freezeAfter = -1;
+  const int32_t stored = countOpenedAgain();
+  expectStoppedAt(boxes, added, stored, 51);
+  const std::vector<AddressRecord> all = addresses();
+  // Those stored are the first lines of the file.
+  std::vector<std::string> names, expected = {"Name"};
+  for (const AddressRecord& r : all) names.push_back(std::string(fixedText(r.Nachname)));
+  for (int32_t i = 0; i + 1 < stored; ++i) expected.push_back("Person" + std::to_string(i));
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+// The same on a real limit: the data file may not grow much past what it holds.
+TEST_F(ImportDialogTest, AFileSizeLimitEndsTheRunWithOneMessage) {
+  chooseFileOfPersons(3000);
+  platform::ScriptedMessageBoxes boxes;
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), normal.progressAfter});
+  {
+    venra::test::FileSizeLimit limit(std::filesystem::file_size("adrdaten.dt") + 200 * 1024);
+    clickImport(kStart);
+  }
+  platform::setBusyTimings(normal);
+  const std::string added = text(kRecordsAdded);
+  // Opened again, the database holds the lines the message counts.
+  storeClose(program().storeHandle);
+  expectStoppedAt(boxes, added, countOpenedAgain(), 3001);
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// While the lines are added the window repaints with the count moving, the wait cursor shows,
+// the progress shows, and nothing the user does in the meantime acts.
+TEST_F(ImportDialogTest, TheWindowStaysAliveAndTakesNoCommandWhileTheRunWorks) {
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  chooseFileOfPersons(300);
+  platform::Dialog& d = *import_;
+  QWidget* birthday = d.control(kFirstTarget + 3);
+  QWidget* open = d.control(kOpen);
+  PaintCounter painted;
+  d.control(kRecordsAdded)->installEventFilter(&painted);
+
+  std::vector<std::string> seen;
+  int paintsSeen = 0, waitCursors = 0, progressShown = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    const std::string now = text(kRecordsAdded);
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+    paintsSeen = painted.paints;
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursors += cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    auto* bar = d.widget()->findChild<QWidget*>(platform::kBusyProgressName);
+    progressShown += bar != nullptr && bar->isVisible();
+    if (seen.size() == 3) {  // the user clicks and types while the run works
+      postClick(birthday);
+      postClick(open);
+      press(d.widget(), kFirstTarget + 4);
+      QCoreApplication::postEvent(d.control(kFirstTarget + 5),
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+    }
+  });
+  watcher.start(0);
+  {
+    platform::ScriptedOpenFile files(
+        [](const platform::OpenFileRequest&) { return std::optional<std::string>(); });
+    clickImport(kStart);
+    watcher.stop();
+    platform::processPendingMessages();
+    EXPECT_TRUE(files.requests().empty());
+  }
+  platform::setBusyTimings(normal);
+
+  EXPECT_EQ(count(), 301);
+  EXPECT_EQ(text(kRecordsAdded), "301");
+  ASSERT_GE(seen.size(), 4u) << "the count moves while the run works";
+  EXPECT_GT(std::stoi(seen[1]), 0);
+  EXPECT_LT(std::stoi(seen[seen.size() - 2]), 301);
+  EXPECT_GE(paintsSeen, 3);
+  EXPECT_GT(waitCursors, 0);
+  EXPECT_GT(progressShown, 0);
+  EXPECT_EQ(d.widget()->findChild<QWidget*>(platform::kBusyProgressName), nullptr);
+  for (int target : {3, 4, 5}) EXPECT_FALSE(d.isChecked(kFirstTarget + target)) << target;
+  EXPECT_TRUE(d.isChecked(kNachnameButton));
+
+  postClick(birthday);  // after the run, the same click acts
+  platform::processPendingMessages();
+  EXPECT_TRUE(d.isChecked(kFirstTarget + 3));
+}
+
 TEST_F(ImportDialogTest, HelpOpensItsSectionAndTheCloseBoxEndsTheDialog) {
   platform::ScriptedHelp help;
   int result = 0;
@@ -509,7 +661,9 @@ TEST_F(ImportDialogTest, TheCharacterSetAndTheSeparatorCanBeChosen) {
 }
 
 TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReported) {
-  writeFile("t.txt", "Meier;Anna\n\xc5\x81ukasz;Ewa\n\xc5\x9e" "ahin;\xf0\x9f\x98\x80\n");
+  writeFile("t.txt",
+            "Meier;Anna\n\xc5\x81ukasz;Ewa\n\xc5\x9e"
+            "ahin;\xf0\x9f\x98\x80\n");
   platform::Dialog& d = openImport();
   choose("t.txt", true);
   EXPECT_FALSE(d.isChecked(kNamesInFirstLine));  // names, and no line with digits
@@ -527,7 +681,9 @@ TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReporte
   const std::vector<AddressRecord> all = addresses();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(fixedText(all[2].Nachname), "\xbfukasz");
-  EXPECT_EQ(fixedText(all[1].Nachname), "\xbf" "ahin");
+  EXPECT_EQ(fixedText(all[1].Nachname),
+            "\xbf"
+            "ahin");
   EXPECT_EQ(fixedText(all[1].Vorname), "\xbf");
 }
 

@@ -18,19 +18,21 @@ namespace {
 
 enum Target { kMatchcode = 0, kNachname = 1, kVorname = 2, kPlz = 5, kOrt = 6, kAnrede = 16 };
 
-struct ImportOutcome {
+struct ImportTrace {
   std::vector<AddressRecord> added;
   std::vector<bool> lastLine;
   std::vector<int64_t> counts;
   int questions = 0;
   AddressRecord buffer{};
   std::size_t lastValues = 0;
+  ImportOutcome outcome;
 };
 
 // Runs the import over text; the field-count question is answered by `abort` in turn (then No).
-ImportOutcome runImport(const std::string& text, const ImportMapping& mapping,
-                        std::size_t fieldCount, std::vector<bool> abort = {}) {
-  ImportOutcome run;
+// The add of line number failAt (from 1) fails, when given.
+ImportTrace runImport(const std::string& text, const ImportMapping& mapping, std::size_t fieldCount,
+                      std::vector<bool> abort = {}, int failAt = 0) {
+  ImportTrace run;
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   ImportTextReader reader(source);
   ImportRunHooks hooks;
@@ -38,12 +40,16 @@ ImportOutcome runImport(const std::string& text, const ImportMapping& mapping,
     const std::size_t asked = static_cast<std::size_t>(run.questions++);
     return asked < abort.size() && abort[asked];
   };
+  int line = 0;
   hooks.add = [&](const AddressRecord& r, bool last) {
+    if (++line == failAt) return false;
     run.added.push_back(r);
     run.lastLine.push_back(last);
+    return true;
   };
   hooks.counted = [&](int64_t n) { run.counts.push_back(n); };
-  run.lastValues = importLines(reader, mapping, fieldCount, run.buffer, hooks);
+  run.outcome = importLines(reader, mapping, fieldCount, run.buffer, hooks);
+  run.lastValues = run.outcome.lastValues;
   return run;
 }
 
@@ -62,7 +68,7 @@ ImportMapping nameMapping() {
 std::string field(const AddressRecord& r, int n) { return std::string(fieldText(r, n)); }
 
 TEST(ImportRun, OneRecordPerLineFromTheFirstLineOn) {
-  const ImportOutcome run =
+  const ImportTrace run =
       runImport("Name;Vorname;Ort\nMeier;Anna;Bonn\r\nSchulz;Otto;Köln\n", nameMapping(), 3);
   ASSERT_EQ(run.added.size(), 3u);
   EXPECT_EQ(field(run.added[0], kNachname), "Name");  // the first line is imported too
@@ -80,7 +86,7 @@ TEST(ImportRun, OneRecordPerLineFromTheFirstLineOn) {
 }
 
 TEST(ImportRun, ALastLineWithoutLineFeedIsImported) {
-  const ImportOutcome run = runImport("Name;Vorname;Ort\nMeier;Anna;Bonn", nameMapping(), 3);
+  const ImportTrace run = runImport("Name;Vorname;Ort\nMeier;Anna;Bonn", nameMapping(), 3);
   ASSERT_EQ(run.added.size(), 2u);
   EXPECT_EQ(field(run.added[1], kOrt), "Bonn");
   EXPECT_TRUE(run.lastLine[1]);
@@ -89,7 +95,7 @@ TEST(ImportRun, ALastLineWithoutLineFeedIsImported) {
 TEST(ImportRun, AnEmptyLineAsksAndNoKeepsOnlyThePresets) {
   ImportMapping m = nameMapping();
   m.presets[kAnrede] = "Herrn";  // a fixed text, no column
-  const ImportOutcome no = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3);
+  const ImportTrace no = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3);
   EXPECT_EQ(no.questions, 1);
   ASSERT_EQ(no.added.size(), 3u);
   EXPECT_EQ(field(no.added[1], kNachname), "");        // column 0 brought an empty value
@@ -97,14 +103,28 @@ TEST(ImportRun, AnEmptyLineAsksAndNoKeepsOnlyThePresets) {
   EXPECT_EQ(field(no.added[1], kAnrede), "Herrn");
   for (const AddressRecord& r : no.added) EXPECT_EQ(field(r, kAnrede), "Herrn");
 
-  const ImportOutcome yes = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3, {true});
+  const ImportTrace yes = runImport("Name;Vorname;Ort\n\nMeier;Anna;Bonn\n", m, 3, {true});
   EXPECT_EQ(yes.added.size(), 1u);  // the run ends; the odd line is not added
   EXPECT_EQ(yes.counts, (std::vector<int64_t>{1}));
 }
 
+TEST(ImportRun, ALineThatCannotBeStoredEndsTheRun) {
+  const std::string text = "Name;Vorname;Ort\nMeier;Anna;Bonn\nSchulz;Otto;Ulm\nRoth;Eva;Hof\n";
+  const ImportTrace run = runImport(text, nameMapping(), 3, {}, 3);
+  ASSERT_EQ(run.added.size(), 2u);  // the lines before stay, nothing is tried after it
+  EXPECT_EQ(run.counts, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(run.outcome.added, 2);
+  EXPECT_TRUE(run.outcome.storeFailed);
+  EXPECT_EQ(field(run.buffer, kNachname), "Schulz");  // the buffer holds the line that failed
+
+  const ImportTrace whole = runImport(text, nameMapping(), 3);
+  EXPECT_EQ(whole.outcome.added, 4);
+  EXPECT_FALSE(whole.outcome.storeFailed);
+}
+
 TEST(ImportRun, ALongerLineEndsAfterItsFirstExtraValue) {
   // The second line has two values too many: it stops after "x", and "y" begins a line.
-  const ImportOutcome run = runImport(
+  const ImportTrace run = runImport(
       "A;B\n1;2;x;y\n3;4\n",
       [] {
         ImportMapping m;
@@ -126,7 +146,7 @@ TEST(ImportRun, ValuesAreCutToTheirFieldAndTheLaterColumnWins) {
   m.columns[1] = kMatchcode;
   m.columns[2] = kMatchcode;
   const std::string forty(40, 'm');
-  const ImportOutcome run =
+  const ImportTrace run =
       runImport("123456789012;" + forty + ";" + std::string("Z\0Q", 3) + "\n", m, 3);
   ASSERT_EQ(run.added.size(), 1u);
   EXPECT_EQ(field(run.added[0], kPlz), "12345678");
@@ -136,7 +156,7 @@ TEST(ImportRun, ValuesAreCutToTheirFieldAndTheLaterColumnWins) {
 
   ImportMapping one;
   one.columns[0] = kNachname;
-  const ImportOutcome cut = runImport(forty + "\n", one, 1);
+  const ImportTrace cut = runImport(forty + "\n", one, 1);
   EXPECT_EQ(field(cut.added[0], kNachname), std::string(39, 'm'));
 }
 
@@ -145,7 +165,7 @@ TEST(ImportRun, AValueOverFortyCharactersSplitsAndRaisesTheQuestion) {
   m.columns[0] = kNachname;
   m.columns[1] = kOrt;
   // 45 characters: the 41st byte is dropped and the rest becomes a value of its own.
-  const ImportOutcome run = runImport("Name;Ort\n" + std::string(40, 'n') + "_rest;Bonn\n", m, 2);
+  const ImportTrace run = runImport("Name;Ort\n" + std::string(40, 'n') + "_rest;Bonn\n", m, 2);
   EXPECT_EQ(run.questions, 1);
   ASSERT_EQ(run.added.size(), 2u);
   EXPECT_EQ(field(run.added[1], kNachname), std::string(39, 'n'));
@@ -157,14 +177,14 @@ TEST(ImportRun, ColumnsAfterThe18thAreNeverStored) {
   for (int i = 0; i < 20; ++i) line += "v" + std::to_string(i) + (i < 19 ? ";" : "\n");
   ImportMapping m;
   m.columns[17] = kOrt;
-  const ImportOutcome run = runImport(line, m, 20);
+  const ImportTrace run = runImport(line, m, 20);
   ASSERT_EQ(run.added.size(), 1u);
   EXPECT_EQ(field(run.added[0], kOrt), "v17");
   EXPECT_EQ(run.lastValues, 20u);
 }
 
 TEST(ImportRun, AnEmptyFileAddsNothing) {
-  const ImportOutcome run = runImport("", nameMapping(), 3);
+  const ImportTrace run = runImport("", nameMapping(), 3);
   EXPECT_TRUE(run.added.empty());
   EXPECT_TRUE(run.counts.empty());
 }

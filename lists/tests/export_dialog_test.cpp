@@ -7,16 +7,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/tests/form_fixture.h"
+#include "engine/bt_durability.h"
 #include "lists/export_layout.h"
+#include "platform/busy_run.h"
 #include "platform/help.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/posted_click.h"
 
 namespace venra::lists::test {
 
@@ -302,6 +308,61 @@ TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt)
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// While the records are written and read back the window repaints, the wait cursor and the
+// progress show, the control list grows, and a click or a command in the meantime does nothing.
+TEST_F(ExportDialogTest, TheWindowStaysAliveAndTakesNoCommandWhileTheExportWorks) {
+  btDurability(program().storeHandle, kDurabilityProcessSafe);  // quick stores, no fsync
+  for (int i = 0; i < 700; ++i) store({"K", "Name" + std::to_string(1000 + i), "Vorname", "", ""});
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  struct Seen {
+    int paints = 0, waitCursors = 0, progressShown = 0;
+    std::vector<int> listed;
+    bool stillOpen = false;
+  } seen;
+  exportWith([&seen](QWidget* d) {
+    struct PaintCounter : QObject {
+      int* paints;
+      explicit PaintCounter(int* p) : paints(p) {}
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++*paints;
+        return false;
+      }
+    } counter(&seen.paints);
+    d->installEventFilter(&counter);
+    for (QWidget* child : d->findChildren<QWidget*>()) child->installEventFilter(&counter);
+    QWidget* close = byId<QWidget>(d, kExportClose);
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      const int listed = combo(d, kExportControlList)->count();
+      if (seen.listed.empty() || seen.listed.back() != listed) seen.listed.push_back(listed);
+      const QCursor* cursor = QApplication::overrideCursor();
+      seen.waitCursors += cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+      auto* bar = d->findChild<QWidget*>(platform::kBusyProgressName);
+      seen.progressShown += bar != nullptr && bar->isVisible();
+      // The user closes the dialog and asks for the other export while this one works.
+      venra::test::postClick(close);
+      press(d, kExportSelfDefined);
+    });
+    watcher.start(0);
+    press(d, kExportWordProcessor);
+    watcher.stop();
+    d->removeEventFilter(&counter);
+    seen.stillOpen = d->isVisible();
+    press(d, kExportClose);
+  });
+  platform::setBusyTimings(normal);
+
+  EXPECT_TRUE(seen.stillOpen);
+  const std::string file = exported();
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 701);  // the header and every record
+  EXPECT_EQ(file.substr(0, 10), "Matchcode;");  // the word processor's export, not the other
+  EXPECT_GE(seen.listed.size(), 3u) << "the control list grows while it is read back";
+  EXPECT_GE(seen.paints, 3);
+  EXPECT_GT(seen.waitCursors, 0);
+  EXPECT_GT(seen.progressShown, 0);
+}
+
 TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilters) {
   storeAddresses();
   AddressRecord special = recordOf({"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "01067", ""});
@@ -329,7 +390,8 @@ TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilte
   const std::string adam = "A;;Adam;Eva;;;52062;;;;;;;;;;\r\n";
   const std::string meier = "KUNDE;;Meier;Anna;;;10115;;;;;;;;;;\r\n";
   const std::string mueller =
-      "KUNDE;;\"M\xc3\xbcller; Sohn\";J\xc3\xbcrgen;;;01067;K\xc3\xb6ln;\"say \"\"hi\"\"\";;;;;;;;\r\n";
+      "KUNDE;;\"M\xc3\xbcller; Sohn\";J\xc3\xbcrgen;;;01067;K\xc3\xb6ln;\"say "
+      "\"\"hi\"\"\";;;;;;;;\r\n";
   const std::string zorn = "Z;;zorn;Zoe;;;;;;;;;;;;;\r\n";
   EXPECT_EQ(all, "\xef\xbb\xbf" + header + adam + meier + mueller + zorn);
   EXPECT_EQ(filtered, "\xef\xbb\xbf" + header + meier + mueller);

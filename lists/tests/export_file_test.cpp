@@ -74,6 +74,39 @@ TEST(ExportFile, CreatedAnewAndReadBackInPieces) {
   EXPECT_TRUE(readControlList("/dev/zero").empty());  // only regular files are read back
 }
 
+TEST(ExportFile, ABufferedSinkHandsOnLargePiecesAndTellsAFailedOne) {
+  struct Counting : StringSink {
+    int writes = 0;
+    bool fail = false;
+    bool write(std::string_view bytes) override {
+      ++writes;
+      return !fail && StringSink::write(bytes);
+    }
+  } target;
+  BufferedSink buffered(target);
+  const std::string line(100, 'x');
+  std::string all;
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(buffered.write(line));
+    all += line;
+  }
+  ASSERT_TRUE(buffered.flush());
+  EXPECT_EQ(target.bytes(), all);
+  EXPECT_EQ(target.writes, static_cast<int>(all.size() / BufferedSink::kPiece) + 1);
+
+  target.fail = true;
+  bool refused = false;
+  for (int i = 0; i < 2000 && !refused; ++i) refused = !buffered.write(line);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(buffered.write("x"));  // once failed, it stays failed
+  EXPECT_FALSE(buffered.flush());
+
+  FileSink full("/dev/full");
+  BufferedSink onFull(full);
+  EXPECT_TRUE(onFull.write("Meier\r\n"));
+  EXPECT_FALSE(onFull.flush());
+}
+
 TEST(ExportFile, AFileThatCannotBeCreatedOrWrittenSaysSo) {
   venra::test::TempDir dir;
   FileSink none("no/such/dir/adressen.txt");

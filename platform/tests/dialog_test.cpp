@@ -339,6 +339,71 @@ TEST_F(DialogKit, SortedComboKeepsItsEditTextAndOrder) {
             "er");
 }
 
+// Adding many items at once gives what adding them one by one gives: the same order (equal
+// items in the order they came, after those already there), the same choice and edit text.
+TEST_F(DialogKit, AddingAllAtOnceEqualsAddingOneByOne) {
+  using Items = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    Items before, added;
+  } cases[] = {
+      {"into an empty list", {}, {"beta", "Alpha", "alpha", "ALPHA", "gamma", "\xC4rger", ""}},
+      {"behind the items there", {"abel", "Meier"}, {"meier", "Zander", "Zorn"}},
+      {"among the items there", {"Berg", "meier", "Ypsilon"}, {"MEIER", "anton", "Berg", "zeh"}},
+      {"in many runs", {}, {"d", "C", "b", "A", "e", "a", "B", "c", "a"}},
+      {"nothing", {"eins"}, {}},
+  };
+  auto* list = qobject_cast<QListWidget*>(dialog->control(95));
+  auto itemsOf = [this](int id) {
+    Items items;
+    for (int i = 0; i < dialog->listCount(id); ++i) items.push_back(dialog->listItemText(id, i));
+    return items;
+  };
+  for (const Case& c : cases) {
+    for (bool sorted : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (sorted ? ", sorted" : ", unsorted"));
+      list->setProperty("sorted", sorted);
+      dialog->control(199)->setProperty("sorted", sorted);
+      struct Outcome {
+        Items combo, lines;
+        int comboCurrent, lineCurrent;
+        std::string editText;
+        bool operator==(const Outcome&) const = default;
+      };
+      auto fill = [&](bool atOnce) {
+        for (int id : {199, 95}) {
+          dialog->listClear(id);
+          for (const std::string& item : c.before) dialog->listAdd(id, item);
+        }
+        dialog->setText(199, "getippt");
+        if (!c.before.empty()) dialog->listSetCurrent(95, 0);  // the first line chosen
+        for (int id : {199, 95}) {
+          if (atOnce) {
+            dialog->listAddAll(id, c.added);
+          } else {
+            for (const std::string& item : c.added) dialog->listAdd(id, item);
+          }
+        }
+        return Outcome{itemsOf(199), itemsOf(95), dialog->listCurrent(199), dialog->listCurrent(95),
+                       dialog->getText(199, 39)};
+      };
+      const Outcome single = fill(false);
+      const Outcome all = fill(true);
+      EXPECT_EQ(all.combo, single.combo);
+      EXPECT_EQ(all.lines, single.lines);
+      EXPECT_EQ(all.comboCurrent, single.comboCurrent);
+      EXPECT_EQ(all.lineCurrent, single.lineCurrent);
+      EXPECT_EQ(all.editText, "getippt");
+      if (!c.before.empty()) {
+        EXPECT_EQ(dialog->listItemText(95, all.lineCurrent), c.before[0]);
+      }
+      for (int i = 0; i < list->count(); ++i) EXPECT_FALSE(list->item(i)->icon().isNull()) << i;
+    }
+  }
+  list->setProperty("sorted", false);
+  dialog->control(199)->setProperty("sorted", true);
+}
+
 TEST_F(DialogKit, ListBoxSelectionAndDoubleClick) {
   dialog->listAdd(95, "Meier / Anna / ", "bnotiz");
   dialog->listAdd(95, "Schulz / Bernd / ");
