@@ -39,7 +39,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 19> kCommands = {{
+constexpr std::array<Command, 20> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -54,6 +54,7 @@ constexpr std::array<Command, 19> kCommands = {{
     {form::kVcardExportShown, openVcardExportShown},
     {form::kVcardExportAll, openVcardExportAll},
     {form::kVcardImport, openVcardImport},
+    {form::kSync, openSync},
     {form::kNote, openNote},
     {form::kCopy, copyFields},
     {form::kCopySelection, chooseCopyFields},

@@ -77,4 +77,8 @@ void openVcardImport(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.vcardImport, keepShownRecord(form));
 }
 
+void openSync(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
+}
+
 }  // namespace venra::app

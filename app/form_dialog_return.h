@@ -1,8 +1,8 @@
 #pragma once
-// List 247, export 500 and import 93, and the dialog return after them: the record buffer and
-// the store's current record are brought back to the record that the form shows, unless the
-// dialog showed a record of its own. So a following save stores the shown record with its own
-// note and picture flag, and a following delete removes it.
+// List 247, export 500, import 93 and synchronisation 94, and the dialog return after them: the
+// record buffer and the store's current record are brought back to the record that the form
+// shows, unless the dialog showed a record of its own. So a following save stores the shown
+// record with its own note and picture flag, and a following delete removes it.
 
 #include <cstdint>
 
@@ -32,5 +32,7 @@ void openImport(MainForm& form);
 void openVcardExportShown(MainForm& form);
 void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
+// 94.
+void openSync(MainForm& form);
 
 }  // namespace venra::app

@@ -36,6 +36,7 @@ inline constexpr int kExport = 500;                // "Steuerdatei"
 inline constexpr int kCopy = 352;                  // "&Kopieren"
 inline constexpr int kHelp = dialog_ids::kHelp;    // help index
 inline constexpr int kImport = 93;                 // "Import"
+inline constexpr int kSync = 94;                   // "Synchronisieren …"
 inline constexpr int kInfo = 101;                  // "Info"
 inline constexpr int kExit = 108;                  // "&Beenden"
 inline constexpr int kClose = dialog_ids::kClose;  // posted by the form's close box

@@ -1,8 +1,10 @@
 #pragma once
 // The dialogs the main form opens that move the store's current record and read other records
-// into the record buffer: the record list, the export, the import and the vCard exchange. The program wires them
-// where they live; one left empty is not opened.
+// into the record buffer: the record list, the export, the import, the vCard exchange and the
+// synchronisation; and what the synchronisation is told before the form deletes a record. The
+// program wires them where they live; one left empty is not opened.
 
+#include <cstdint>
 #include <functional>
 
 namespace venra::app {
@@ -20,6 +22,10 @@ struct StoreDialogs {
   StoreDialog vcardExportShown;
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
+  StoreDialog sync;          // "SYNCHRONISIEREN", command 94
+  // Told the number of a record the form is about to delete, before it is deleted (the
+  // synchronisation notes the deletion for the server).
+  std::function<void(int32_t recordNumber)> beforeDelete;
 };
 
 }  // namespace venra::app

@@ -1,6 +1,6 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
-// the folders above it (the record list, the export, the import, the vCard exchange), which it
-// cannot know itself.
+// the folders above it (the record list, the export, the import, the vCard exchange, the
+// synchronisation), which it cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
@@ -10,6 +10,8 @@
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
 #include "platform/toolkit_language.h"
+#include "sync/sync_dialog.h"
+#include "sync/sync_state.h"
 
 int main(int argc, char** argv) {
   btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
@@ -23,5 +25,7 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportShown = venra::exchange::exportShownVcard;
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
+  options.dialogs.sync = venra::sync::runSyncDialog;
+  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
   return venra::app::runVenra(options);
 }

@@ -24,6 +24,9 @@ using app::kAddressFieldCount;
 using app::kAddressFields;
 using app::SettingsBlock;
 
+// The address record and the settings block live in the application's namespace.
+using namespace app;
+
 enum class VcardVersion { k30, k40 };
 
 // An encoded picture: PNG when we write one; whatever the card held when we read one.

@@ -125,6 +125,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {93, "Import"},
                                                {-1, "vCard exportieren …"},
                                                {512, "vCard importieren …"},
+                                               {94, "Synchronisieren …"},
                                                {101, "Info"},
                                                {108, "&Beenden"}}));
   QMenu* vcards = top[0]->menu()->actions()[5]->menu();

@@ -1,0 +1,11 @@
+#pragma once
+// The record pictures follow what a run does to the records: a deleted record's picture file
+// goes, a conflict's kept local version gets a copy of the picture.
+
+#include "sync/sync_run.h"
+
+namespace venra::sync {
+
+void keepPicturesInStep(SyncHooks& hooks);
+
+}  // namespace venra::sync

@@ -1,0 +1,71 @@
+#include "sync/sync_settings.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace venra::sync {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxValue = 4096;
+
+struct Key {
+  const char* name;
+  std::string SyncSettings::*value;
+};
+constexpr std::array<Key, 4> kKeys = {{
+    {"address", &SyncSettings::address},
+    {"user", &SyncSettings::user},
+    {"lastRun", &SyncSettings::lastRun},
+    {"lastResult", &SyncSettings::lastResult},
+}};
+
+std::string oneLine(const std::string& s) {
+  std::string out;
+  for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
+  return out.substr(0, kMaxValue);
+}
+
+}  // namespace
+
+std::string syncSettingsPathFor(const std::string& settingsPath) {
+  std::size_t dot = settingsPath.rfind('.');
+  std::size_t slash = settingsPath.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return settingsPath + ".sync";
+  return settingsPath.substr(0, dot) + ".sync";
+}
+
+SyncSettings readSyncSettings(const std::string& path) {
+  SyncSettings settings;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return settings;
+  std::string text(kMaxFileBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    for (const Key& key : kKeys) {
+      if (line.compare(0, eq, key.name) == 0 && eq == std::string(key.name).size())
+        settings.*key.value = line.substr(eq + 1, kMaxValue);
+    }
+  }
+  return settings;
+}
+
+bool writeSyncSettings(const SyncSettings& settings, const std::string& path) {
+  std::string temp = path + ".neu";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    for (const Key& key : kKeys) out << key.name << '=' << oneLine(settings.*key.value) << '\n';
+    if (!out.flush()) return false;
+  }
+  return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace venra::sync

@@ -1,0 +1,80 @@
+#pragma once
+// The synchronisation's memory of the last run, a database of the record store engine beside
+// the address database (base name `adrsync`). One entry per synchronised contact:
+//
+//   offset size  field
+//        0   40  key, zero-terminated: "L" + record number (10 digits) for a contact linked to
+//                an address record; "T" + record number + ":" + href hash for a record deleted
+//                here whose deletion has not reached the server yet; "P" + href hash for a
+//                server contact being added here; "!" for the one entry of the whole database
+//       40    8  content hash of the record at the last sync, little-endian
+//       48    4  record number, little-endian (0 while not known)
+//       52  256  the contact's UID
+//      308  512  the resource path (href) on the server; "!": the collection's address
+//      820  512  the server's ETag; "": not uploaded yet; "!": the last sync token
+//
+// Every change is committed (btSync) before the step it prepares is carried out, so a run that
+// stops anywhere leaves a state the next run can finish from.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace venra::sync {
+
+inline constexpr const char* kSyncDatabaseName = "adrsync";
+
+enum class EntryKind : char { kLive = 'L', kTombstone = 'T', kPendingAdd = 'P', kMeta = '!' };
+
+struct SyncEntry {
+  EntryKind kind = EntryKind::kLive;
+  int32_t recordNumber = 0;
+  uint64_t hash = 0;
+  std::string uid;
+  std::string href;  // kMeta: the collection's address
+  std::string etag;  // kMeta: the sync token
+};
+
+inline constexpr std::size_t kUidBytes = 256;
+inline constexpr std::size_t kHrefBytes = 512;
+inline constexpr std::size_t kEtagBytes = 512;
+
+// The entry's key as stored.
+std::string entryKey(const SyncEntry& entry);
+// Encoded entries are kSyncRecordSize bytes; decoding refuses a record whose key is unknown.
+inline constexpr std::size_t kSyncRecordSize = 40 + 8 + 4 + kUidBytes + kHrefBytes + kEtagBytes;
+std::vector<uint8_t> encodeEntry(const SyncEntry& entry);
+std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& bytes);
+
+// The open state database; closed when this goes.
+class SyncState {
+ public:
+  // Opens the database in the working folder, creating it when create is set and it is missing.
+  // Nothing (with error set) when it cannot be opened.
+  static std::optional<SyncState> open(bool create, std::string& error);
+  SyncState(SyncState&& other) noexcept;
+  SyncState& operator=(SyncState&&) = delete;
+  ~SyncState();
+
+  std::vector<SyncEntry> loadAll();
+  // Inserts or replaces the entry of the same key. False on an engine failure.
+  bool put(const SyncEntry& entry);
+  bool remove(const SyncEntry& entry);
+  // The stored entry with the key of `keyed`, if any.
+  std::optional<SyncEntry> get(const SyncEntry& keyed);
+  // Makes the changes so far durable.
+  bool commit();
+  std::string error() const;
+
+ private:
+  explicit SyncState(int16_t handle) : handle_(handle) {}
+  int16_t handle_ = 0;
+};
+
+// Before the address book deletes record `recordNumber`: its link (if any) becomes a deletion
+// for the server, committed. Nothing happens without a state database. False when the state
+// could not be written.
+bool noteLocalDelete(int32_t recordNumber);
+
+}  // namespace venra::sync

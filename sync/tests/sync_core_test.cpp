@@ -1,0 +1,195 @@
+// The synchronisation's parts without a server: contact codec, multistatus reader, URLs,
+// state records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sync/contact_codec.h"
+#include "sync/content_hash.h"
+#include "sync/multistatus.h"
+#include "sync/sync_state.h"
+#include "sync/url.h"
+#include "testsupport/temp_dir.h"
+
+namespace venra::sync {
+namespace {
+
+void set(app::AddressRecord& r, int field, const char* text) {
+  std::memset(app::fieldBytes(r, field), 0, app::kAddressFields[field].size);
+  std::memcpy(app::fieldBytes(r, field), text, std::strlen(text));
+}
+
+app::AddressRecord fullRecord() {
+  app::AddressRecord r{};
+  const char* values[app::kAddressFieldCount] = {"KUNDE",
+                                                 "M\374ller-L\374denscheid",
+                                                 "Hans;Peter",
+                                                 "01.02.1970",
+                                                 "Hauptstr. 1, Hof",
+                                                 "12345",
+                                                 "K\xf6ln",
+                                                 "0221 1",
+                                                 "0221 2",
+                                                 "btx",
+                                                 "0221 4",
+                                                 "Beruf\\x",
+                                                 "Abt.",
+                                                 "Bank",
+                                                 "370",
+                                                 "12",
+                                                 "Herrn"};
+  for (int n = 0; n < app::kAddressFieldCount; ++n) set(r, n, values[n]);
+  const char* note =
+      "Zeile 1\r\nZeile 2 \x80 und ein sehr langer Text, der gefaltet werden "
+      "muss, weil er l\xe4nger als 75 Oktette ist.";
+  std::memcpy(r.Notiz, note, std::strlen(note));
+  app::buildNameKey(r);
+  return r;
+}
+
+const exchange::FieldLabels kLabels = exchange::fieldLabelsOf(app::defaultSettings());
+
+TEST(ContactCodec, ARecordComesBackFieldForField) {
+  app::AddressRecord r = fullRecord();
+  std::string card = encodeContact(r, "uid-1", kLabels);
+  for (std::size_t start = 0, end; (end = card.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    EXPECT_LE(end - start, 75u) << card.substr(start, end - start);
+  }
+  std::optional<SyncContact> back = decodeContact(card, kLabels);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->uid, "uid-1");
+  for (int n = 0; n < app::kAddressFieldCount; ++n)
+    EXPECT_EQ(app::fieldText(back->record, n), app::fieldText(r, n)) << n;
+  EXPECT_EQ(contentHash(back->record), contentHash(r));
+  EXPECT_NE(card.find("K\xc3\xb6ln"), std::string::npos);  // UTF-8 on the wire
+}
+
+TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
+  std::string longName(300, 'x');
+  std::optional<SyncContact> c =
+      decodeContact("BEGIN:VCARD\nVERSION:3.0\nN:" + longName +
+                        ";Anna\nTEL;TYPE=CELL:1\nTEL:2\n"
+                        "item1.ADR;TYPE=home:;;Weg 2;Ort \xc5\x81\xc3\xb3"
+                        "d\xc5\xba;;99;\nEND:VCARD\n",
+                    kLabels);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(app::fieldText(c->record, 1).size(), 39u);
+  EXPECT_EQ(app::fieldText(c->record, 7), "2");
+  EXPECT_EQ(app::fieldText(c->record, 6),
+            "Ort \xbf\xf3"
+            "d\xbf");  // the mapping's stand-in
+  std::optional<SyncContact> question =
+      decodeContact("BEGIN:VCARD\nVERSION:4.0\nN:?Frage;Fritz\nEND:VCARD\n", kLabels);
+  ASSERT_TRUE(question);
+  EXPECT_FALSE(app::isCatalogueRecord(question->record));
+  EXPECT_EQ(app::fieldText(question->record, 1), " ?Frage");
+  for (const char* garbage : {"", "BEGIN:VCARD", "hello", "END:VCARD\nBEGIN:VCARD\n"}) {
+    EXPECT_FALSE(decodeContact(garbage, kLabels)) << garbage;
+  }
+}
+
+TEST(ContactCodec, ThePhotoOfACardGoesOutAgain) {
+  std::optional<SyncContact> c = decodeContact(
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Foto;Fritz;;;\r\nPHOTO:data:image/png;base64,iVBORw0KGgo"
+      "AAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n"
+      "END:VCARD\r\n",
+      kLabels);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->picture);
+  EXPECT_EQ(c->picture->mediaType, "image/png");
+  std::string card = encodeContact(c->record, "u", kLabels, c->picture);
+  EXPECT_NE(card.find("PHOTO"), std::string::npos) << card;
+}
+
+TEST(Multistatus, ReadsListingsAndDiscoveryAnswers) {
+  MultistatusResult r = readMultistatus(
+      "<?xml version='1.0'?><d:multistatus xmlns:d=\"DAV:\" "
+      "xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><d:response><d:href>/a/b/</d:href>"
+      "<d:propstat><d:prop><d:resourcetype><d:collection/><C:addressbook/></d:resourcetype>"
+      "<d:supported-report-set><d:supported-report><d:report><d:sync-collection/></d:report>"
+      "</d:supported-report></d:supported-report-set></d:prop><d:status>HTTP/1.1 200 OK"
+      "</d:status></d:propstat></d:response><d:response><d:href>/a/b/x.vcf</d:href>"
+      "<d:propstat><d:prop><d:getetag>\"e&amp;1\"</d:getetag><C:address-data><![CDATA[BEGIN:"
+      "VCARD]]></C:address-data></d:prop></d:propstat></d:response><d:response><d:href>/a/b/y"
+      ".vcf</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>"
+      "<d:sync-token>tok</d:sync-token></d:multistatus>");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.value.responses.size(), 3u);
+  EXPECT_TRUE(r.value.responses[0].isAddressBook);
+  EXPECT_TRUE(r.value.responses[0].offersSyncCollection);
+  EXPECT_EQ(r.value.responses[1].etag, "\"e&1\"");
+  EXPECT_EQ(r.value.responses[1].addressData, "BEGIN:VCARD");
+  EXPECT_EQ(r.value.responses[2].status, 404);
+  EXPECT_EQ(r.value.syncToken, "tok");
+}
+
+TEST(Multistatus, RefusesHostileAnswers) {
+  std::string deep = "<multistatus xmlns=\"DAV:\">";
+  for (int i = 0; i < 100; ++i) deep += "<a>";
+  std::string many = "<multistatus xmlns=\"DAV:\">";
+  for (int i = 0; i < 11; ++i) many += "<response><href>/x</href></response>";
+  many += "</multistatus>";
+  MultistatusLimits few;
+  few.maxResponses = 10;
+  const std::string cases[] = {
+      "",
+      "<",
+      "<multistatus xmlns=\"DAV:\">",
+      deep,
+      "<!DOCTYPE m [<!ENTITY a \"b\">]><multistatus xmlns=\"DAV:\"/>",
+      "<multistatus xmlns=\"DAV:\"><response><href>" + std::string(5000, 'h') +
+          "</href></response></multistatus>",
+      "<x:multistatus xmlns=\"DAV:\"/>",
+      "<other xmlns=\"DAV:\"/>",
+      "<multistatus xmlns=\"DAV:\">&#x110000;</multistatus>",
+      "<multistatus xmlns=\"DAV:\"></multi>",
+  };
+  for (const std::string& c : cases) EXPECT_FALSE(readMultistatus(c).ok) << c.substr(0, 60);
+  EXPECT_FALSE(readMultistatus(many, few).ok);
+}
+
+TEST(Url, ParsesResolvesAndKeepsToOneServer) {
+  std::optional<Url> u = parseUrl("HTTPS://Example.org/dav/");
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->origin(), "https://example.org:443");
+  EXPECT_EQ(resolveHref(*u, "/dav/a.vcf")->text(), "https://example.org:443/dav/a.vcf");
+  EXPECT_EQ(resolveHref(*u, "b.vcf")->path, "/dav/b.vcf");
+  EXPECT_FALSE(resolveHref(*u, "https://evil.example/dav/"));
+  EXPECT_FALSE(resolveHref(*u, "http://example.org/dav/"));
+  for (const char* bad : {"ftp://x/", "http://", "http://u:p@host/", "http://h:99999/", "x"}) {
+    EXPECT_FALSE(parseUrl(bad)) << bad;
+  }
+  EXPECT_TRUE(isLoopbackHost("127.0.0.1"));
+  EXPECT_TRUE(isLoopbackHost("::1"));
+  EXPECT_FALSE(isLoopbackHost("192.168.1.1"));
+}
+
+TEST(SyncState, EntriesSurviveTheDatabaseAndADeletionBecomesATombstone) {
+  test::TempDir dir;
+  std::string error;
+  {
+    std::optional<SyncState> state = SyncState::open(true, error);
+    ASSERT_TRUE(state) << error;
+    ASSERT_TRUE(
+        state->put({EntryKind::kLive, 42, 0x1122334455667788ULL, "u", "/a/u.vcf", "\"e\""}));
+    ASSERT_TRUE(state->commit());
+  }
+  ASSERT_TRUE(noteLocalDelete(42));
+  ASSERT_TRUE(noteLocalDelete(43));  // not linked: nothing to note
+  std::optional<SyncState> state = SyncState::open(false, error);
+  ASSERT_TRUE(state);
+  std::vector<SyncEntry> entries = state->loadAll();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].kind, EntryKind::kTombstone);
+  EXPECT_EQ(entries[0].recordNumber, 42);
+  EXPECT_EQ(entries[0].hash, 0x1122334455667788ULL);
+  EXPECT_EQ(entries[0].href, "/a/u.vcf");
+  EXPECT_EQ(entries[0].etag, "\"e\"");
+  std::vector<uint8_t> bad = encodeEntry(entries[0]);
+  bad[0] = 'Z';
+  EXPECT_FALSE(decodeEntry(bad));
+}
+
+}  // namespace
+}  // namespace venra::sync
