@@ -48,7 +48,8 @@ void restoreShownRecord(MainForm& form, const ShownRecord& kept) {
 }
 
 void openList(MainForm& form) {
-  if (btCount(form.storeHandle) == 0) return;
+  // Nothing to list in an empty database, nor in one that could not be opened (count -1).
+  if (btCount(form.storeHandle) <= 0) return;
   const ShownRecord kept = keepShownRecord(form);
   readForm(form);
   letterKeyWhenEmpty(form);

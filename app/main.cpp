@@ -9,6 +9,7 @@
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
+#include "platform/toolkit_language.h"
 #include "sync/sync_dialog.h"
 #include "sync/sync_state.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
   QApplication application(argc, argv);
   QApplication::setApplicationName("Venra");
+  venra::platform::useGermanToolkitTexts();
   venra::app::StartOptions options;
   options.dialogs.list = venra::lists::runRecordList;
   options.dialogs.exportDialog = venra::lists::runExportDialog;

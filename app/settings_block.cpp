@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/byte_codec.h"
@@ -50,7 +51,20 @@ off_t blockOffset(off_t fileSize) {
   return std::max<off_t>(0, fileSize - static_cast<off_t>(kSettingsBlockSize));
 }
 
+// A file shorter than a block was cut (a full disk, a broken copy): its bytes are no block. It
+// is kept aside under settingsAsidePath and a whole default block takes its place.
+int16_t replaceCutFile(SettingsBlock& block, const std::string& path) {
+  block = defaultSettings();
+  if (::rename(path.c_str(), settingsAsidePath(path).c_str()) != 0) return 0;
+  const platform::SafeFile fresh =
+      platform::openForWriting(path, platform::WriteMode::kCreateTruncate);
+  if (!fresh.isOpen()) return 0;
+  return writeAt(fresh, encodeSettings(block), 0) == kSettingsBlockSize ? 1 : 0;
+}
+
 }  // namespace
+
+std::string settingsAsidePath(const std::string& path) { return path + ".bad"; }
 
 std::array<uint8_t, kSettingsBlockSize> encodeSettings(const SettingsBlock& block) {
   std::array<uint8_t, kSettingsBlockSize> bytes{};
@@ -122,12 +136,14 @@ int16_t readSettings(SettingsBlock& block, const std::string& path) {
   off_t size = sizeOf(file);
   if (size < 0) return 0;
 
+  if (size > 0 && size < static_cast<off_t>(kSettingsBlockSize)) return replaceCutFile(block, path);
   if (size > 0) {
-    std::array<uint8_t, kSettingsBlockSize> bytes = encodeSettings(block);
-    std::size_t got = readAt(file, bytes, blockOffset(size));
-    block = decodeSettings(bytes);
-    if (got < kSettingsBlockSize) return 0;  // a short file: its bytes lie over the block's start
-    if (hasSettingsMagic(bytes)) return 1;
+    std::array<uint8_t, kSettingsBlockSize> bytes{};
+    if (readAt(file, bytes, blockOffset(size)) < kSettingsBlockSize) return 0;
+    if (hasSettingsMagic(bytes)) {
+      block = decodeSettings(bytes);
+      return 1;
+    }
   }
 
   // No block yet: append the defaults.

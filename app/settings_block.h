@@ -87,12 +87,16 @@ void setFieldName(SettingsBlock& block, std::size_t entry, std::string_view text
 // The settings file's name for a program file: its bare name (no directory, no extension) with
 // ".settings" appended, looked up in the working directory. "/usr/bin/venra" -> "venra.settings".
 std::string settingsPathFor(std::string_view programFile);
+// Where a settings file cut short is kept: "venra.settings" -> "venra.settings.bad".
+std::string settingsAsidePath(const std::string& path);
 
 // Reads the block from the last 714 bytes of the file at path. Returns 1 when block now holds a
 // valid block. A missing or empty file, or one whose last 714 bytes lack the magic, gets the
-// default block appended (the file grows by 714 bytes) and block becomes that default. Returns
-// 0 when the file cannot be opened or created, when it holds fewer than 714 bytes (the bytes
-// it holds are read over the start of block), or when appending fails.
+// default block appended (the file grows by 714 bytes) and block becomes that default. A file
+// of 1 ... 713 bytes was cut short: it is renamed to settingsAsidePath(path), a new file with
+// the default block takes its place, and block becomes that default. Returns 0 when the file
+// cannot be opened, created or read (block then stays as it was), or when writing the default
+// block fails (block then holds the defaults).
 int16_t readSettings(SettingsBlock& block, const std::string& path);
 // Writes block over the last 714 bytes of the existing file at path; never changes its size
 // (except for a file shorter than the block, which it overwrites from its start).

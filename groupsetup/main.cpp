@@ -8,6 +8,7 @@
 #include "groupsetup/setup_run.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
+#include "platform/toolkit_language.h"
 
 int main(int argc, char** argv) {
   using namespace venra::groupsetup;
@@ -18,7 +19,10 @@ int main(int argc, char** argv) {
   // The command line is the group name only, so Qt is given none of it.
   int qtArgc = 1;
   std::optional<QApplication> app;
-  if (haveDisplay()) app.emplace(qtArgc, argv);
+  if (haveDisplay()) {
+    app.emplace(qtArgc, argv);
+    venra::platform::useGermanToolkitTexts();
+  }
 
   const char* path = std::getenv("PATH");
   const std::string moduleFile = venra::platform::moduleFileName();

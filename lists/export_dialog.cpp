@@ -72,7 +72,8 @@ void setUpWordProcessorExport(platform::Dialog& dialog, const SettingsBlock& blo
 }
 
 // Writes every record of the selected index that the job takes, from the first on, reading
-// each into the record buffer. False when a write failed.
+// each into the record buffer. False when a write failed, or when a record could not be read
+// and the walk ended before the end of the index (the file then lacks the records after it).
 bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platform::BusyRun& busy) {
   AddressRecord& record = form.record;
   if (storeFirst(form.storeHandle, record) != 1) return true;
@@ -86,7 +87,7 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platfo
     // A step that does not move (a record that cannot be read) ends the walk.
     const int32_t before = btRecNum(form.storeHandle, nullptr);
     storeNext(form.storeHandle, record);
-    if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == before) break;
+    if (btStatus() != kStatusPastEnd && btRecNum(form.storeHandle, nullptr) == before) return false;
   }
   return true;
 }

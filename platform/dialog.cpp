@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "platform/combo_items.h"
 #include "platform/cp1252.h"
 #include "platform/cp1252_input.h"
+#include "platform/data_caption.h"
 #include "platform/dialog_window.h"
 #include "platform/resources.h"
 #include "platform/window_state.h"
@@ -75,6 +77,7 @@ std::string_view untilZero(std::string_view bytes) {
 }
 
 QString textOf(const QObject* object) {
+  if (const std::optional<QString> caption = dataCaption(object)) return *caption;
   if (auto* w = qobject_cast<const QLineEdit*>(object)) return w->text();
   if (auto* w = qobject_cast<const QComboBox*>(object)) return w->currentText();
   if (auto* w = qobject_cast<const QLabel*>(object)) return w->text();
@@ -263,6 +266,13 @@ int Dialog::runModal(std::string_view templateName, Dialog* owner, DialogProc pr
   // Modal to its owner's windows only: the help viewer, a window of its own like the original
   // help program, stays usable while a dialog is open.
   window->setWindowModality(ownerWidget != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  // A dialog has a title, its window menu and a close box, and keeps the size its template
+  // gives: nothing to minimize or maximize.
+  if (!window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  }
+  window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   Message init;
   init.kind = MessageKind::kInit;
   window->deliver(init);
@@ -359,12 +369,8 @@ void Dialog::setText(int id, std::string_view bytes) {
     } else if (auto* x = qobject_cast<QLabel*>(object)) {
       x->setTextFormat(Qt::PlainText);  // record text is never markup
       x->setText(text);
-    } else if (auto* x = qobject_cast<QAbstractButton*>(object)) {
-      x->setText(text);
-    } else if (auto* x = qobject_cast<QGroupBox*>(object)) {
-      x->setTitle(text);
-    } else if (auto* x = qobject_cast<QAction*>(object)) {
-      x->setText(text);
+    } else {
+      setDataCaption(object, text);  // buttons, group boxes, menu items: "&" is no accelerator
     }
   }
 }

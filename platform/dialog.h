@@ -13,11 +13,16 @@
 //   `iconColumn` (bool) on a QListWidget: items added without an icon keep the icon's room
 //                (the list's iconSize), so all item texts start at one x;
 //   `keepPlace` (bool) on any control: the layout keeps its room while it is hidden;
+//   `elide` (bool) on a button: one height and its minimum width, whatever its caption;
+//                a longer caption is cut with an ellipsis, its whole text is the tooltip;
 //   `frameless` (bool) on the template's root: a tool window without frame that shows without
 //                taking the focus (the picture window);
 //   `startHidden` (bool) on the template's root: createModeless does not show the window.
 // A QMenuBar anywhere in the template becomes the window's menu bar. A button and a menu
 // action with the same id send the same command; setEnabled/setChecked act on both.
+//
+// Captions set on buttons, group boxes and menu items are shown as they are: an "&" in them is
+// a character, never an accelerator (data_caption.h).
 //
 // Texts cross the kit as Windows-1252 byte strings. Editable fields refuse characters that
 // have no Windows-1252 byte (with a visible hint), so what the procedure reads is exactly

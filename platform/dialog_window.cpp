@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QToolButton>
@@ -23,7 +24,9 @@
 #include "platform/busy_run.h"
 #include "platform/combo_items.h"
 #include "platform/cp1252_input.h"
+#include "platform/data_caption.h"
 #include "platform/resources.h"
+#include "platform/screen_fit.h"
 
 namespace venra::platform {
 namespace {
@@ -193,6 +196,10 @@ void DialogWindow::registerControls() {
       QSizePolicy policy = widget->sizePolicy();
       policy.setRetainSizeWhenHidden(true);
       widget->setSizePolicy(policy);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(object);
+        button != nullptr && button->property("elide").toBool()) {
+      keepCaptionSize(button);
     }
     if (isEditField(object)) guardCp1252Input(static_cast<QWidget*>(object));
     if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
@@ -396,6 +403,14 @@ void DialogWindow::changeEvent(QEvent* event) {
   message.x = form_->width();
   message.y = form_->height();
   deliver(message);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+  // Where the window opens, it lies wholly on the screen; later moves are the user's.
+  if (!opened_ && !event->spontaneous() && !windowFlags().testFlag(Qt::FramelessWindowHint))
+    keepOnScreen(this);
+  opened_ = true;
+  QDialog::showEvent(event);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {

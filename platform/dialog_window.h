@@ -56,6 +56,7 @@ class DialogWindow : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,6 +72,7 @@ class DialogWindow : public QDialog {
   std::shared_ptr<DialogProc> proc_;
   Dialog* handle_ = nullptr;
   bool initialised_ = false;
+  bool opened_ = false;  // shown once: it opened wholly on the screen
   std::map<int, std::vector<QObject*>> byId_;
   std::map<const QObject*, int> idOf_;
   std::function<void(QPainter&)> paintHook_;

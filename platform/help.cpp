@@ -9,11 +9,13 @@
 
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "platform/screen_fit.h"
 
 namespace venra::platform {
 namespace {
 
 ScriptedHelp* gScripted = nullptr;
+constexpr QSize kViewerSize(640, 560);
 QPointer<QWidget> gViewer;
 
 QTextBrowser* browserOf(QWidget* viewer) {
@@ -34,7 +36,8 @@ QWidget* viewer() {
   browser->setOpenExternalLinks(false);
   browser->setOpenLinks(true);
   layout->addWidget(browser);
-  window->resize(640, 560);
+  window->resize(kViewerSize);
+  centreOnScreen(window);  // wholly on the screen, also on a small one
   gViewer = window;
   return window;
 }

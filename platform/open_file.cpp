@@ -29,6 +29,8 @@ QString filterText(const FileFilter& filter) {
 
 // Folder, filters and default suffix of either dialog; the filters as the dialog shows them.
 QStringList prepare(QFileDialog& dialog, const OpenFileRequest& request) {
+  // Qt's own dialog, not the desktop's: it speaks German whatever the desktop's language is.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setDirectory(request.initialDir.empty() ? QDir::currentPath()
                                                  : QFile::decodeName(request.initialDir.c_str()));
   QStringList filters;

@@ -25,6 +25,11 @@ void writeFile(const std::string& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
+Bytes encodeSettingsBytes(const SettingsBlock& block) {
+  const auto bytes = encodeSettings(block);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
 uint32_t le32At(const Bytes& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
 }
@@ -116,17 +121,32 @@ TEST_F(SettingsFile, RenamedFreeFieldLandsAtItsOffsetAndTheSizeStays) {
   EXPECT_EQ(fieldName(back, 7), "Handy");
 }
 
-TEST_F(SettingsFile, ShortFileFailsAndLiesOverTheStartOfTheBlockInMemory) {
-  Bytes shortFile(100, 0x41);
-  writeFile(path, shortFile);
-  block = defaultSettings();
-  const auto before = encodeSettings(block);
+// A file cut short (a full disk, a broken copy) holds no block: it is kept aside, and the
+// defaults come in a whole block of their own, so a later write stores whole names again.
+TEST_F(SettingsFile, FileCutShortIsKeptAsideAndReplacedByAWholeDefaultBlock) {
+  for (std::size_t size : {std::size_t{1}, std::size_t{100}, kSettingsBlockSize - 1}) {
+    SCOPED_TRACE(size);
+    Bytes cut = encodeSettingsBytes(defaultSettings());
+    cut.resize(size);
+    std::fill(cut.begin() + std::min<std::size_t>(size, 6), cut.end(), 0x41);
+    writeFile(path, cut);
+    block = SettingsBlock{};
 
-  EXPECT_EQ(readSettings(block, path), 0);
-  auto now = encodeSettings(block);
-  for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(now[i], 0x41);
-  EXPECT_TRUE(std::equal(now.begin() + 100, now.end(), before.begin() + 100));
-  EXPECT_EQ(fileBytes(path), shortFile);
+    ASSERT_EQ(readSettings(block, path), 1);
+    EXPECT_EQ(encodeSettings(block), encodeSettings(defaultSettings()));
+    const Bytes now = fileBytes(path);
+    ASSERT_EQ(now.size(), kSettingsBlockSize);
+    expectDefaultBlock(now, 0);
+    EXPECT_EQ(fileBytes(settingsAsidePath(path)), cut);
+
+    setFieldName(block, 7, "Handy");
+    ASSERT_TRUE(writeSettings(block, path));
+    SettingsBlock back;
+    ASSERT_EQ(readSettings(back, path), 1);
+    EXPECT_EQ(fieldName(back, 7), "Handy");
+    EXPECT_EQ(fieldName(back, 8), "Telefon2");
+  }
+  EXPECT_EQ(settingsAsidePath("venra.settings"), "venra.settings.bad");
 }
 
 TEST_F(SettingsFile, UnopenableFileLeavesBlockAndDiskAlone) {

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -271,6 +274,50 @@ TEST_F(ImportDialogTest, AssigningMovesAColumnAndRemovingFreesTheFirstColumnOfAF
   EXPECT_EQ(text(kMatchcodeButton), "");
   EXPECT_EQ(state_.mapping.columns[0], kNoTarget);  // the first one of the two
   EXPECT_EQ(state_.mapping.columns[1], 0);
+}
+
+// Assigned captions neither move the rows under the mouse nor grow the dialog: a long one is
+// cut with an ellipsis and shows its whole text as a tooltip; an "&" is shown as it is.
+TEST_F(ImportDialogTest, AssigningKeepsEveryRowAndTheDialogAtTheirSize) {
+  const std::string longName(40, 'W');
+  writeFile("kunden.txt", longName + ";Tel&Fax;Name\n");
+  writeFile("andere.txt", "Kurz\n");
+  platform::Dialog& d = openImport();
+  QWidget* window = d.widget();
+  auto rows = [&] {
+    std::vector<QRect> rects;
+    for (int id = kFirstTarget; id <= kLastTarget; ++id) rects.push_back(d.control(id)->geometry());
+    return rects;
+  };
+  auto stripHeight = [&] {
+    return window->findChild<QWidget*>(QStringLiteral("statusStrip"))->height();
+  };
+  QApplication::processEvents();
+  const std::vector<QRect> emptyRows = rows();
+  const QSize emptySize = window->size();
+  const int emptyStrip = stripHeight();
+
+  choose("kunden.txt");
+  for (int target = 0; target < kAddressFieldCount; ++target)
+    assign(kFirstTarget + target, target % 3);
+  QApplication::processEvents();
+  EXPECT_EQ(rows(), emptyRows);
+  EXPECT_EQ(window->size(), emptySize);
+  auto* matchcode = qobject_cast<QAbstractButton*>(d.control(kMatchcodeButton));
+  EXPECT_TRUE(matchcode->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(matchcode->toolTip().toStdString(), longName);
+  EXPECT_EQ(text(kMatchcodeButton), longName);
+  auto* nachname = qobject_cast<QAbstractButton*>(d.control(kNachnameButton));
+  EXPECT_EQ(text(kNachnameButton), "Tel&Fax");
+  EXPECT_TRUE(QKeySequence::mnemonic(nachname->text()).isEmpty());
+  EXPECT_TRUE(nachname->toolTip().isEmpty());
+
+  choose("andere.txt");
+  QApplication::processEvents();
+  EXPECT_EQ(rows(), emptyRows);
+  EXPECT_EQ(window->size(), emptySize);
+  EXPECT_EQ(stripHeight(), emptyStrip);
+  EXPECT_TRUE(matchcode->toolTip().isEmpty());
 }
 
 TEST_F(ImportDialogTest, RemovingWithoutAChosenFieldChangesNothing) {

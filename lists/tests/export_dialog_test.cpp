@@ -262,6 +262,22 @@ TEST_F(ExportDialogTest, ALinkOrFifoInPlaceOfTheFileIsRefusedWithAMessage) {
   EXPECT_EQ(foreign, "fremde Daten");
 }
 
+// A record that cannot be read ends the walk early: the file lacks what follows it, and the
+// user is told so, as for a failed write.
+TEST_F(ExportDialogTest, ARecordThatCannotBeReadIsToldAsAnIncompleteFile) {
+  storeAddresses();  // in name order: Adam, Meier, zorn, the last record of the data file
+  const auto size = std::filesystem::file_size("adrdaten.dt");
+  std::filesystem::resize_file("adrdaten.dt", size - sizeof(AddressRecord));
+  platform::ScriptedMessageBoxes boxes;
+  exportWith([](QWidget* d) {
+    tick(d, kBoxNachname);
+    press(d, kExportSelfDefined);
+    press(d, kExportClose);
+  });
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kExportWriteFailedText});
+  EXPECT_EQ(exported(), "Adam\r\nMeier\r\n");
+}
+
 TEST_F(ExportDialogTest, EnterDoesNothingHelpOpensItsSectionAndEveryCloseEndsIt) {
   platform::ScriptedHelp help;
   setFieldName(programSettings().block, 8, "ungespeichert");  // changed in memory only

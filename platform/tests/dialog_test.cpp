@@ -6,12 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +121,51 @@ TEST_F(DialogKit, TextCrossesAsWindows1252Bytes) {
   EXPECT_EQ(qobject_cast<QLabel*>(dialog->control(100))->textFormat(), Qt::PlainText);
   EXPECT_EQ(dialog->getText(100, 29), "<b>Firma</b> & Co");
   EXPECT_EQ(dialog->getText(4711, 10), "");  // unknown id
+}
+
+TEST_F(DialogKit, CaptionsFromDataShowAnAmpersandAndMakeNoAccelerator) {
+  for (int id : {99, 210, 250}) {  // check box, radio button, push button
+    const std::string umlauts =
+        "Gr\xF6\xDF"
+        "e & Co";
+    for (const std::string& caption :
+         {std::string("Tel&Fax"), std::string("&"), std::string("A&&B"), umlauts}) {
+      dialog->setText(id, caption);
+      auto* button = qobject_cast<QAbstractButton*>(dialog->control(id));
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(dialog->getText(id, 40), caption) << id;
+      EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << id << " " << caption;
+      EXPECT_TRUE(button->shortcut().isEmpty()) << id << " " << caption;
+    }
+  }
+  QAction* action = actionWithId(*dialog, 700);
+  dialog->setText(700, "Tel&Fax");  // no control carries 700: the menu item takes it
+  EXPECT_EQ(dialog->getText(700, 40), "Tel&Fax");
+  EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty());
+}
+
+TEST_F(DialogKit, AnElidedCaptionKeepsTheButtonsSizeAndShowsItsWholeTextAsTooltip) {
+  auto* radio = qobject_cast<QAbstractButton*>(dialog->control(210));
+  QWidget* window = dialog->widget();
+  dialog->setText(210, "");
+  QApplication::processEvents();
+  const QSize emptyRadio = radio->size(), emptyWindow = window->size();
+
+  const std::string longCaption(40, 'W');
+  dialog->setText(210, longCaption);
+  QApplication::processEvents();
+  EXPECT_EQ(radio->size(), emptyRadio);
+  EXPECT_EQ(window->size(), emptyWindow);
+  EXPECT_TRUE(radio->text().endsWith(QChar(0x2026))) << radio->text().toStdString();
+  EXPECT_LE(radio->fontMetrics().horizontalAdvance(radio->text()), radio->width());
+  EXPECT_EQ(radio->toolTip(), QString::fromStdString(longCaption));
+  EXPECT_EQ(dialog->getText(210, 40), longCaption);
+
+  dialog->setText(210, "kurz");
+  QApplication::processEvents();
+  EXPECT_EQ(radio->size(), emptyRadio);
+  EXPECT_EQ(radio->text(), QStringLiteral("kurz"));
+  EXPECT_TRUE(radio->toolTip().isEmpty());
 }
 
 TEST_F(DialogKit, MultiLineTextEndsLinesWithCrLf) {
@@ -460,6 +507,31 @@ TEST(DialogModal, ReturnsTheResultTheProcedureEndsItWith) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].kind, MessageKind::kInit);
   EXPECT_EQ(seen[1].id, 1);
+}
+
+TEST(DialogModal, HasTheButtonsOfADialogAndOpensWhollyOnTheScreen) {
+  Qt::WindowFlags flags;
+  QSize minimum, maximum;
+  QRect frame, screen;
+  Dialog::runModal("KITTEST", nullptr, [&](Dialog& d, const Message& m) {
+    if (m.kind == MessageKind::kInit) {
+      QTimer::singleShot(0, d.widget(), [&d, &flags, &minimum, &maximum, &frame, &screen] {
+        QWidget* w = d.widget();
+        flags = w->windowFlags();
+        minimum = w->minimumSize();
+        maximum = w->maximumSize();
+        frame = w->frameGeometry();
+        screen = w->screen()->availableGeometry();
+        d.end(1);
+      });
+    }
+    return 0;
+  });
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(minimum, maximum);  // not resizable, so there is nothing to maximize either
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
 }
 
 TEST(DialogModal, AProcedureKeepsItsOwnStateFromMessageToMessage) {

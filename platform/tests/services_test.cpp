@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -22,26 +23,14 @@
 #include "platform/message_box.h"
 #include "platform/open_file.h"
 #include "platform/screen.h"
+#include "platform/screen_fit.h"
 #include "platform/screenshot.h"
 #include "platform/system.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/when_modal_opens.h"
 
 namespace venra::platform {
 namespace {
-
-// Runs `act` on the next modal window once it is open (from the nested loop it runs).
-template <typename Window>
-void whenOpen(std::function<void(Window*)> act) {
-  auto* timer = new QTimer(QCoreApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
 
 TEST(MessageBoxes, ScriptedBoxesRecordAndAnswer) {
   ScriptedMessageBoxes boxes({kIdYes});
@@ -86,7 +75,7 @@ TEST(MessageBoxes, RealBoxesShowIconButtonsAndTextAndGiveTheButtonsId) {
   for (const Case& c : cases) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text, title;
-    whenOpen<QMessageBox>([&, c](QMessageBox* box) {
+    test::whenModalOpens<QMessageBox>([&, c](QMessageBox* box) {
       icon = box->icon();
       text = box->text();
       title = box->windowTitle();
@@ -120,6 +109,38 @@ TEST(Help, TheViewerOpensAtTheSectionOfTheContextNumber) {
   winHelp(nullptr, kHelpQuit, 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(helpViewerOpen());
+}
+
+TEST(Help, TheViewerOpensWhollyOnTheScreenAtItsCentre) {
+  winHelp(nullptr, kHelpIndex, 0);
+  QWidget* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("venraHelp") && w->isVisible()) viewer = w;
+  ASSERT_NE(viewer, nullptr);
+  const QRect frame = viewer->frameGeometry();
+  const QRect area = viewer->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(frame));
+  // Centred, give or take the frame, which is known only once the window is shown.
+  EXPECT_LE(std::abs((frame.left() - area.left()) - (area.right() - frame.right())), 8);
+  EXPECT_LE(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())), 8);
+  winHelp(nullptr, kHelpQuit, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ScreenFit, AWindowLargerThanTheScreenOrBesideItIsBroughtOnIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    QRect geometry;
+  } cases[] = {{{area.right() - 50, area.bottom() - 50, 300, 200}},
+               {{area.left() + 10, area.top() + 10, area.width() * 2, area.height() * 2}},
+               {{area.left() - 400, area.top() - 300, 200, 100}}};
+  for (const Case& c : cases) {
+    QWidget window;
+    window.setGeometry(c.geometry);
+    keepOnScreen(&window);
+    EXPECT_TRUE(area.contains(QRect(window.pos(), window.size())))
+        << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+  }
 }
 
 TEST(Help, TheViewerStaysUsableWhileADialogIsOpen) {
@@ -193,7 +214,7 @@ TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
   std::ofstream(file) << "Name;Ort\n";
   QString title;
   QStringList filters;
-  whenOpen<QFileDialog>([&](QFileDialog* d) {
+  test::whenModalOpens<QFileDialog>([&](QFileDialog* d) {
     title = d->windowTitle();
     filters = d->nameFilters();
     auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -209,7 +230,7 @@ TEST(OpenFile, RealDialogShowsTitleAndFiltersAndGivesThePath) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(std::filesystem::path(*chosen), dir.path() / "adressen.txt");
 
-  whenOpen<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  test::whenModalOpens<QFileDialog>([](QFileDialog* d) { d->reject(); });
   EXPECT_FALSE(openFileDialog(nullptr, kImportRequest).has_value());
 }
 
