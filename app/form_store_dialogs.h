@@ -22,7 +22,7 @@ struct StoreDialogs {
   StoreDialog vcardExportShown;
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
-  StoreDialog sync;          // "SYNCHRONISIEREN", command 94
+  StoreDialog sync;  // "SYNCHRONISIEREN", command 94
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server).
   std::function<void(int32_t recordNumber)> beforeDelete;

@@ -29,16 +29,16 @@ constexpr int kPrefixSearches = 10000;
 constexpr int kStepsPerSearch = 49;
 
 constexpr const char* kPhaseTitles[kPhaseCount] = {
-    "1 add N, sync after each",        "2 add N, one sync",
-    "3 N exact reads by name",         "4 10000 prefix searches + 49 steps",
-    "5 full walk in name order",       "6 N/10 rewrites of matchcode, sync each",
+    "1 add N, sync after each",  "2 add N, one sync",
+    "3 N exact reads by name",   "4 10000 prefix searches + 49 steps",
+    "5 full walk in name order", "6 N/10 rewrites of matchcode, sync each",
     "7 N/2 deletes, sync each"};
 
 struct Phase {
   double seconds = 0;
-  uint64_t check = 0;      // checksum of what the phase gave back; all stores must agree
-  int64_t anonKib = 0;     // resident anonymous memory at the end of the phase
-  int64_t fileKib = 0;     // resident pages of mapped files at the end of the phase
+  uint64_t check = 0;   // checksum of what the phase gave back; all stores must agree
+  int64_t anonKib = 0;  // resident anonymous memory at the end of the phase
+  int64_t fileKib = 0;  // resident pages of mapped files at the end of the phase
 };
 
 // What one store's process hands back (in memory shared with the parent).
@@ -173,8 +173,8 @@ void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
 // Runs the workload on the store in a child process; its result, or one with ok false.
 RunResult runInChild(const std::function<std::unique_ptr<AddressStore>()>& make, int n,
                      uint32_t seed) {
-  void* shared = mmap(nullptr, sizeof(RunResult), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared =
+      mmap(nullptr, sizeof(RunResult), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return RunResult{};
   auto* result = new (shared) RunResult();
   std::fflush(nullptr);
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
   std::printf("\nseconds per phase, and ours / each peer (below 1: ours is faster)\n");
   std::printf("%-42s", "phase");
   for (size_t s = 0; s < peers; ++s) std::printf(" %10s", stores[s].name);
-  for (size_t s = 1; s < peers; ++s) std::printf(" %11s", (std::string("/") + stores[s].name).c_str());
+  for (size_t s = 1; s < peers; ++s)
+    std::printf(" %11s", (std::string("/") + stores[s].name).c_str());
   std::printf("\n");
   bool differ = false;
   for (int i = 0; i < kPhaseCount; ++i) {

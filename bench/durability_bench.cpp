@@ -40,7 +40,9 @@ double now() {
 
 Figures run(const Config& config, int n, uint32_t seed) {
   Figures f;
-  auto store = config.engine ? makeEngineStore() : makeSqliteStore(config.mode == 1 ? SqliteMode::Full : SqliteMode::Default);
+  auto store = config.engine
+                   ? makeEngineStore()
+                   : makeSqliteStore(config.mode == 1 ? SqliteMode::Full : SqliteMode::Default);
   if (!store->create("durability")) return Figures{{}, 0, false};
   // The engine store's database is the only one open: handle 1.
   if (config.engine && btDurability(1, static_cast<int16_t>(config.mode)) != 1) f.ok = false;

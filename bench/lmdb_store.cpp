@@ -23,9 +23,7 @@ constexpr std::array<std::pair<int, int>, kKeyCount> kKeyFields = {{
     {kMatchcodeOffset, kMatchcodeLength},
 }};
 
-MDB_val valueOf(const void* data, size_t size) {
-  return MDB_val{size, const_cast<void*>(data)};
-}
+MDB_val valueOf(const void* data, size_t size) { return MDB_val{size, const_cast<void*>(data)}; }
 
 using Number = std::array<uint8_t, 4>;
 
@@ -36,8 +34,9 @@ Number numberBytes(uint32_t n) {
 
 uint32_t numberOf(const MDB_val& v) {
   const auto* p = static_cast<const uint8_t*>(v.mv_data);
-  return v.mv_size != 4 ? 0 : (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                                  (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+  return v.mv_size != 4 ? 0
+                        : (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) |
+                              uint32_t{p[3]};
 }
 
 class LmdbStore final : public AddressStore {

@@ -27,8 +27,9 @@ Database* checkHandle(int16_t handle, bool settle) {
   // The operation that met the failure may have let it pass (a read that could not write back
   // the cache); the changes since the last commit are gone now, and this operation says so.
   if (settle && db.unsettled && !engine().settling) {
-    reportError(rollBackDatabase(handle) ? "changes since the last commit undone after a failed write"
-                                         : "a failed change could not be undone yet");
+    reportError(rollBackDatabase(handle)
+                    ? "changes since the last commit undone after a failed write"
+                    : "a failed change could not be undone yet");
     return nullptr;
   }
   engine().activeJournal = &db.journal;

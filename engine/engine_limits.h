@@ -24,18 +24,18 @@ inline constexpr int kSequenceBytes = 3;      // appended to keys of an index wi
 inline constexpr int kMaxDuplicateUserKey = kMaxKeyLength - kSequenceBytes;  // 57
 inline constexpr size_t kKeyBufferBytes = kMaxKeyLength + 1;                 // key and terminator
 
-inline constexpr int kHalfOrder = 7;                   // written into every header
-inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;    // 14
-inline constexpr int kCursorDepth = 10;                // path entries of a cursor
+inline constexpr int kHalfOrder = 7;                 // written into every header
+inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;  // 14
+inline constexpr int kCursorDepth = 10;              // path entries of a cursor
 // Node cache buffers: enough for the inner nodes and the busy leaves of a large address book's
 // three indices (some 7.5 MiB).
 inline constexpr int kCacheBuffers = 8192;
 inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
 inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 
-// Clean node copies kept per index file below the node cache: about this many bytes. With the
+// The node read cache of an index file, below the node cache: about this many bytes. With the
 // node cache and the where-seen hints, three indices of a million records stay within 64 MiB.
-inline constexpr size_t kNodeCopyBytes = size_t{5} << 20;
+inline constexpr size_t kNodeReadCacheBytes = size_t{5} << 20;
 
 // Power-safe: overwrites held back for one sync of the journal, at most about this many bytes.
 inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;

@@ -34,10 +34,10 @@ struct FileSlot {
   int fd = -1;               // -1: the slot is free
   bool writtenSinceFlush = false;
   bool writtenSinceCommit = false;  // what a power-safe commit must sync
-  int32_t inUse = 0;     // records in use (data: with the header record; index: nodes)
-  int32_t keys = 0;      // index: number of keys
-  int32_t freeHead = 0;  // record released last, 0 when none
-  int32_t root = 0;      // index: root node, 0 for an empty tree
+  int32_t inUse = 0;                // records in use (data: with the header record; index: nodes)
+  int32_t keys = 0;                 // index: number of keys
+  int32_t freeHead = 0;             // record released last, 0 when none
+  int32_t root = 0;                 // index: root node, 0 for an empty tree
   Cursor cursor;
   int16_t duplicates = 0;
   uint32_t lastSequence = 0;
@@ -53,9 +53,9 @@ struct FileSlot {
   int16_t journalRole = -1;    // the file's role in that journal
   uint64_t length = 0;         // the file's length in bytes
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
-  bool diskHeaderKnown = true;  // false after a failed write touched the header
-  // Index: clean copies of its nodes, shared with every other slot open on the same file.
-  std::shared_ptr<NodeReadCache> nodeCopies;
+  bool diskHeaderKnown = true;            // false after a failed write touched the header
+  // Index: its node read cache, shared with every other slot open on the same file.
+  std::shared_ptr<NodeReadCache> readCache;
   // Data file: its records read through a memory map.
   FileMap map;
   uint64_t device = 0;  // the open file's identity

@@ -34,8 +34,8 @@ int32_t wholeNodeAt(const FileSlot& slot, uint64_t offset, size_t length) {
   return node <= static_cast<uint64_t>(kMaxRecordNumber) ? static_cast<int32_t>(node) : 0;
 }
 
-// Forgets the node copies that the bytes [offset, offset + length) touch.
-void dropNodeCopies(FileSlot& slot, uint64_t offset, size_t length) {
+// Forgets the nodes of the read cache that the bytes [offset, offset + length) touch.
+void dropReadCache(FileSlot& slot, uint64_t offset, size_t length) {
   uint64_t end = offset + length;
   if (end <= kHeaderBytes || length == 0 || slot.recordBytes == 0) return;
   uint64_t from = std::max<uint64_t>(offset, kHeaderBytes) - kHeaderBytes;
@@ -43,7 +43,7 @@ void dropNodeCopies(FileSlot& slot, uint64_t offset, size_t length) {
   uint64_t last = (end - 1 - kHeaderBytes) / slot.recordBytes + 1;
   last = std::min<uint64_t>(last, static_cast<uint64_t>(kMaxRecordNumber));
   if (first > last) return;
-  slot.nodeCopies->drop(static_cast<int32_t>(first), static_cast<int32_t>(last));
+  slot.readCache->drop(static_cast<int32_t>(first), static_cast<int32_t>(last));
 }
 
 }  // namespace
@@ -55,9 +55,7 @@ bool failed() {
 
 namespace {
 
-int16_t slotNumberOf(const FileSlot& slot) {
-  return static_cast<int16_t>(&slot - engine().slots);
-}
+int16_t slotNumberOf(const FileSlot& slot) { return static_cast<int16_t>(&slot - engine().slots); }
 
 // Power-safe: whether a write held back by the slot's journal touches [offset, offset + length).
 bool touchesHeld(const FileSlot& slot, uint64_t offset, size_t length) {
@@ -84,11 +82,11 @@ void overlayHeld(const FileSlot& slot, uint64_t offset, std::span<uint8_t> out) 
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
   if (!slot.isIndex() && slot.map.read(slot.fd, slot.length, offset, out)) return true;
-  int32_t node = slot.nodeCopies != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
-  if (node != 0 && slot.nodeCopies->read(node, out)) return true;
+  int32_t node = slot.readCache != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
+  if (node != 0 && slot.readCache->read(node, out)) return true;
   if (!readExact(slot.fd, offset, out)) return false;
   // A node with a held write is not kept: its copy (stored when it was held) is the newer one.
-  if (node != 0 && !touchesHeld(slot, offset, out.size())) slot.nodeCopies->store(node, out);
+  if (node != 0 && !touchesHeld(slot, offset, out.size())) slot.readCache->store(node, out);
   return true;
 }
 
@@ -139,8 +137,8 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
 }
 
 void forgetFileCopies(FileSlot& slot) {
-  if (slot.nodeCopies != nullptr && slot.recordBytes > 0 && slot.length > kHeaderBytes)
-    dropNodeCopies(slot, kHeaderBytes, slot.length - kHeaderBytes);
+  if (slot.readCache != nullptr && slot.recordBytes > 0 && slot.length > kHeaderBytes)
+    dropReadCache(slot, kHeaderBytes, slot.length - kHeaderBytes);
   slot.map.reset();
   slot.diskHeaderKnown = false;
   int64_t length = fileLength(slot.fd);
@@ -158,7 +156,7 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     return false;
   }
   // Copies of what this write changes are stale from here on, even when it fails halfway.
-  if (slot.nodeCopies != nullptr) dropNodeCopies(slot, offset, bytes.size());
+  if (slot.readCache != nullptr) dropReadCache(slot, offset, bytes.size());
   if (turn == WriteTurn::Hold) {
     Journal& j = *slot.journal;
     j.held.push_back(Journal::HeldWrite{slotNumberOf(slot), offset, {bytes.begin(), bytes.end()}});
@@ -167,8 +165,8 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
     return false;
   }
-  if (slot.nodeCopies != nullptr) {
-    if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.nodeCopies->store(node, bytes);
+  if (slot.readCache != nullptr) {
+    if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.readCache->store(node, bytes);
   }
   slot.writtenSinceCommit = true;
   uint64_t end = offset + bytes.size();
@@ -213,8 +211,8 @@ void noteRefusal(const std::string& name) {
 }
 
 int openRegularFile(const std::string& name, bool writable) {
-  int fd = ::open(name.c_str(),
-                  (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd =
+      ::open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP) noteRefusal(name);
     return -1;

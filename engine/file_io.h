@@ -17,12 +17,12 @@ bool failed();
 // Reads out.size() bytes at offset; false when fewer come.
 bool readExact(int fd, uint64_t offset, std::span<uint8_t> out);
 // Reads out.size() bytes at offset of the slot's file; a whole index node may come from the
-// slot's clean node copies, and one read from the file is kept there.
+// slot's node read cache, and one read from the file is kept there.
 bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out);
 // Writes all bytes at offset of the slot's file after its journal kept what they overwrite, and
 // keeps the slot's file length up to date; false when fewer are written.
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);
-// Forgets what the slot keeps of its file's bytes besides the file itself (clean node copies,
+// Forgets what the slot keeps of its file's bytes besides the file itself (node read cache,
 // the data file's map, the header copy), so that every later read goes to the file. For any
 // change of the file that bypasses writeSlotBytes: bytes put back or the file cut short.
 void forgetFileCopies(FileSlot& slot);

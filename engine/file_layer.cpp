@@ -63,17 +63,17 @@ bool markModified(FileSlot& slot) {
   return true;
 }
 
-// The node copies of another slot open on the same file, else new ones.
-std::shared_ptr<NodeReadCache> sharedNodeCopies(const FileSlot& slot, int16_t slotNumber) {
+// The node read cache of another slot open on the same file, else a new one.
+std::shared_ptr<NodeReadCache> sharedReadCache(const FileSlot& slot, int16_t slotNumber) {
   for (int16_t i = 0; i < kMaxFiles; ++i) {
     const FileSlot& other = engine().slots[i];
-    if (i != slotNumber && other.open() && other.nodeCopies != nullptr &&
+    if (i != slotNumber && other.open() && other.readCache != nullptr &&
         other.device == slot.device && other.inode == slot.inode &&
-        other.nodeCopies->nodeBytes() == slot.recordBytes) {
-      return other.nodeCopies;
+        other.readCache->nodeBytes() == slot.recordBytes) {
+      return other.readCache;
     }
   }
-  return std::make_shared<NodeReadCache>(slot.recordBytes, kNodeCopyBytes);
+  return std::make_shared<NodeReadCache>(slot.recordBytes, kNodeReadCacheBytes);
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ int16_t lioOpen(const char* name) {
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   slot.device = static_cast<uint64_t>(info.st_dev);
   slot.inode = static_cast<uint64_t>(info.st_ino);
-  if (slot.isIndex()) slot.nodeCopies = sharedNodeCopies(slot, free);
+  if (slot.isIndex()) slot.readCache = sharedReadCache(slot, free);
   return free;
 }
 

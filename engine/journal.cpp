@@ -96,8 +96,7 @@ bool beginInterval(Journal& j) {
   appendBegin(j);
   for (FileSlot& slot : engine().slots) {
     if (slot.open() && slot.journal == &j &&
-        !keepOriginal(j, slot, 0, kHeaderBytes,
-                      slot.diskHeaderKnown ? slot.diskHeader : nullptr)) {
+        !keepOriginal(j, slot, 0, kHeaderBytes, slot.diskHeaderKnown ? slot.diskHeader : nullptr)) {
       return false;
     }
   }

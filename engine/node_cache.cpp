@@ -93,9 +93,8 @@ void empty(CacheBuffer& b) {
   b.changed = false;
   b.stamp = 0;
   int32_t i = indexOf(b);
-  cache.empty.insert(std::upper_bound(cache.empty.begin(), cache.empty.end(), i,
-                                      std::greater<int32_t>()),
-                     i);
+  cache.empty.insert(
+      std::upper_bound(cache.empty.begin(), cache.empty.end(), i, std::greater<int32_t>()), i);
 }
 
 bool writeBack(CacheBuffer& b) {
@@ -166,9 +165,8 @@ uint8_t* cacheRead(int16_t slot, int32_t node) {
     // The buffer stays empty: back onto the empty list.
     NodeCache& cache = engine().cache;
     int32_t i = indexOf(*b);
-    cache.empty.insert(std::upper_bound(cache.empty.begin(), cache.empty.end(), i,
-                                        std::greater<int32_t>()),
-                       i);
+    cache.empty.insert(
+        std::upper_bound(cache.empty.begin(), cache.empty.end(), i, std::greater<int32_t>()), i);
     return nullptr;
   }
   fill(*b, slot, node, false);

@@ -1,8 +1,8 @@
 #pragma once
-// Clean copies of index nodes as they lie in the file, below the node cache, so that a node read
-// again soon is not read from the disk again. Every write of the file passes through it
-// (writeSlotBytes), so an entry always equals the file's bytes. Bounded: the least recently used
-// node gives way. Slots that hold the same file share one cache.
+// The node read cache: clean copies of index nodes as they lie in the file, below the node
+// cache, so that a node read again soon is not read from the disk again. Every write of the file
+// passes through it (writeSlotBytes), so an entry always equals the file's bytes. Bounded: the
+// least recently used node gives way. Slots that hold the same file share one cache.
 
 #include <cstddef>
 #include <cstdint>

@@ -203,11 +203,32 @@ namespace venra::exchange {
 namespace {
 
 // Column names that address lists of other programs use (Windows-1252).
-constexpr std::string_view kUsualColumnNames[] = {
-    "Name",    "Vorname",  "Nachname", "Stra\xdf" "e", "Strasse", "PLZ",     "Ort",
-    "Stadt",   "Telefon",  "E-Mail",   "Email",        "Firma",   "Anrede",  "Titel",
-    "Geburtstag", "Land",  "Mobil",    "Handy",        "Fax",     "Telefax", "Plz",
-    "Sonstiges", "Matchcode", "Bemerkung", "Notiz"};
+constexpr std::string_view kUsualColumnNames[] = {"Name",
+                                                  "Vorname",
+                                                  "Nachname",
+                                                  "Stra\xdf"
+                                                  "e",
+                                                  "Strasse",
+                                                  "PLZ",
+                                                  "Ort",
+                                                  "Stadt",
+                                                  "Telefon",
+                                                  "E-Mail",
+                                                  "Email",
+                                                  "Firma",
+                                                  "Anrede",
+                                                  "Titel",
+                                                  "Geburtstag",
+                                                  "Land",
+                                                  "Mobil",
+                                                  "Handy",
+                                                  "Fax",
+                                                  "Telefax",
+                                                  "Plz",
+                                                  "Sonstiges",
+                                                  "Matchcode",
+                                                  "Bemerkung",
+                                                  "Notiz"};
 
 std::string_view trimmedText(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

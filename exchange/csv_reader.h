@@ -1,11 +1,12 @@
 #pragma once
 // Delimited text as spreadsheets and our own exports write it, value by value: the character
 // set (UTF-8 or Windows-1252), the separator (";", tab or ","), RFC 4180 quoting ('"' around a
-// value, '""' inside it, separators and line breaks inside the quotes) and the import's 40-character
-// values. An unquoted Windows-1252 file with ";" reads exactly as the import text format always
-// did: carriage returns ignored wherever they stand, a line feed ends a line, and a value that
-// already holds 40 characters ends at a further character (which is dropped). A 40-character cut
-// counts characters, never bytes, so it never splits one. No Qt here: it works on bytes in memory.
+// value, '""' inside it, separators and line breaks inside the quotes) and the import's
+// 40-character values. An unquoted Windows-1252 file with ";" reads exactly as the import text
+// format always did: carriage returns ignored wherever they stand, a line feed ends a line, and a
+// value that already holds 40 characters ends at a further character (which is dropped). A
+// 40-character cut counts characters, never bytes, so it never splits one. No Qt here: it works on
+// bytes in memory.
 
 #include <array>
 #include <cstddef>
@@ -69,9 +70,9 @@ class CsvReader {
   std::string_view bytes_;
   CsvFormat format_;
   std::size_t at_ = 0;
-  std::size_t line_ = 1;             // line of the next byte
-  bool lineStarted_ = false;         // a byte other than a carriage return was read in this line
-  bool quotesUnbalanced_ = false;    // a quote without its closing quote was seen: quotes are text
+  std::size_t line_ = 1;           // line of the next byte
+  bool lineStarted_ = false;       // a byte other than a carriage return was read in this line
+  bool quotesUnbalanced_ = false;  // a quote without its closing quote was seen: quotes are text
   std::size_t changedValues_ = 0;
   std::size_t firstChangedLine_ = 0;
 };

@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kQuote = '"';
 // The fields in the order of the export's field boxes.
-constexpr std::array<int, kAddressFieldCount> kColumnFields = {0, 16, 1, 2,  3,  4,  5,  6, 7,
+constexpr std::array<int, kAddressFieldCount> kColumnFields = {0, 16, 1,  2,  3,  4,  5,  6, 7,
                                                                8, 9,  10, 11, 12, 13, 14, 15};
 
 bool needsQuotes(std::string_view value) {

@@ -69,7 +69,8 @@ bool hasNonAscii(std::string_view bytes) {
 std::string cp1252ToUtf8Text(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) platform::appendUtf8(out, platform::cp1252ToUnicode(static_cast<uint8_t>(c)));
+  for (char c : bytes)
+    platform::appendUtf8(out, platform::cp1252ToUnicode(static_cast<uint8_t>(c)));
   return out;
 }
 

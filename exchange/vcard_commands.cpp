@@ -123,10 +123,9 @@ void exportShownVcard(MainForm& form) {
   const bool current = number > 0 && std::string_view(stored.nameKey, sizeof stored.nameKey) ==
                                          std::string_view(shown.nameKey, sizeof shown.nameKey);
   platform::WaitCursor wait;
-  finishExport(*target,
-               cardOf(shown, current ? number : 0, fieldLabelsOf(form.settings.block),
-                      target->version),
-               1);
+  finishExport(
+      *target,
+      cardOf(shown, current ? number : 0, fieldLabelsOf(form.settings.block), target->version), 1);
 }
 
 // Every address in the order of the selected index; no matchcode catalogue record.

@@ -19,7 +19,9 @@ inline constexpr const char* kVcardNoCardsText = "Die Datei enth\xe4lt keine vCa
 inline constexpr const char* kVcardCardsFoundText =
     "Die Datei enth\xe4lt %zu vCards. Sollen sie importiert werden?";
 inline constexpr const char* kVcardImportedText = "%zu Adressen importiert.";
-inline constexpr const char* kVcardSkippedText = "\n%d Karten ohne Namen \xfc" "bersprungen.";
+inline constexpr const char* kVcardSkippedText =
+    "\n%d Karten ohne Namen \xfc"
+    "bersprungen.";
 inline constexpr const char* kVcardCutText = "\n%d Werte gek\xfcrzt, weil ihr Feld zu klein ist.";
 inline constexpr const char* kVcardReplacedText =
     "\n%d Werte mit Zeichen, die Venra nicht speichern kann (ersetzt durch \x84\xbf\x93).";

@@ -66,8 +66,8 @@ class CardBuilder {
 
  private:
   void put(int field, std::string_view utf8);
-  void placeByKind(FieldKind kind, std::string_view noteName,
-                   const std::string& utf8, FieldKind secondKind = FieldKind::kOther);
+  void placeByKind(FieldKind kind, std::string_view noteName, const std::string& utf8,
+                   FieldKind secondKind = FieldKind::kOther);
   void placeByLabel(std::string_view label, const std::string& utf8);
   void toNote(std::string_view name, std::string_view utf8);
   bool fieldEmpty(int field) const { return fieldBytes(contact_.record, field)[0] == '\0'; }
@@ -108,8 +108,8 @@ void CardBuilder::toNote(std::string_view name, std::string_view utf8) {
 }
 
 // Into the first empty free field whose label is of kind (then of secondKind), else the note.
-void CardBuilder::placeByKind(FieldKind kind, std::string_view noteName,
-                              const std::string& utf8, FieldKind secondKind) {
+void CardBuilder::placeByKind(FieldKind kind, std::string_view noteName, const std::string& utf8,
+                              FieldKind secondKind) {
   for (FieldKind wanted : {kind, secondKind}) {
     if (wanted == FieldKind::kOther) continue;
     for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {

@@ -116,8 +116,7 @@ std::vector<std::string> unfoldVcardLines(std::string_view text) {
     if (joinNext) {
       lines.back().pop_back();
       lines.back().append(physical);
-    } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') &&
-               !lines.empty()) {
+    } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !lines.empty()) {
       lines.back().append(physical.substr(1));
     } else if (!physical.empty()) {
       lines.emplace_back(physical);

@@ -45,7 +45,8 @@ std::string utf8Field(const AddressRecord& record, int n) {
 }
 
 std::string noteText(const AddressRecord& record) {
-  return cp1252ToUtf8Text(std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
+  return cp1252ToUtf8Text(
+      std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
 }
 
 void addLabelled(CardLines& card, std::string_view label, const std::string& value) {
@@ -140,8 +141,8 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
   const std::string code = utf8Field(record, kFieldPostleitzahl);
   const std::string town = utf8Field(record, kFieldOrt);
   if (!street.empty() || !code.empty() || !town.empty())
-    card.add("ADR", ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) +
-                        ";");
+    card.add("ADR",
+             ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) + ";");
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
     const std::string value = utf8Field(record, n);
     if (!value.empty()) addFreeField(card, labels[n], value);

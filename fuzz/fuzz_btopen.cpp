@@ -15,8 +15,8 @@
 #include "engine/bt.h"
 #include "engine/byte_codec.h"
 #include "engine/engine_state.h"
-#include "engine/tests/journal_builder.h"
 #include "engine/integrity_check.h"
+#include "engine/tests/journal_builder.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
 
@@ -33,7 +33,8 @@ std::string fileName(int i) {
 // A journal described by the fuzz bytes: flags, interval, the schema of its begin entry (with
 // flag 2 the data file's own, so that it often belongs), then entries of one type byte, one role
 // byte, a 16-bit number and, for kept bytes, a count and that many bytes.
-std::vector<uint8_t> describedJournal(const uint8_t* p, size_t n, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> describedJournal(const uint8_t* p, size_t n,
+                                      const std::vector<uint8_t>& data) {
   size_t at = 0;
   auto next = [&]() -> uint8_t { return at < n ? p[at++] : 0; };
   uint8_t flags = next();

@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CsvFormat detected{detectCharset(bytes), detectSeparator(bytes)};
   const auto lines = readLines(bytes, detected, 2);
   static const FieldLabels labels = fieldLabelsOf(venra::app::defaultSettings());
-  firstLineNamesColumns(lines[0], lines.size() > 1 ? lines[1] : std::vector<std::string>{},
-                        labels);
+  firstLineNamesColumns(lines[0], lines.size() > 1 ? lines[1] : std::vector<std::string>{}, labels);
   for (Charset charset : {Charset::kUtf8, Charset::kWindows1252})
     for (char separator : kCsvSeparators) readLines(bytes, {charset, separator}, 0);
   return 0;

@@ -89,7 +89,8 @@ void showFieldCount(platform::Dialog& dialog, const ImportState& state) {
 void changeFormat(platform::Dialog& dialog, ImportState& state) {
   const int charset = dialog.listCurrent(kCharsetChoice);
   const int separator = dialog.listCurrent(kSeparatorChoice);
-  state.choice.charset = charset > 0 ? static_cast<CharsetChoice>(charset) : CharsetChoice::kAutomatic;
+  state.choice.charset =
+      charset > 0 ? static_cast<CharsetChoice>(charset) : CharsetChoice::kAutomatic;
   state.choice.separator =
       separator > 0 ? static_cast<SeparatorChoice>(separator) : SeparatorChoice::kAutomatic;
   emptyColumns(dialog, state);
@@ -160,8 +161,7 @@ void command(platform::Dialog& dialog, ImportState& state, int id, int notificat
       break;
     case kStart:
       if (state.mapping.anyColumnAssigned())
-        importRun(dialog, state, state.importFileName, state.format.separator,
-                  state.fieldCount);
+        importRun(dialog, state, state.importFileName, state.format.separator, state.fieldCount);
       break;
     case kCharsetChoice:
     case kSeparatorChoice:
@@ -221,9 +221,9 @@ std::size_t readImportNames(platform::Dialog& dialog, ImportState& state) {
   dialog.setText(kSeparatorShown, separatorName(state.format.separator));
   const FirstLines lines = readFirstLines(*bytes, state.format);
   for (const std::string& name : lines.columns.names) dialog.listAdd(kColumnList, name);
-  dialog.setChecked(kNamesInFirstLine,
-                    exchange::firstLineNamesColumns(lines.columns.names, lines.second,
-                                                    exchange::fieldLabelsOf(*state.target.settings)));
+  dialog.setChecked(kNamesInFirstLine, exchange::firstLineNamesColumns(
+                                           lines.columns.names, lines.second,
+                                           exchange::fieldLabelsOf(*state.target.settings)));
   return lines.columns.count;
 }
 

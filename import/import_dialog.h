@@ -47,10 +47,10 @@ inline constexpr int kRemove = 251;
 inline constexpr int kClose = dialog_ids::kClose;
 inline constexpr int kHelp = dialog_ids::kHelp;
 inline constexpr int kHelpSection = 103;
-inline constexpr int kCharsetChoice = 240;    // "Zeichensatz:" automatisch / UTF-8 / Windows-1252
-inline constexpr int kCharsetShown = 241;     // the character set the file is read with
-inline constexpr int kSeparatorChoice = 242;  // "Trennzeichen:" automatisch / ; / tab / ,
-inline constexpr int kSeparatorShown = 243;   // the separator the file is read with
+inline constexpr int kCharsetChoice = 240;     // "Zeichensatz:" automatisch / UTF-8 / Windows-1252
+inline constexpr int kCharsetShown = 241;      // the character set the file is read with
+inline constexpr int kSeparatorChoice = 242;   // "Trennzeichen:" automatisch / ; / tab / ,
+inline constexpr int kSeparatorShown = 243;    // the separator the file is read with
 inline constexpr int kNamesInFirstLine = 246;  // "Erste Zeile enthält Feldnamen"
 }  // namespace import_dialog
 
@@ -61,8 +61,7 @@ inline constexpr const char* kStandInsText =
     "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in %zu "
     "Werten, zuerst in Zeile %zu.";
 // A file larger than the import reads.
-inline constexpr const char* kImportTooLargeText =
-    "Die Importdatei ist zu gro\xdf!";
+inline constexpr const char* kImportTooLargeText = "Die Importdatei ist zu gro\xdf!";
 
 inline constexpr const char* kFieldCountMismatchText =
     "Felder stimmen nicht mit dem Steuersatz \xfc"

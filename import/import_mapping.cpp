@@ -25,8 +25,8 @@ void putImportValue(AddressRecord& record, int target, std::string_view text) {
   std::memcpy(field, text.data(), length);
 }
 
-ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
-                          std::size_t fieldCount, AddressRecord& record) {
+ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
+                          AddressRecord& record) {
   record = AddressRecord{};
   for (int target = 0; target < kAddressFieldCount; ++target) {
     if (!mapping.presets[target].empty()) putImportValue(record, target, mapping.presets[target]);
@@ -46,9 +46,8 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
   }
 }
 
-ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping,
-                          std::size_t fieldCount, AddressRecord& record,
-                          const ImportRunHooks& hooks) {
+ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
+                          AddressRecord& record, const ImportRunHooks& hooks) {
   ImportOutcome outcome;
   for (;;) {
     const ImportLine line = readImportLine(reader, mapping, fieldCount, record);

@@ -44,8 +44,8 @@ struct ImportLine {
 // Reads one line into record: cleared, the presets put in, then every value of an assigned
 // column over its field's preset. The line ends at its line feed, or after the value that
 // exceeds fieldCount (the rest of that physical line then begins the next line).
-ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping,
-                          std::size_t fieldCount, AddressRecord& record);
+ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
+                          AddressRecord& record);
 
 // What the run asks of the program around it.
 struct ImportRunHooks {
@@ -67,8 +67,7 @@ struct ImportOutcome {
 // Adds one record per line, from the first line to the end of the file, built in record (the
 // record buffer): the name key from its names. Ends early at a Yes to the field-count question
 // and at the first line that cannot be stored; the lines stored before stay.
-ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping,
-                          std::size_t fieldCount, AddressRecord& record,
-                          const ImportRunHooks& hooks);
+ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
+                          AddressRecord& record, const ImportRunHooks& hooks);
 
 }  // namespace venra::import

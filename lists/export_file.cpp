@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/safe_file.h"
 #include "exchange/csv_writer.h"
+#include "platform/safe_file.h"
 
 namespace venra::lists {
 

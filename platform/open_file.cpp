@@ -70,8 +70,8 @@ std::optional<ChosenFile> saveFileDialog(Dialog* owner, const OpenFileRequest& r
     std::optional<std::string> path =
         gScripted->responder_ ? gScripted->responder_(request) : std::nullopt;
     if (!path) return std::nullopt;
-    return ChosenFile{*path, gScripted->chosenFilter >= 0 ? gScripted->chosenFilter
-                                                          : request.filterIndex};
+    return ChosenFile{*path,
+                      gScripted->chosenFilter >= 0 ? gScripted->chosenFilter : request.filterIndex};
   }
   QFileDialog dialog(owner != nullptr ? owner->widget() : nullptr, fromCp1252(request.title));
   dialog.setFileMode(QFileDialog::AnyFile);

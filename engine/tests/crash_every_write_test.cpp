@@ -126,8 +126,8 @@ TEST_P(CrashAtEveryWrite, EveryStopOfAPowerSafeSaveLeavesTheStateOfBeforeOrAfter
   int64_t n = 0;
   for (bool torn : {false, true}) {
     for (n = 0; crashAfter(n, torn); ++n) {
-      reopen(std::string(GetParam().name) + " (power-safe) stopped at change " +
-             std::to_string(n) + (torn ? " (torn)" : ""));
+      reopen(std::string(GetParam().name) + " (power-safe) stopped at change " + std::to_string(n) +
+             (torn ? " (torn)" : ""));
       if (HasFailure()) return;
     }
   }

@@ -249,11 +249,11 @@ TEST_P(FailedWrites, TheDatabaseIsBackAtItsLastCommit) {
   }
   std::string calls;
   for (const auto& [kind, n] : failedCalls) calls += " " + kind + " " + std::to_string(n);
-  std::printf("%s: %d trials, %d failed saves (%s ), %d undone only once space was back, "
-              "records lost %d, counts wrong %d, damaged %d, unopenable %d, "
-              "foreign files changed 0\n",
-              GetParam().name, trials, failures, calls.c_str(), waited, lost, leaked, damaged,
-              unopenable);
+  std::printf(
+      "%s: %d trials, %d failed saves (%s ), %d undone only once space was back, "
+      "records lost %d, counts wrong %d, damaged %d, unopenable %d, "
+      "foreign files changed 0\n",
+      GetParam().name, trials, failures, calls.c_str(), waited, lost, leaked, damaged, unopenable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Squeezes, FailedWrites, ::testing::ValuesIn(kSqueezes),

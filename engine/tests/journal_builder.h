@@ -32,9 +32,7 @@ class JournalBuilder {
     return frame(p, 0);
   }
   JournalBuilder& length(uint8_t role, uint64_t original) { return entry(1, role, original, {}); }
-  JournalBuilder& absent(uint8_t role) {
-    return frame(std::vector<uint8_t>{2, role}, interval_);
-  }
+  JournalBuilder& absent(uint8_t role) { return frame(std::vector<uint8_t>{2, role}, interval_); }
   JournalBuilder& bytes(uint8_t role, uint64_t offset, const std::vector<uint8_t>& original) {
     return entry(3, role, offset, original);
   }

@@ -251,7 +251,8 @@ TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalTwiceAndOnlyTheFilesItWrote) {
     std::set<std::string> synced;  // besides the journal
   };
   const std::vector<Case> cases = {
-      {"add", [&] { ASSERT_EQ(btAdd(h, crashRecord(60).bytes), 1); },
+      {"add",
+       [&] { ASSERT_EQ(btAdd(h, crashRecord(60).bytes), 1); },
        {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}},
       {"rewrite outside the keys",
        [&] {

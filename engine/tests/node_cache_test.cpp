@@ -94,8 +94,7 @@ TEST_F(NodeCacheTest, FlushWritesBackAndEmptiesEveryBuffer) {
   ASSERT_NE(cacheRead(slot_, 1), nullptr);
   ASSERT_EQ(cacheFlush(), 0);
   EXPECT_EQ(onDisk(2), 0x22);
-  for (int i = 0; i < static_cast<int>(engine().cache.buffers.size()); ++i)
-    EXPECT_EQ(cached(i), 0);
+  for (int i = 0; i < static_cast<int>(engine().cache.buffers.size()); ++i) EXPECT_EQ(cached(i), 0);
   EXPECT_EQ(engine().cache.counter, 1u);
 }
 

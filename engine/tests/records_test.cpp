@@ -7,8 +7,8 @@
 #include "engine/btree_delete.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
-#include "engine/key_search.h"
 #include "engine/integrity_check.h"
+#include "engine/key_search.h"
 #include "engine/tests/small_database.h"
 
 namespace venra::engine {

@@ -57,15 +57,23 @@ constexpr CsvFormat kUtf8Semicolon{Charset::kUtf8, ';'};
 constexpr CsvFormat kAnsiSemicolon{Charset::kWindows1252, ';'};
 
 TEST(CsvDetection, CharsetAndSeparator) {
-  EXPECT_EQ(detectCharset("\xef\xbb\xbf" "abc"), Charset::kUtf8);
+  EXPECT_EQ(detectCharset("\xef\xbb\xbf"
+                          "abc"),
+            Charset::kUtf8);
   EXPECT_EQ(detectCharset("M\xc3\xbcller;x"), Charset::kUtf8);
   EXPECT_EQ(detectCharset("M\xfcller;x"), Charset::kWindows1252);
   EXPECT_EQ(detectCharset("plain ascii"), Charset::kWindows1252);
   EXPECT_EQ(detectCharset("ok \xc3\xbc then \xfc"), Charset::kWindows1252);
-  const std::vector<std::pair<std::string, char>> separators = {
-      {"a;b;c\n1,2,3,4,5\n", ';'},  {"a,b,c;d\n", ','},        {"a\tb\tc;d\n", '\t'},
-      {"a;b,c\n", ';'},             {"\"x;y;z\",b,c\n", ','},  {"\xef\xbb\xbf" "a,b\n", ','},
-      {"nothing\n", ';'},           {"\"a\nb;c;d\",e,f\n", ','}};
+  const std::vector<std::pair<std::string, char>> separators = {{"a;b;c\n1,2,3,4,5\n", ';'},
+                                                                {"a,b,c;d\n", ','},
+                                                                {"a\tb\tc;d\n", '\t'},
+                                                                {"a;b,c\n", ';'},
+                                                                {"\"x;y;z\",b,c\n", ','},
+                                                                {"\xef\xbb\xbf"
+                                                                 "a,b\n",
+                                                                 ','},
+                                                                {"nothing\n", ';'},
+                                                                {"\"a\nb;c;d\",e,f\n", ','}};
   for (const auto& [text, separator] : separators)
     EXPECT_EQ(detectSeparator(text), separator) << text;
 }
@@ -81,24 +89,29 @@ TEST(CsvReading, QuotedValuesAsSpreadsheetsWriteThem) {
       {"a\"b;c\n", {{"a\"b", "c"}}},                // a quote inside a value is text
       {"\"last\"", {{"last"}}},
   };
-  for (const auto& [text, lines] : cases) EXPECT_EQ(readAll(text, kAnsiSemicolon).lines, lines) << text;
+  for (const auto& [text, lines] : cases)
+    EXPECT_EQ(readAll(text, kAnsiSemicolon).lines, lines) << text;
 }
 
 TEST(CsvReading, CutsCountCharactersNotBytes) {
   const std::string u39 = "M\xc3\xbc" + std::string(37, 'x') + "\xc3\xa4";  // 40 characters
-  Read read = readAll(u39 + "\xc3\xb6" "rest;b\n", kUtf8Semicolon);
+  Read read = readAll(u39 +
+                          "\xc3\xb6"
+                          "rest;b\n",
+                      kUtf8Semicolon);
   ASSERT_EQ(read.lines.size(), 1u);
-  EXPECT_EQ(read.lines[0], (std::vector<std::string>{"M\xfc" + std::string(37, 'x') + "\xe4",
-                                                     "rest", "b"}));
+  EXPECT_EQ(read.lines[0],
+            (std::vector<std::string>{"M\xfc" + std::string(37, 'x') + "\xe4", "rest", "b"}));
   // A quoted value is one value: cut to 40 characters, the rest dropped.
   read = readAll("\"" + std::string(39, 'y') + "\xc3\xbc\xc3\xbc\xc3\xbc\";z\n", kUtf8Semicolon);
   EXPECT_EQ(read.lines, (Lines{{std::string(39, 'y') + "\xfc", "z"}}));
 }
 
 TEST(CsvReading, ByteOrderMarkAndStandIns) {
-  const Read read = readAll("\xef\xbb\xbfName;Ort\nJ\xc3\xbcrgen;K\xc3\xb6ln\n"
-                            "\xc5\x81ukasz;\xc5\x9ei\xc5\x9fli \xf0\x9f\x98\x80\nok;\xff\n",
-                            kUtf8Semicolon);
+  const Read read = readAll(
+      "\xef\xbb\xbfName;Ort\nJ\xc3\xbcrgen;K\xc3\xb6ln\n"
+      "\xc5\x81ukasz;\xc5\x9ei\xc5\x9fli \xf0\x9f\x98\x80\nok;\xff\n",
+      kUtf8Semicolon);
   EXPECT_EQ(read.lines, (Lines{{"Name", "Ort"},
                                {"J\xfcrgen", "K\xf6ln"},
                                {"\xbfukasz", "\xbfi\xbfli \xbf"},
@@ -118,9 +131,16 @@ Lines importTextLines(const std::string& text) {
 
 TEST(CsvReading, UnquotedWindows1252ReadsAsTheImportTextFormat) {
   const std::string k40(40, 'x');
-  std::vector<std::string> cases = {
-      "A;B;;C\n", "A;B;;C", k40 + "_wxyz\n", k40 + "y", "\rA\r;B\r\n", "\nA;B\n", "", "\r\r",
-      "M\xfcller;\x80;\x81\n\n;;\n", k40 + ";B\n" + k40 + k40 + "\n"};
+  std::vector<std::string> cases = {"A;B;;C\n",
+                                    "A;B;;C",
+                                    k40 + "_wxyz\n",
+                                    k40 + "y",
+                                    "\rA\r;B\r\n",
+                                    "\nA;B\n",
+                                    "",
+                                    "\r\r",
+                                    "M\xfcller;\x80;\x81\n\n;;\n",
+                                    k40 + ";B\n" + k40 + k40 + "\n"};
   std::mt19937 random(7);
   const std::string alphabet = "ab;;\r\n\xfc ";
   for (int n = 0; n < 200; ++n) {
@@ -146,8 +166,8 @@ TEST(CsvHeader, FirstLineNamesColumnsByLabelsOrByLook) {
   EXPECT_TRUE(firstLineNamesColumns(V{"x", " plz "}, V{"a", "1"}, labels));
   EXPECT_TRUE(firstLineNamesColumns(V{"Kundennr", "Wer"}, V{"0815", "Anna"}, labels));
   EXPECT_TRUE(firstLineNamesColumns(V{"Telefon1"}, V{}, test::defaultLabels()));
-  EXPECT_FALSE(firstLineNamesColumns(V{"M\xfcller", "Hans", "01067"}, V{"Meier", "Eva", "1"},
-                                     labels));
+  EXPECT_FALSE(
+      firstLineNamesColumns(V{"M\xfcller", "Hans", "01067"}, V{"Meier", "Eva", "1"}, labels));
   EXPECT_FALSE(firstLineNamesColumns(V{"Meier", "Eva"}, V{"Schulz", "Ute"}, labels));
   EXPECT_FALSE(firstLineNamesColumns(V{}, V{"1"}, labels));
 }
@@ -164,7 +184,8 @@ TEST(CsvWriter, HeaderAndLinesWithQuoting) {
   test::setField(record, 15, "two\r\nlines");
   test::setField(record, 14, " padded");
   EXPECT_EQ(spreadsheetLine(record),
-            "KUNDE;Herrn;M\xc3\xbcller;J\xc3\xbcrgen;15.03.1980;Hauptstra\xc3\x9f" "e 5;01067;"
+            "KUNDE;Herrn;M\xc3\xbcller;J\xc3\xbcrgen;15.03.1980;Hauptstra\xc3\x9f"
+            "e 5;01067;"
             "Dresden;0351 123456;0351 654321;*BTX#;0351 999;\"Schreiner; Meister\";Einkauf, Nord;"
             "\"Sparkasse \"\"Elbe\"\"\";\" padded\";\"two\r\nlines\"\r\n");
 }
@@ -177,7 +198,7 @@ TEST(CsvRoundTrip, OwnExportReadsBackValueForValue) {
   EXPECT_EQ(detectSeparator(file), ';');
   const Read read = readAll(file, {detectCharset(file), detectSeparator(file)});
   ASSERT_EQ(read.lines.size(), 2u);
-  const std::array<int, kAddressFieldCount> order = {0, 16, 1, 2, 3, 4, 5, 6, 7,
+  const std::array<int, kAddressFieldCount> order = {0, 16, 1,  2,  3,  4,  5,  6, 7,
                                                      8, 9,  10, 11, 12, 13, 14, 15};
   ASSERT_EQ(read.lines[1].size(), order.size());
   for (std::size_t i = 0; i < order.size(); ++i)

@@ -33,14 +33,14 @@ using app::test::onNextModal;
 using app::test::press;
 using import::ImportState;
 using lists::ExportField;
-using lists::kExportFields;
+using lists::kExportClose;
 using lists::kExportFieldCount;
+using lists::kExportFields;
 using lists::kExportFieldSeparator;
 using lists::kExportSelfDefined;
 using lists::kExportSpreadsheet;
 using lists::kExportSteuersatz;
 using lists::kExportWordProcessor;
-using lists::kExportClose;
 namespace form = app::form;
 namespace import_dialog = import::import_dialog;
 
@@ -51,10 +51,12 @@ std::vector<AddressRecord> tricky() {
       {"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "15.03.1980", "Hauptstra\337e 5", "01067",
        "Dresden", "0351 1", "0351 2", "*BTX#", "0351 9", "Schreiner", "Einkauf", "\"Elbe\" Bank",
        "85050300", "0012345678", "Herrn"},
-      {"A", "\"Zitat", "Eva", "", "", "00100", "Rom", "zwei\r\nZeilen", "", "", "", "", "",
-       "", "", "", "Frau"},
-      {"\xc4rger", "\xd6sterreicher", "\xdc" "bel \x80", "", "Weg 1", "1010", "Wien", "", "", "",
-       "", "", "", "", "", "", ""},
+      {"A", "\"Zitat", "Eva", "", "", "00100", "Rom", "zwei\r\nZeilen", "", "", "", "", "", "", "",
+       "", "Frau"},
+      {"\xc4rger", "\xd6sterreicher",
+       "\xdc"
+       "bel \x80",
+       "", "Weg 1", "1010", "Wien", "", "", "", "", "", "", "", "", "", ""},
   };
   for (const auto& row : rows) {
     AddressRecord r{};
@@ -94,8 +96,9 @@ class CsvRoundTripTest : public FormTest {
     ImportState state;
     state.target = {program().storeHandle, &program().recordBuffer, &programSettings().block};
     auto import = platform::Dialog::createModeless(
-        "IMPORT", nullptr,
-        [&state](platform::Dialog& d, const platform::Message& m) { return import::IMPORT(d, m, state); });
+        "IMPORT", nullptr, [&state](platform::Dialog& d, const platform::Message& m) {
+          return import::IMPORT(d, m, state);
+        });
     ASSERT_NE(import, nullptr);
     const std::string path = (dir_.path() / file).string();
     {

@@ -74,14 +74,16 @@ TEST(VobjectPeer, ParsesEveryCardWeWrite) {
   test::setField(odd.record, 15, std::string(39, '\xe9'));
   buildNameKey(odd.record);
   for (VcardVersion version : {VcardVersion::k30, VcardVersion::k40}) {
-    writeFile("cards.vcf", writeVcard(full, labels, {version}) + writeVcard(odd, labels, {version}));
+    writeFile("cards.vcf",
+              writeVcard(full, labels, {version}) + writeVcard(odd, labels, {version}));
     const std::vector<std::string> lines =
         linesOf(run("/usr/bin/python3 " + kPeers + "/vobject_read.py cards.vcf"));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "card"), 2);
     for (const std::string& expected : std::vector<std::string>{
              "n=M\xc3\xbcller|J\xc3\xbcrgen|Herrn",
              "fn=J\xc3\xbcrgen M\xc3\xbcller",
-             "adr=Hauptstra\xc3\x9f" "e 5|Dresden|01067",
+             "adr=Hauptstra\xc3\x9f"
+             "e 5|Dresden|01067",
              "tel[type=home,voice]=0351 123456",
              "tel[type=work,voice]=0351 654321",
              "tel[type=fax]=0351 999",
@@ -89,7 +91,8 @@ TEST(VobjectPeer, ParsesEveryCardWeWrite) {
              "org=Einkauf, Nord",
              "categories=KUNDE",
              "x-venra-field[x-label=bankverbindung]=Sparkasse \"Elbe\"",
-             "note=Erste Zeile\\nZweite, mit \\ und ;\\n\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f \xe2\x82\xac",
+             "note=Erste Zeile\\nZweite, mit \\ und ;\\n\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f "
+             "\xe2\x82\xac",
              "n=\xc3\x98ster, \"Jr.\"||",
              "x-venra-field[x-label=geburtstag]=unbekannt",
              "x-venra-field[x-label=kontonummer]=" + cp1252ToUtf8Text(std::string(39, '\xe9')),
@@ -103,10 +106,11 @@ TEST(VobjectPeer, ParsesEveryCardWeWrite) {
                               [](const std::string& l) { return l.rfind("photo=<uri", 0) == 0; }),
                 1);
     }
-    EXPECT_TRUE(contains(lines, version == VcardVersion::k30 ? "bday=1980-03-15" : "bday=19800315"));
+    EXPECT_TRUE(
+        contains(lines, version == VcardVersion::k30 ? "bday=1980-03-15" : "bday=19800315"));
     // Field 9 is labelled E-Mail here.
-    EXPECT_TRUE(contains(lines, version == VcardVersion::k30 ? "email[type=internet]=*BTX#"
-                                                             : "email=*BTX#"));
+    EXPECT_TRUE(contains(
+        lines, version == VcardVersion::k30 ? "email[type=internet]=*BTX#" : "email=*BTX#"));
   }
 }
 
@@ -128,11 +132,15 @@ TEST(VobjectPeer, ItsCardsImportToTheExpectedRecords) {
     const AddressRecord& r = read.contacts[card].record;
     return std::string(r.Notiz, strnlen(r.Notiz, sizeof r.Notiz));
   };
-  EXPECT_EQ(field(0, kFieldNachname), "M\xfcller-L\xfc" "denscheidt");
+  EXPECT_EQ(field(0, kFieldNachname),
+            "M\xfcller-L\xfc"
+            "denscheidt");
   EXPECT_EQ(field(0, kFieldVorname), "J\xfcrgen");
   EXPECT_EQ(field(0, kFieldAnrede), "Herrn");
   EXPECT_EQ(field(0, kFieldGeburtstag), "15.03.1980");
-  EXPECT_EQ(field(0, kFieldStrasse), "Hauptstra\xdf" "e 5");
+  EXPECT_EQ(field(0, kFieldStrasse),
+            "Hauptstra\xdf"
+            "e 5");
   EXPECT_EQ(field(0, kFieldOrt), "K\xf6ln");
   EXPECT_EQ(field(0, kFieldPostleitzahl), "50667");
   EXPECT_EQ(field(0, 7), "0221 123");
@@ -145,7 +153,9 @@ TEST(VobjectPeer, ItsCardsImportToTheExpectedRecords) {
   EXPECT_EQ(read.contacts[0].picture->mediaType, "image/png");
   EXPECT_EQ(read.contacts[0].picture->bytes.size(), 69u);
   EXPECT_EQ(field(1, kFieldNachname), "\xbfukasiewicz");
-  EXPECT_EQ(field(1, kFieldVorname), "\xbfwi\xbftos\xbf" "aw");
+  EXPECT_EQ(field(1, kFieldVorname),
+            "\xbfwi\xbftos\xbf"
+            "aw");
   EXPECT_EQ(field(1, 11), "Ingenieur");
   EXPECT_EQ(field(1, 12), "Fabrik; Nord");
   EXPECT_EQ(field(1, 14), "0171 1");
@@ -166,16 +176,21 @@ std::string spreadsheetFile(std::vector<std::string>& cells) {
   test::setField(b, 8, " f\xfchrend");
   test::setField(b, kFieldAnrede, "=1+1");
   const FieldLabels labels = test::defaultLabels();
-  const std::array<int, kAddressFieldCount> order = {0, 16, 1, 2,  3,  4,  5,  6, 7,
+  const std::array<int, kAddressFieldCount> order = {0, 16, 1,  2,  3,  4,  5,  6, 7,
                                                      8, 9,  10, 11, 12, 13, 14, 15};
   const auto escaped = [](std::string cell) {
     std::string out;
     for (char c : cell) {
-      if (c == '\\') out += "\\\\";
-      else if (c == '|') out += "\\p";
-      else if (c == '\r') out += "\\r";
-      else if (c == '\n') out += "\\n";
-      else out += c;
+      if (c == '\\')
+        out += "\\\\";
+      else if (c == '|')
+        out += "\\p";
+      else if (c == '\r')
+        out += "\\r";
+      else if (c == '\n')
+        out += "\\n";
+      else
+        out += c;
     }
     return out;
   };

@@ -2,8 +2,6 @@
 // address and every address (4.0 or 3.0, pictures as PNG, no catalogue records), importing a
 // file after showing its card count, and the way back: exported cards import to the same
 // records with the same pictures.
-#include "exchange/vcard_commands.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "app/tests/form_fixture.h"
+#include "exchange/vcard_commands.h"
 #include "exchange/vcard_pictures.h"
 #include "exchange/vcard_syntax.h"
 #include "pictures/picture_file.h"
@@ -156,16 +155,16 @@ TEST_F(VcardCommandsTest, ImportShowsTheCardCountThenAddsTheCardsWithTheirPictur
   writeFile("karten.vcf",
             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Schulz;Ute;;Frau;\r\nFN:Ute Schulz\r\n"
             "ADR:;;Am Markt 1;Bonn;;53111;\r\nPHOTO;ENCODING=b;TYPE=PNG:" +
-                encodeBase64(png->bytes) + "\r\nEND:VCARD\r\n"
-            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\r\nEND:VCARD\r\n"
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Zorn;Zoe\r\nTEL;WORK:0228 1\r\nEND:VCARD\r\n");
+                encodeBase64(png->bytes) +
+                "\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Zorn;Zoe\r\nTEL;WORK:0228 1\r\nEND:VCARD\r\n");
   platform::ScriptedMessageBoxes boxes({platform::kIdYes});
   runWithFile(form::kVcardImport, "karten.vcf");
   ASSERT_EQ(requests_.size(), 1u);
   EXPECT_EQ(requests_[0].title, "vCard importieren");
   ASSERT_EQ(boxes.calls().size(), 2u);
-  EXPECT_EQ(boxes.calls()[0].text,
-            "Die Datei enth\xe4lt 3 vCards. Sollen sie importiert werden?");
+  EXPECT_EQ(boxes.calls()[0].text, "Die Datei enth\xe4lt 3 vCards. Sollen sie importiert werden?");
   EXPECT_EQ(boxes.calls()[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
   EXPECT_EQ(boxes.calls()[1].text,
             "2 Adressen importiert.\n1 Karten ohne Namen \xfc"
@@ -194,9 +193,9 @@ TEST_F(VcardCommandsTest, ImportCanBeDeclinedAndAFileWithoutCardsIsTold) {
   platform::ScriptedMessageBoxes boxes({platform::kIdOk, platform::kIdNo});
   runWithFile(form::kVcardImport, "leer.vcf");
   runWithFile(form::kVcardImport, "eine.vcf");
-  EXPECT_EQ(boxes.texts(),
-            (std::vector<std::string>{kVcardNoCardsText,
-                                      "Die Datei enth\xe4lt 1 vCards. Sollen sie importiert werden?"}));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                               kVcardNoCardsText,
+                               "Die Datei enth\xe4lt 1 vCards. Sollen sie importiert werden?"}));
   EXPECT_EQ(count(), 0);
 }
 
@@ -210,9 +209,8 @@ TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPictures) {
     platform::ScriptedMessageBoxes yes({platform::kIdYes});
     runWithFile(form::kVcardImport, file);
     std::vector<AddressRecord> after = storedRecords();
-    const auto addresses = std::count_if(before.begin(), before.end(), [](const AddressRecord& r) {
-      return !isCatalogueRecord(r);
-    });
+    const auto addresses = std::count_if(
+        before.begin(), before.end(), [](const AddressRecord& r) { return !isCatalogueRecord(r); });
     ASSERT_EQ(after.size(), before.size() + static_cast<std::size_t>(addresses)) << filter;
     // Each address is there twice now; its twin has the same fields, note and name key.
     for (const AddressRecord& original : before) {

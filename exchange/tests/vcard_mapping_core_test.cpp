@@ -8,8 +8,8 @@
 #include "exchange/tests/vcard_test_records.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
-#include "exchange/vcard_syntax.h"
 #include "exchange/vcard_reader.h"
+#include "exchange/vcard_syntax.h"
 #include "exchange/vcard_writer.h"
 
 namespace venra::exchange {
@@ -29,7 +29,8 @@ std::string fieldOf(const Contact& contact, int n) {
   return std::string(fieldText(contact.record, n));
 }
 std::string noteOf(const Contact& contact) {
-  return std::string(contact.record.Notiz, strnlen(contact.record.Notiz, sizeof contact.record.Notiz));
+  return std::string(contact.record.Notiz,
+                     strnlen(contact.record.Notiz, sizeof contact.record.Notiz));
 }
 
 void expectSameRecord(const AddressRecord& a, const AddressRecord& b) {
@@ -48,7 +49,8 @@ TEST(VcardWriter, FullRecordAsVersion4) {
             "FN:J\xc3\xbcrgen M\xc3\xbcller\r\n"
             "N:M\xc3\xbcller;J\xc3\xbcrgen;;Herrn;\r\n"
             "BDAY:19800315\r\n"
-            "ADR:;;Hauptstra\xc3\x9f" "e 5;Dresden;;01067;\r\n"
+            "ADR:;;Hauptstra\xc3\x9f"
+            "e 5;Dresden;;01067;\r\n"
             "TEL;TYPE=home,voice:0351 123456\r\n"
             "TEL;TYPE=work,voice:0351 654321\r\n"
             "X-VENRA-FIELD;X-LABEL=BTX:*BTX#\r\n"
@@ -211,7 +213,9 @@ TEST(VcardReader, Version21QuotedPrintableAndCharsets) {
   EXPECT_EQ(fieldOf(c, kFieldAnrede), "Dr.");
   EXPECT_EQ(fieldOf(c, 7), "030 1");
   EXPECT_EQ(fieldOf(c, 8), "030 2");
-  EXPECT_EQ(noteOf(c), "Zeile 1\r\nStra\xdf" "e weiter");
+  EXPECT_EQ(noteOf(c),
+            "Zeile 1\r\nStra\xdf"
+            "e weiter");
   EXPECT_EQ(fieldOf(c, kFieldStrasse), "Gr\xfcner Weg 1");
   EXPECT_EQ(fieldOf(c, kFieldOrt), "K\xf6ln");
   EXPECT_EQ(fieldOf(read.contacts[1], kFieldNachname), "G\xe4rtner");  // no charset, not UTF-8
@@ -220,15 +224,21 @@ TEST(VcardReader, Version21QuotedPrintableAndCharsets) {
 TEST(VcardReader, StandInsCutsAndCardsWithoutName) {
   const std::string cards =
       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\r\nN:;;;;\r\nEMAIL:x@y\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xc5\x81ukasz \xc5\x9eim\xc5\x9f" "ek\r\n"
-      "N:\xc5\x9eim\xc5\x9f" "ek;\xc5\x81ukasz\xf0\x9f\x98\x80;;;\r\n"
-      "ORG:" + std::string(45, 'o') + "\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xc5\x81ukasz \xc5\x9eim\xc5\x9f"
+      "ek\r\n"
+      "N:\xc5\x9eim\xc5\x9f"
+      "ek;\xc5\x81ukasz\xf0\x9f\x98\x80;;;\r\n"
+      "ORG:" +
+      std::string(45, 'o') +
+      "\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n";
   EXPECT_EQ(countVcards(cards), 3u);
   const VcardReadResult read = readVcards(cards, defaultLabels());
   EXPECT_EQ(read.skippedWithoutName, 2);
   ASSERT_EQ(read.contacts.size(), 1u);
-  EXPECT_EQ(fieldOf(read.contacts[0], kFieldNachname), "\xbfim\xbf" "ek");
+  EXPECT_EQ(fieldOf(read.contacts[0], kFieldNachname),
+            "\xbfim\xbf"
+            "ek");
   EXPECT_EQ(fieldOf(read.contacts[0], kFieldVorname), "\xbfukasz\xbf");
   EXPECT_EQ(fieldOf(read.contacts[0], 12), std::string(39, 'o'));
   EXPECT_EQ(read.replacedValues, 2);

@@ -29,7 +29,9 @@ TEST(VcardFolding, LinesOf75OctetsNeverSplitACharacter) {
   EXPECT_EQ(joined, longLine);
   // "ü" is two octets: a line of 74 ASCII octets and then "ü" folds before the "ü".
   const std::string umlaut = std::string(74, 'c') + "\xc3\xbc" + "d";
-  EXPECT_EQ(foldLine(umlaut), std::string(74, 'c') + "\r\n \xc3\xbc" "d\r\n");
+  EXPECT_EQ(foldLine(umlaut), std::string(74, 'c') +
+                                  "\r\n \xc3\xbc"
+                                  "d\r\n");
 }
 
 TEST(VcardFolding, UnfoldJoinsContinuationsAndQuotedPrintableSoftBreaks) {
@@ -37,13 +39,13 @@ TEST(VcardFolding, UnfoldJoinsContinuationsAndQuotedPrintableSoftBreaks) {
       "BEGIN:VCARD\r\nNOTE:This is a lo\r\n ng line\r\n\tand more\n\r\n"
       "NOTE;ENCODING=QUOTED-PRINTABLE:M=C3=BC=\r\nller=\r\n\r\nFN:x\rEND:VCARD");
   EXPECT_EQ(lines, (std::vector<std::string>{"BEGIN:VCARD", "NOTE:This is a long lineand more",
-                                             "NOTE;ENCODING=QUOTED-PRINTABLE:M=C3=BCller",
-                                             "FN:x", "END:VCARD"}));
+                                             "NOTE;ENCODING=QUOTED-PRINTABLE:M=C3=BCller", "FN:x",
+                                             "END:VCARD"}));
 }
 
 TEST(VcardContentLine, GroupNameParametersAndValue) {
-  const auto line = parseContentLine(
-      "item1.tel;type=\"work,voice\";X-LABEL=\"a;b:c\";HOME:+49 30 1234:5");
+  const auto line =
+      parseContentLine("item1.tel;type=\"work,voice\";X-LABEL=\"a;b:c\";HOME:+49 30 1234:5");
   ASSERT_TRUE(line);
   EXPECT_EQ(line->name, "TEL");
   EXPECT_EQ(line->value, "+49 30 1234:5");

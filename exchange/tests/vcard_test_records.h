@@ -24,12 +24,23 @@ inline void setNote(AddressRecord& record, std::string_view text) {
 // A record with every field filled (Windows-1252 bytes), its note and name key.
 inline AddressRecord fullRecord() {
   AddressRecord record{};
-  const char* values[kAddressFieldCount] = {
-      "KUNDE",          "M\xfcller",        "J\xfcrgen",       "15.03.1980",
-      "Hauptstra\337e 5", "01067",       "Dresden",         "0351 123456",
-      "0351 654321",    "*BTX#",            "0351 999",        "Schreiner; Meister",
-      "Einkauf, Nord",  "Sparkasse \"Elbe\"", "85050300",      "0012345678",
-      "Herrn"};
+  const char* values[kAddressFieldCount] = {"KUNDE",
+                                            "M\xfcller",
+                                            "J\xfcrgen",
+                                            "15.03.1980",
+                                            "Hauptstra\337e 5",
+                                            "01067",
+                                            "Dresden",
+                                            "0351 123456",
+                                            "0351 654321",
+                                            "*BTX#",
+                                            "0351 999",
+                                            "Schreiner; Meister",
+                                            "Einkauf, Nord",
+                                            "Sparkasse \"Elbe\"",
+                                            "85050300",
+                                            "0012345678",
+                                            "Herrn"};
   for (int n = 0; n < kAddressFieldCount; ++n) setField(record, n, values[n]);
   setNote(record, "Erste Zeile\r\nZweite, mit \\ und ;\r\n\xe4\xf6\xfc\xdf \x80");
   buildNameKey(record);

@@ -123,9 +123,8 @@ TEST_F(HostileFiles, AJournalThatNamesFilesOutsideTouchesNothingOutside) {
 
 TEST_F(HostileFiles, AJournalOfAnotherDatabaseIsSetAsideAndNeverApplied) {
   const KeySpec otherKeys[] = {{0, 10}, {10, 6}, {-1, 0}};
-  std::vector<uint8_t> otherSchema = crashedJournalOf("other", [&] {
-    ASSERT_EQ(btCreate("other", 40, otherKeys, 0), 1);
-  });
+  std::vector<uint8_t> otherSchema =
+      crashedJournalOf("other", [&] { ASSERT_EQ(btCreate("other", 40, otherKeys, 0), 1); });
   std::vector<uint8_t> biggerTwin = crashedJournalOf("twin", [] {
     const KeySpec keys[] = {{0, 8}, {8, 4}, {12, 4}, {-1, 0}};
     ASSERT_EQ(btCreate("twin", kCrashRecordSize, keys, 1), 1);
@@ -146,9 +145,12 @@ TEST_F(HostileFiles, AJournalOfAnotherDatabaseIsSetAsideAndNeverApplied) {
   tooLong.begin(kCrashRecordSize, kCrashSchema).length(0, 1u << 20).bytes(0, 200, {1, 2, 3});
   otherSize.begin(64, kCrashSchema).length(0, 158).bytes(0, 158, std::vector<uint8_t>(64, 0));
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> journals = {
-      {"another schema", otherSchema},        {"a bigger database of the same schema", biggerTwin},
-      {"a create's journal", create.data()},  {"the data file absent", absentData.data()},
-      {"files shorter than it says", tooLong.data()}, {"another record size", otherSize.data()},
+      {"another schema", otherSchema},
+      {"a bigger database of the same schema", biggerTwin},
+      {"a create's journal", create.data()},
+      {"the data file absent", absentData.data()},
+      {"files shorter than it says", tooLong.data()},
+      {"another record size", otherSize.data()},
   };
   for (const auto& [what, journal] : journals) {
     restoreSnapshot(committed_);
@@ -172,7 +174,8 @@ struct Intruder {
 };
 
 const Intruder kIntruders[] = {
-    {"a link to a file outside", [](const std::string& at) { fs::create_symlink("../outside.txt", at); }},
+    {"a link to a file outside",
+     [](const std::string& at) { fs::create_symlink("../outside.txt", at); }},
     {"a dangling link", [](const std::string& at) { fs::create_symlink("../new.txt", at); }},
     {"a FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
 };

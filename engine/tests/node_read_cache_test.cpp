@@ -1,10 +1,11 @@
+#include "engine/node_read_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "engine/file_layer.h"
-#include "engine/node_read_cache.h"
 #include "engine/tests/engine_test_support.h"
 
 namespace venra::engine {
@@ -18,7 +19,7 @@ constexpr int kNode = nodeBytes(kKeyLength);  // 131
 std::vector<uint8_t> filled(uint8_t value) { return std::vector<uint8_t>(kNode, value); }
 
 // An index file whose nodes 1 ... 4 hold their own number in every byte, open in slot_.
-class NodeCopiesTest : public test::EngineTest {
+class NodeReadCacheTest : public test::EngineTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(lioCreate("x", kKeyLength, kFileKindIndex, 0), 0);
@@ -46,7 +47,7 @@ class NodeCopiesTest : public test::EngineTest {
   int16_t slot_ = -1;
 };
 
-TEST_F(NodeCopiesTest, ARewrittenNodeReadsBackAsWritten) {
+TEST_F(NodeReadCacheTest, ARewrittenNodeReadsBackAsWritten) {
   EXPECT_EQ(read(slot_, 3), filled(3));
   ASSERT_EQ(lioWrite(slot_, 3, filled(0x77).data()), kNode);
   EXPECT_EQ(read(slot_, 3), filled(0x77));
@@ -56,7 +57,7 @@ TEST_F(NodeCopiesTest, ARewrittenNodeReadsBackAsWritten) {
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
-TEST_F(NodeCopiesTest, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
+TEST_F(NodeReadCacheTest, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
   EXPECT_EQ(read(slot_, 2), filled(2));
   IoSeam& seam = engine().seam;
   seam.freezeAfter = seam.changes;
@@ -69,7 +70,7 @@ TEST_F(NodeCopiesTest, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
   lioDiscard(slot_);
 }
 
-TEST_F(NodeCopiesTest, SlotsOpenOnOneFileSeeEachOthersWrites) {
+TEST_F(NodeReadCacheTest, SlotsOpenOnOneFileSeeEachOthersWrites) {
   ASSERT_EQ(lioFlush(slot_), 0);  // a file with the modified mark does not open
   int16_t second = lioOpen("x");
   ASSERT_GE(second, 0);
@@ -80,7 +81,7 @@ TEST_F(NodeCopiesTest, SlotsOpenOnOneFileSeeEachOthersWrites) {
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
-TEST_F(NodeCopiesTest, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
+TEST_F(NodeReadCacheTest, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
   EXPECT_EQ(read(slot_, 1), filled(1));
   ASSERT_EQ(lioClose(slot_), 0);
   std::vector<uint8_t> bytes = fileBytes("x");
@@ -92,35 +93,35 @@ TEST_F(NodeCopiesTest, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
-TEST_F(NodeCopiesTest, ANodePastTheFileEndStillFailsToRead) {
+TEST_F(NodeReadCacheTest, ANodePastTheFileEndStillFailsToRead) {
   std::vector<uint8_t> node(kNode);
   EXPECT_EQ(lioRead(slot_, 5, node.data()), 0);
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
 TEST(NodeReadCache, TheLeastRecentlyUsedNodeGivesWayAndDroppedNodesAreGone) {
-  NodeReadCache copies(kNode, 2 * kNode);
+  NodeReadCache cache(kNode, 2 * kNode);
   std::vector<uint8_t> out(kNode);
-  copies.store(1, filled(1));
-  copies.store(2, filled(2));
-  ASSERT_TRUE(copies.read(1, out));  // node 2 is now the least recently used
-  copies.store(3, filled(3));
-  EXPECT_FALSE(copies.read(2, out));
-  ASSERT_TRUE(copies.read(1, out));
+  cache.store(1, filled(1));
+  cache.store(2, filled(2));
+  ASSERT_TRUE(cache.read(1, out));  // node 2 is now the least recently used
+  cache.store(3, filled(3));
+  EXPECT_FALSE(cache.read(2, out));
+  ASSERT_TRUE(cache.read(1, out));
   EXPECT_EQ(out, filled(1));
-  copies.store(1, filled(0x11));  // a held node takes the new bytes
-  ASSERT_TRUE(copies.read(3, out));
+  cache.store(1, filled(0x11));  // a held node takes the new bytes
+  ASSERT_TRUE(cache.read(3, out));
   EXPECT_EQ(out, filled(3));
-  ASSERT_TRUE(copies.read(1, out));
+  ASSERT_TRUE(cache.read(1, out));
   EXPECT_EQ(out, filled(0x11));
-  copies.drop(1, 3);
-  EXPECT_FALSE(copies.read(1, out));
-  EXPECT_FALSE(copies.read(3, out));
-  copies.store(4, filled(4));  // dropped entries are used again
-  copies.store(5, filled(5));
-  ASSERT_TRUE(copies.read(4, out));
+  cache.drop(1, 3);
+  EXPECT_FALSE(cache.read(1, out));
+  EXPECT_FALSE(cache.read(3, out));
+  cache.store(4, filled(4));  // dropped entries are used again
+  cache.store(5, filled(5));
+  ASSERT_TRUE(cache.read(4, out));
   EXPECT_EQ(out, filled(4));
-  ASSERT_TRUE(copies.read(5, out));
+  ASSERT_TRUE(cache.read(5, out));
   EXPECT_EQ(out, filled(5));
 }
 
