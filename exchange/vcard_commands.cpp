@@ -9,13 +9,15 @@
 #include "exchange/vcard_pictures.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
-#include "import/import_csv.h"
-#include "lists/export_file.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
+#include "platform/safe_file.h"
 
 namespace venra::exchange {
 namespace {
+
+// vCard files are read whole; a larger one is refused.
+constexpr std::size_t kMaxVcardFileBytes = std::size_t{256} << 20;
 
 using app::kStatusPastEnd;
 using app::MainForm;
@@ -24,8 +26,6 @@ using app::setPictureFlag;
 using app::storeAdd;
 using app::storeFirst;
 using app::storeNext;
-using import::readImportFileBytes;
-using lists::FileSink;
 
 constexpr int kVersion30Filter = 1;
 constexpr int kDurabilityQuick = 0;      // synced without fsync after every card
@@ -64,15 +64,8 @@ std::optional<ExportTarget> chooseExportFile(MainForm& form) {
                                                                             : VcardVersion::k40};
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-  FileSink sink(path);
-  if (!sink.isOpen()) return false;
-  const bool written = sink.write(bytes);
-  return sink.close() && written;
-}
-
 void finishExport(const ExportTarget& target, const std::string& cards, std::size_t count) {
-  if (!writeFile(target.path, cards)) {
+  if (!platform::writeWholeFile(target.path, cards)) {
     tell(kVcardWriteFailedText, platform::kMbIconExclamation);
     return;
   }
@@ -160,7 +153,7 @@ void importVcards(MainForm& form) {
   const std::optional<std::string> chosen =
       platform::openFileDialog(form.dialog.get(), vcardImportRequest());
   if (!chosen || chosen->empty()) return;
-  const std::optional<std::string> bytes = readImportFileBytes(*chosen);
+  const std::optional<std::string> bytes = platform::readWholeFile(*chosen, kMaxVcardFileBytes);
   if (!bytes) {
     tell(kVcardReadFailedText, platform::kMbIconExclamation);
     return;

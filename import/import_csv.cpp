@@ -3,6 +3,7 @@
 #include <array>
 
 #include "import/import_file.h"
+#include "platform/safe_file.h"
 
 namespace venra::import {
 namespace {
@@ -45,17 +46,7 @@ CsvFormat resolveImportFormat(std::string_view bytes, ImportFormatChoice choice)
 ValueEnd CsvValueReader::next(std::string& value) { return valueEndOf(reader_.next(value)); }
 
 std::optional<std::string> readImportFileBytes(const std::string& path) {
-  ImportFile file(path);
-  if (!file.isOpen()) return std::nullopt;
-  std::string bytes;
-  std::array<uint8_t, 64 * 1024> buffer{};
-  for (;;) {
-    const std::size_t n = file.read(buffer);
-    if (n == 0) break;
-    if (bytes.size() + n > kMaxImportFileBytes) return std::nullopt;
-    bytes.append(reinterpret_cast<const char*>(buffer.data()), n);
-  }
-  return bytes;
+  return platform::readWholeFile(path, kMaxImportFileBytes);
 }
 
 FirstLines readFirstLines(std::string_view bytes, CsvFormat format) {

@@ -20,16 +20,7 @@ FileSink::FileSink(const std::string& path)
 
 FileSink::~FileSink() { close(); }
 
-bool FileSink::write(std::string_view bytes) {
-  if (!file_.isOpen()) return false;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(file_.fd(), bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool FileSink::write(std::string_view bytes) { return platform::writeAll(file_, bytes); }
 
 bool FileSink::close() { return file_.close(); }
 

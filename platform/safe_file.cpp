@@ -80,6 +80,38 @@ SafeFile openForReading(const std::string& path) {
   return regularOnly(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
+bool writeAll(const SafeFile& file, std::string_view bytes) {
+  if (!file.isOpen()) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
+  SafeFile file = openForReading(path);
+  if (!file.isOpen()) return std::nullopt;
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return std::nullopt;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes) {
+  SafeFile file = openForWriting(path, WriteMode::kCreateTruncate);
+  const bool written = writeAll(file, bytes);
+  return file.close() && written;
+}
+
 bool usableAsOwnFile(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;

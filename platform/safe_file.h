@@ -7,7 +7,10 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace venra::platform {
 
@@ -53,6 +56,15 @@ enum class WriteMode {
 SafeFile openForWriting(const std::string& path, WriteMode mode, mode_t permissions = 0666);
 // Opens for reading (a link to a regular file is followed); only a regular file is given.
 SafeFile openForReading(const std::string& path);
+
+// Writes all the bytes at the file's position (retrying short writes); false on a failure.
+bool writeAll(const SafeFile& file, std::string_view bytes);
+// A whole regular file's bytes; nothing when it is missing, not a regular file, unreadable or
+// larger than maxBytes.
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes);
+// Creates or empties the file (never through a link, only a regular file) and stores the bytes;
+// false when any of it failed.
+bool writeWholeFile(const std::string& path, std::string_view bytes);
 
 // Whether the name may be used as one of the program's files: nothing there yet, or a regular
 // file that is not a symbolic link.
