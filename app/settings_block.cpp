@@ -19,31 +19,12 @@ const std::array<std::string_view, kFieldNameCount> kDefaultFieldNames = {
 
 namespace {
 
-// Positioned reads and writes on the settings file, until all bytes are moved or the file gives
-// no more; each returns the count.
+using platform::readAt;
+using platform::writeAt;
+
 off_t sizeOf(const platform::SafeFile& file) {
   struct stat st {};
   return ::fstat(file.fd(), &st) == 0 ? st.st_size : -1;
-}
-
-std::size_t readAt(const platform::SafeFile& file, std::span<uint8_t> bytes, off_t offset) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pread(file.fd(), bytes.data() + done, bytes.size() - done, offset + done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
-
-std::size_t writeAt(const platform::SafeFile& file, std::span<const uint8_t> bytes, off_t offset) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(file.fd(), bytes.data() + done, bytes.size() - done, offset + done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
 }
 
 // Where the block starts: 714 bytes before the end, or the file's start when it is shorter.

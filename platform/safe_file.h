@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,10 @@ SafeFile openForWriting(const std::string& path, WriteMode mode, mode_t permissi
 // Opens for reading (a link to a regular file is followed); only a regular file is given.
 SafeFile openForReading(const std::string& path);
 
+// Positioned reads and writes, until all bytes are moved or the file gives no more; each returns
+// the count moved.
+std::size_t readAt(const SafeFile& file, std::span<uint8_t> bytes, off_t offset);
+std::size_t writeAt(const SafeFile& file, std::span<const uint8_t> bytes, off_t offset);
 // Writes all the bytes at the file's position (retrying short writes); false on a failure.
 bool writeAll(const SafeFile& file, std::string_view bytes);
 // A whole regular file's bytes; nothing when it is missing, not a regular file, unreadable or
