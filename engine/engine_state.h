@@ -54,6 +54,10 @@ struct FileSlot {
   uint64_t length = 0;         // the file's length in bytes
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
   bool diskHeaderKnown = true;            // false after a failed write touched the header
+  // The header as the file itself holds it, writes still held not counted (when known): a held
+  // header equal to it is not written.
+  uint8_t headerInFile[kHeaderBytes] = {};
+  bool headerInFileKnown = false;
   // Index: its node read cache, shared with every other slot open on the same file.
   std::shared_ptr<NodeReadCache> readCache;
   // Data file: its records read through a memory map.
