@@ -60,7 +60,7 @@ struct FileSlot {
   bool headerInFileKnown = false;
   // Index: its node read cache, shared with every other slot open on the same file.
   std::shared_ptr<NodeReadCache> readCache;
-  // Data file: its records read through a memory map.
+  // The file read through a memory map (an index file's nodes when its read cache misses).
   FileMap map;
   uint64_t device = 0;  // the open file's identity
   uint64_t inode = 0;

@@ -82,10 +82,10 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
 }
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  if (!slot.isIndex() && slot.map.read(slot.fd, slot.length, offset, out)) return true;
   int32_t node = slot.readCache != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
   if (node != 0 && slot.readCache->read(node, out)) return true;
-  if (!readExact(slot.fd, offset, out)) return false;
+  if (!slot.map.read(slot.fd, slot.length, offset, out) && !readExact(slot.fd, offset, out))
+    return false;
   // A node with a held write is not kept: its copy (stored when it was held) is the newer one.
   if (node != 0 && !touchesHeld(slot, offset, out.size())) slot.readCache->store(node, out);
   return true;

@@ -166,6 +166,7 @@ int16_t lioOpen(const char* name) {
   slot.device = static_cast<uint64_t>(info.st_dev);
   slot.inode = static_cast<uint64_t>(info.st_ino);
   if (slot.isIndex()) slot.readCache = sharedReadCache(slot, free);
+  cacheNoteOpenFiles();
   return free;
 }
 
@@ -233,6 +234,7 @@ int16_t lioClose(int16_t slotNumber) {
   cacheForget(slotNumber);  // its clean copies: the slot number goes to another file
   bool closed = ::close(slot->fd) == 0;
   *slot = FileSlot();
+  cacheNoteOpenFiles();
   return closed ? 0 : -1;
 }
 
@@ -245,6 +247,7 @@ void lioDiscard(int16_t slotNumber) {
   if (slot->journal != nullptr) journalDropHeld(*slot->journal);
   ::close(slot->fd);
   *slot = FileSlot();
+  cacheNoteOpenFiles();
 }
 
 int32_t lioRead(int16_t slotNumber, int32_t n, void* buffer) {

@@ -229,14 +229,18 @@ int16_t cacheFlush() {
     if (b.node != 0 && !writeBack(b)) return -1;
   }
   changed.clear();
-  bool shared = false;
-  for (int16_t i = 0; i < kMaxFiles && !shared; ++i) shared = fileOpenTwice(i);
-  if (shared) {
+  if (cache.fileOpenTwice) {
     for (CacheBuffer& b : cache.buffers) {
       if (b.node != 0 && fileOpenTwice(b.slot)) empty(b);
     }
   }
   return 0;
+}
+
+void cacheNoteOpenFiles() {
+  bool twice = false;
+  for (int16_t i = 0; i < kMaxFiles && !twice; ++i) twice = fileOpenTwice(i);
+  engine().cache.fileOpenTwice = twice;
 }
 
 void cacheForget(int16_t slot) {
@@ -251,6 +255,7 @@ int16_t cacheSetCapacity(size_t buffers) {
   NodeCache& cache = engine().cache;
   cache = NodeCache();
   cache.capacity = std::max<size_t>(1, buffers);
+  cacheNoteOpenFiles();
   return 0;
 }
 

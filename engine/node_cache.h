@@ -35,6 +35,7 @@ struct NodeCache {
   // Buffers made changed since the last flush (an entry whose buffer is clean again is passed
   // over), so that a flush costs what was changed, not the size of the cache.
   std::vector<int32_t> changed;
+  bool fileOpenTwice = false;  // some file is open in two slots (cacheNoteOpenFiles)
   // Open addressing with linear probing: buffer numbers of the held nodes (-1: free), at least
   // twice as many places as buffers.
   std::vector<int32_t> places;
@@ -54,6 +55,8 @@ uint8_t* cacheWrite(int16_t slot, int32_t node);
 // 0; -1 on a failed write (buffers up to the failure are written; the cache is then left as it
 // is).
 int16_t cacheFlush();
+// Notes whether some file is open in more than one slot; after every open and close of a slot.
+void cacheNoteOpenFiles();
 // Empties the buffers of one file without writing them (the file is let go unwritten).
 void cacheForget(int16_t slot);
 // Index of the buffer that the next miss would use (exposed for tests).
