@@ -66,7 +66,7 @@ void appendBegin(Journal& j) {
 // Writes the pending entries to the journal file.
 bool writePending(Journal& j) {
   if (j.pending.empty()) return true;
-  if (!writeFileBytes(j.fd, j.path, j.end, j.pending)) return false;
+  if (!j.map.write(j.fd, j.path, j.end, j.pending)) return false;
   j.end += j.pending.size();
   j.pending.clear();
   j.synced = false;
@@ -288,7 +288,7 @@ int16_t journalCommit(Journal& j) {
   j.pending.clear();  // entries whose overwrites never came
   if (j.end > 0) {
     static const uint8_t kNoBegin[8] = {};
-    if (!writeFileBytes(j.fd, j.path, 0, kNoBegin)) return -1;
+    if (!j.map.write(j.fd, j.path, 0, kNoBegin)) return -1;
     if (j.powerSafe && !syncFile(j.fd, j.path)) {
       j.end = 1;  // still counts as an interval: the next commit tries again
       return -1;
@@ -305,12 +305,14 @@ int16_t journalCommit(Journal& j) {
 
 void journalClose(Journal& j) {
   if (j.fd < 0) return;
+  j.map.reset();
   ::close(j.fd);
   j.fd = -1;
   if (!journalInInterval(j)) removeFile(j.path);
 }
 
 void journalAbandon(Journal& j) {
+  j.map.reset();
   if (j.fd >= 0) ::close(j.fd);
   j.fd = -1;
 }

@@ -339,6 +339,7 @@ bool journalRollback(Journal& j) {
   closeRoleFiles(files);
   // The journal is emptied only once the files are back; it frees its space at once.
   if (ok && j.fd >= 0) {
+    j.map.reset();  // the map must not reach past the file's end
     ok = truncateFile(j.fd, j.path, 0) && (!j.powerSafe || syncFile(j.fd, j.path));
   }
   if (!ok) return false;
