@@ -11,6 +11,7 @@
 #include "engine/engine_state.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
+#include "engine/held_writes.h"
 
 namespace venra::engine {
 namespace {
@@ -258,10 +259,7 @@ bool journalRelease(Journal& j) {
     j.synced = ok;
   }
   if (ok) journalNoteDurable(j);
-  for (const Journal::HeldWrite& w : j.held) {
-    FileSlot* slot = openSlot(w.slot);
-    ok = ok && slot != nullptr && writeHeldBytes(*slot, w.offset, w.bytes);
-  }
+  ok = ok && writeHeld(j);
   journalDropHeld(j);
   return ok;
 }
