@@ -40,8 +40,8 @@ bool readSchema(Database& db, int16_t recordSize);
 // Gives the journal the database's schema as the one of the last commit.
 void journalTakeSchema(Database& db);
 // Forgets every copy the engine keeps of the database's file bytes and every change not yet
-// in its files: the node cache's buffers of its files (changed ones unwritten), the node
-// read cache, the data file's map and header copies, and the writes held for a power-safe sync.
+// in its files: the node cache's buffers of its files (changed ones unwritten), the files'
+// maps and header copies, and the writes held back for the commit.
 // Every later read goes to the files. For whatever puts bytes back into the files or cuts them
 // short behind the write path (a rollback of a failed operation).
 void forgetCachedBytes(Database& db);

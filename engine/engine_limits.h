@@ -33,11 +33,6 @@ inline constexpr int kCacheBuffers = 32768;
 inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
 inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 
-// The node read cache of an index file, below the node cache (a miss of both reads the file's
-// map): about this many bytes. With the node cache and the where-seen hints, three indices of a
-// million records stay within 64 MiB.
-inline constexpr size_t kNodeReadCacheBytes = size_t{2} << 20;
-
 // Writes held back for the commit (and, power-safe, one sync of the journal): at most about
 // this many bytes before they go to their files.
 inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;

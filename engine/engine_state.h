@@ -13,7 +13,6 @@
 #include "engine/journal.h"
 #include "engine/node_cache.h"
 #include "engine/node_format.h"
-#include "engine/node_read_cache.h"
 
 namespace venra::engine {
 
@@ -58,9 +57,7 @@ struct FileSlot {
   // header equal to it is not written.
   uint8_t headerInFile[kHeaderBytes] = {};
   bool headerInFileKnown = false;
-  // Index: its node read cache, shared with every other slot open on the same file.
-  std::shared_ptr<NodeReadCache> readCache;
-  // The file read through a memory map (an index file's nodes when its read cache misses).
+  // The file read through a memory map (an index file's nodes when the node cache misses).
   FileMap map;
   uint64_t device = 0;  // the open file's identity
   uint64_t inode = 0;

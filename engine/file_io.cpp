@@ -25,31 +25,6 @@ bool readExact(int fd, uint64_t offset, std::span<uint8_t> out) {
   return true;
 }
 
-namespace {
-
-// The node that the bytes [offset, offset + length) of an index file are exactly, or 0.
-int32_t wholeNodeAt(const FileSlot& slot, uint64_t offset, size_t length) {
-  if (offset < kHeaderBytes || length != slot.recordBytes || slot.recordBytes == 0) return 0;
-  uint64_t from = offset - kHeaderBytes;
-  if (from % slot.recordBytes != 0) return 0;
-  uint64_t node = from / slot.recordBytes + 1;
-  return node <= static_cast<uint64_t>(kMaxRecordNumber) ? static_cast<int32_t>(node) : 0;
-}
-
-// Forgets the nodes of the read cache that the bytes [offset, offset + length) touch.
-void dropReadCache(FileSlot& slot, uint64_t offset, size_t length) {
-  uint64_t end = offset + length;
-  if (end <= kHeaderBytes || length == 0 || slot.recordBytes == 0) return;
-  uint64_t from = std::max<uint64_t>(offset, kHeaderBytes) - kHeaderBytes;
-  uint64_t first = from / slot.recordBytes + 1;
-  uint64_t last = (end - 1 - kHeaderBytes) / slot.recordBytes + 1;
-  last = std::min<uint64_t>(last, static_cast<uint64_t>(kMaxRecordNumber));
-  if (first > last) return;
-  slot.readCache->drop(static_cast<int32_t>(first), static_cast<int32_t>(last));
-}
-
-}  // namespace
-
 bool failed() {
   engine().fileFailed = true;
   return false;
@@ -82,13 +57,7 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
 }
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  int32_t node = slot.readCache != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
-  if (node != 0 && slot.readCache->read(node, out)) return true;
-  if (!slot.map.read(slot.fd, slot.length, offset, out) && !readExact(slot.fd, offset, out))
-    return false;
-  // A node with a held write is not kept: its copy (stored when it was held) is the newer one.
-  if (node != 0 && !touchesHeld(slot, offset, out.size())) slot.readCache->store(node, out);
-  return true;
+  return slot.map.read(slot.fd, slot.length, offset, out) || readExact(slot.fd, offset, out);
 }
 
 }  // namespace
@@ -138,8 +107,6 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
 }
 
 void forgetFileCopies(FileSlot& slot) {
-  if (slot.readCache != nullptr && slot.recordBytes > 0 && slot.length > kHeaderBytes)
-    dropReadCache(slot, kHeaderBytes, slot.length - kHeaderBytes);
   slot.map.reset();
   slot.diskHeaderKnown = false;
   slot.headerInFileKnown = false;
@@ -157,8 +124,6 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       !journalRelease(*slot.journal)) {
     return false;
   }
-  // Copies of what this write changes are stale from here on, even when it fails halfway.
-  if (slot.readCache != nullptr) dropReadCache(slot, offset, bytes.size());
   if (turn == WriteTurn::Hold) {
     holdWrite(*slot.journal, slotNumberOf(slot), offset, bytes);
   } else {
@@ -168,9 +133,6 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
       return false;
     }
-  }
-  if (slot.readCache != nullptr) {
-    if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.readCache->store(node, bytes);
   }
   slot.writtenSinceCommit = true;
   uint64_t end = offset + bytes.size();

@@ -16,8 +16,8 @@ bool failed();
 
 // Reads out.size() bytes at offset; false when fewer come.
 bool readExact(int fd, uint64_t offset, std::span<uint8_t> out);
-// Reads out.size() bytes at offset of the slot's file; a whole index node may come from the
-// slot's node read cache, and one read from the file is kept there.
+// Reads out.size() bytes at offset of the slot's file, through its map where it reaches; the
+// writes held back for the commit are laid over them.
 bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out);
 // Writes all bytes at offset of the slot's file after its journal kept what they overwrite, and
 // keeps the slot's file length up to date; false when fewer are written.
@@ -25,8 +25,8 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
 // Puts a write the journal held into the slot's file; a header the file already holds is left
 // alone. false when fewer bytes are written.
 bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);
-// Forgets what the slot keeps of its file's bytes besides the file itself (node read cache,
-// the data file's map, the header copy), so that every later read goes to the file. For any
+// Forgets what the slot keeps of its file's bytes besides the file itself (the file's map, the
+// header copy), so that every later read goes to the file. For any
 // change of the file that bypasses writeSlotBytes: bytes put back or the file cut short.
 void forgetFileCopies(FileSlot& slot);
 // Writes all bytes at offset of a file that is not in a slot (a new file, the journal).

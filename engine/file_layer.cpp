@@ -63,19 +63,6 @@ bool markModified(FileSlot& slot) {
   return true;
 }
 
-// The node read cache of another slot open on the same file, else a new one.
-std::shared_ptr<NodeReadCache> sharedReadCache(const FileSlot& slot, int16_t slotNumber) {
-  for (int16_t i = 0; i < kMaxFiles; ++i) {
-    const FileSlot& other = engine().slots[i];
-    if (i != slotNumber && other.open() && other.readCache != nullptr &&
-        other.device == slot.device && other.inode == slot.inode &&
-        other.readCache->nodeBytes() == slot.recordBytes) {
-      return other.readCache;
-    }
-  }
-  return std::make_shared<NodeReadCache>(slot.recordBytes, kNodeReadCacheBytes);
-}
-
 }  // namespace
 
 FileSlot* openSlot(int16_t slot) {
@@ -165,7 +152,6 @@ int16_t lioOpen(const char* name) {
   slot.headerInFileKnown = true;
   slot.device = static_cast<uint64_t>(info.st_dev);
   slot.inode = static_cast<uint64_t>(info.st_ino);
-  if (slot.isIndex()) slot.readCache = sharedReadCache(slot, free);
   cacheNoteOpenFiles();
   return free;
 }

@@ -1,11 +1,12 @@
-#include "engine/node_read_cache.h"
-
+// Reads of an index file's nodes (through its map or from the file): they give what was written
+// last, by this slot or another open on the same file, and what the file holds after a failure.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "engine/file_layer.h"
+#include "engine/node_format.h"
 #include "engine/tests/engine_test_support.h"
 
 namespace venra::engine {
@@ -19,7 +20,7 @@ constexpr int kNode = nodeBytes(kKeyLength);  // 131
 std::vector<uint8_t> filled(uint8_t value) { return std::vector<uint8_t>(kNode, value); }
 
 // An index file whose nodes 1 ... 4 hold their own number in every byte, open in slot_.
-class NodeReadCacheTest : public test::EngineTest {
+class IndexFileReads : public test::EngineTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(lioCreate("x", kKeyLength, kFileKindIndex, 0), 0);
@@ -47,7 +48,7 @@ class NodeReadCacheTest : public test::EngineTest {
   int16_t slot_ = -1;
 };
 
-TEST_F(NodeReadCacheTest, ARewrittenNodeReadsBackAsWritten) {
+TEST_F(IndexFileReads, ARewrittenNodeReadsBackAsWritten) {
   EXPECT_EQ(read(slot_, 3), filled(3));
   ASSERT_EQ(lioWrite(slot_, 3, filled(0x77).data()), kNode);
   EXPECT_EQ(read(slot_, 3), filled(0x77));
@@ -57,7 +58,7 @@ TEST_F(NodeReadCacheTest, ARewrittenNodeReadsBackAsWritten) {
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
-TEST_F(NodeReadCacheTest, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
+TEST_F(IndexFileReads, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
   EXPECT_EQ(read(slot_, 2), filled(2));
   IoSeam& seam = engine().seam;
   seam.freezeAfter = seam.changes;
@@ -70,7 +71,7 @@ TEST_F(NodeReadCacheTest, AWriteThatFailsHalfwayLeavesTheFileBytesToBeRead) {
   lioDiscard(slot_);
 }
 
-TEST_F(NodeReadCacheTest, SlotsOpenOnOneFileSeeEachOthersWrites) {
+TEST_F(IndexFileReads, SlotsOpenOnOneFileSeeEachOthersWrites) {
   ASSERT_EQ(lioFlush(slot_), 0);  // a file with the modified mark does not open
   int16_t second = lioOpen("x");
   ASSERT_GE(second, 0);
@@ -81,7 +82,7 @@ TEST_F(NodeReadCacheTest, SlotsOpenOnOneFileSeeEachOthersWrites) {
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
-TEST_F(NodeReadCacheTest, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
+TEST_F(IndexFileReads, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
   EXPECT_EQ(read(slot_, 1), filled(1));
   ASSERT_EQ(lioClose(slot_), 0);
   std::vector<uint8_t> bytes = fileBytes("x");
@@ -93,36 +94,10 @@ TEST_F(NodeReadCacheTest, AFileChangedWhileClosedIsReadAfreshWhenOpenedAgain) {
   EXPECT_EQ(lioClose(slot_), 0);
 }
 
-TEST_F(NodeReadCacheTest, ANodePastTheFileEndStillFailsToRead) {
+TEST_F(IndexFileReads, ANodePastTheFileEndStillFailsToRead) {
   std::vector<uint8_t> node(kNode);
   EXPECT_EQ(lioRead(slot_, 5, node.data()), 0);
   EXPECT_EQ(lioClose(slot_), 0);
-}
-
-TEST(NodeReadCache, TheLeastRecentlyUsedNodeGivesWayAndDroppedNodesAreGone) {
-  NodeReadCache cache(kNode, 2 * kNode);
-  std::vector<uint8_t> out(kNode);
-  cache.store(1, filled(1));
-  cache.store(2, filled(2));
-  ASSERT_TRUE(cache.read(1, out));  // node 2 is now the least recently used
-  cache.store(3, filled(3));
-  EXPECT_FALSE(cache.read(2, out));
-  ASSERT_TRUE(cache.read(1, out));
-  EXPECT_EQ(out, filled(1));
-  cache.store(1, filled(0x11));  // a held node takes the new bytes
-  ASSERT_TRUE(cache.read(3, out));
-  EXPECT_EQ(out, filled(3));
-  ASSERT_TRUE(cache.read(1, out));
-  EXPECT_EQ(out, filled(0x11));
-  cache.drop(1, 3);
-  EXPECT_FALSE(cache.read(1, out));
-  EXPECT_FALSE(cache.read(3, out));
-  cache.store(4, filled(4));  // dropped entries are used again
-  cache.store(5, filled(5));
-  ASSERT_TRUE(cache.read(4, out));
-  EXPECT_EQ(out, filled(4));
-  ASSERT_TRUE(cache.read(5, out));
-  EXPECT_EQ(out, filled(5));
 }
 
 }  // namespace
