@@ -10,6 +10,7 @@
 #include "engine/database_table.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
+#include "engine/journal.h"
 #include "engine/record_position.h"
 
 namespace venra::engine {
@@ -115,7 +116,9 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
   }
   // Removing and renaming files is not journaled: the states before and after the renumbering
   // are committed, so that a crash can only fall into the renumbering itself.
+  // The journal then keeps nothing of the files about to be renumbered.
   commitDatabase(*db);
+  journalCheckpoint(db->journal);
   lioClose(indexSlotOf(*db, keyNum));
   removeFile(indexFileName(db->baseName, keyNum));
   --db->keyCount;

@@ -1,0 +1,107 @@
+// Power-safe commits that cost one sync: the new bytes of an interval's writes and a commit
+// entry are appended to the journal and synced together; the files are flushed only at a
+// checkpoint, which then lets the journal start again from its beginning.
+#include <cstdint>
+
+#include "engine/engine_state.h"
+#include "engine/file_io.h"
+#include "engine/file_layer.h"
+#include "engine/journal.h"
+#include "engine/journal_entries.h"
+
+namespace venra::engine {
+namespace {
+
+// The open file of the journal's database with this role, or null.
+const FileSlot* slotOfRole(const Journal& j, int role) {
+  for (const FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && slot.journalRole == role) return &slot;
+  }
+  return nullptr;
+}
+
+void forgetWrittenSinceCommit(const Journal& j) {
+  for (FileSlot& slot : engine().slots) {
+    if (slot.journal == &j) slot.writtenSinceCommit = false;
+  }
+}
+
+}  // namespace
+
+void journalFrameRedo(Journal& j) {
+  if (!j.powerSafe || !j.redo) return;
+  for (size_t i = j.heldRedone; i < j.held.size(); ++i) {
+    const Journal::HeldWrite& w = j.held[i];
+    const FileSlot* slot = openSlot(w.slot);
+    if (slot == nullptr) continue;  // its write fails, and the commit with it
+    journalAppend(j, kRedoEntry, slot->journalRole, w.offset, w.bytes);
+  }
+  j.heldRedone = j.held.size();
+}
+
+bool journalFlushFiles(Journal& j, bool interval) {
+  for (FileSlot& slot : engine().slots) {
+    if (!slot.open() || slot.journal != &j) continue;
+    auto known = j.files.find(slot.journalRole);
+    bool made = known != j.files.end() && known->second.originalLength < 0;
+    bool due = j.unflushed.contains(slot.journalRole) ||
+               (interval && (slot.writtenSinceCommit || made));
+    if (due && !syncFile(slot.fd, slot.name)) return false;
+  }
+  return true;
+}
+
+int16_t journalCommitRedo(Journal& j) {
+  if (j.end == j.intervalStart && j.held.empty()) {
+    // Only originals were kept: nothing reached the journal file or the database's files.
+    j.pending.clear();
+    j.files.clear();
+    forgetWrittenSinceCommit(j);
+    return 0;
+  }
+  journalFrameRedo(j);
+  for (const auto& [role, state] : j.files) {
+    if (const FileSlot* slot = slotOfRole(j, role)) {
+      journalAppend(j, kSizeEntry, role, slot->length);
+    }
+  }
+  journalAppend(j, kCommitEntry, 0);
+  // The commit point: the one sync of the journal; the held writes follow it unflushed.
+  bool ok = j.held.empty() ? journalMakeDurable(j) : journalRelease(j);
+  if (!ok) return -1;
+  for (const FileSlot& slot : engine().slots) {
+    if (slot.journal == &j && slot.writtenSinceCommit) j.unflushed.insert(slot.journalRole);
+  }
+  forgetWrittenSinceCommit(j);
+  j.lastCommitted = j.interval;
+  j.intervalStart = j.end;
+  j.files.clear();
+  j.redo = false;
+  return j.end >= kJournalCheckpointBytes ? journalCheckpoint(j) : 0;
+}
+
+int16_t journalCheckpoint(Journal& j) {
+  if (j.powerSafe && !journalFlushFiles(j, true)) return -1;
+  if (j.end > 0) {
+    static const uint8_t kNoBegin[8] = {};
+    if (!writeFileBytes(j.fd, j.path, 0, kNoBegin)) return -1;
+    if (j.powerSafe && !syncFile(j.fd, j.path)) {
+      // Still counts as an interval, which no commit entry can end: the next commit tries again.
+      j.intervalStart = 0;
+      j.lastCommitted = 0;
+      j.redo = false;
+      return -1;
+    }
+  }
+  j.end = 0;
+  j.intervalStart = 0;
+  j.lastCommitted = 0;
+  j.redo = false;
+  j.files.clear();
+  j.unflushed.clear();
+  j.synced = true;
+  forgetWrittenSinceCommit(j);
+  return 0;
+}
+
+}  // namespace venra::engine
