@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "engine/bt_durability.h"
 #include "engine/io_seam.h"
 #include "engine/tests/crash_support.h"
+#include "engine/tests/journal_builder.h"
 
 namespace venra::engine::test {
 namespace {
@@ -405,6 +407,67 @@ TEST_F(JournalTest, ACloseWhoseCommitFailsSaysSoAndTheNextOpenHasTheLastCommit) 
   EXPECT_EQ(engine().fsys[0].inUse, false);
   dropEngineState();
   EXPECT_EQ(openedContent(), syncedContent_);
+}
+
+// Journals with committed intervals, built entry by entry: a sound one is written into the
+// files; ones that do not hang together as the engine writes them, and one of the journal format
+// before, are set aside and change nothing.
+TEST_F(JournalTest, CommittedIntervalsAreWrittenAgainOrSetAside) {
+  const KeySpecPairs schema = {{0, 8}, {8, 4}, {12, 4}};
+  const std::vector<uint8_t> data = fileBytes("crash.dt");
+  const uint64_t length = data.size();
+  const std::string old = "payload 31", now = "payload 99";  // record k000001's
+  auto found = std::search(data.begin(), data.end(), old.begin(), old.end());
+  ASSERT_NE(found, data.end());
+  const uint64_t at = static_cast<uint64_t>(found - data.begin());
+  const std::vector<uint8_t> bytes(now.begin(), now.end());
+  const std::vector<uint8_t> header(data.begin(), data.begin() + kHeaderBytes);
+  auto committed = [&](JournalBuilder& j) -> JournalBuilder& {
+    return j.begin(kCrashRecordSize, schema).length(0, length).bytes(0, 0, header);
+  };
+
+  JournalBuilder sound;
+  committed(sound).redo(0, at, bytes).size(0, length).commit();
+  sound.length(0, length).bytes(0, at, bytes);  // an unfinished interval after it
+  writeFileBytes("crash.jn", sound.data());
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0) << btErrorText();
+  EXPECT_EQ(btLastRecovery(), 1);
+  CrashRecord r = crashRecord(1);
+  ASSERT_EQ(btRead(h, r.bytes), 1);
+  EXPECT_EQ(std::string(r.bytes + 16, now.size()), now);
+  EXPECT_EQ(lioCheckIntegrity(h), "");
+  btClose(h);
+  restoreSnapshot(synced_);
+
+  JournalBuilder makesAFile, pastItsSize, noSize, shrinks, growsTooMuch;
+  committed(makesAFile).absent(3).redo(0, at, bytes).size(0, length).commit();
+  committed(pastItsSize).redo(0, length - 4, bytes).size(0, length).commit();
+  committed(noSize).redo(0, at, bytes).commit();
+  committed(shrinks).redo(0, at, bytes).size(0, length - 32).commit();
+  committed(growsTooMuch).redo(0, at, bytes).size(0, length + (1u << 30)).commit();
+  JournalBuilder before;  // an unfinished interval in the format of before
+  before.begin(kCrashRecordSize, schema, "venra journal 2").length(0, length).bytes(0, at, bytes);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> journals = {
+      {"a committed interval that makes a file", makesAFile.data()},
+      {"new bytes past the committed length", pastItsSize.data()},
+      {"new bytes without a committed length", noSize.data()},
+      {"a committed length below the original one", shrinks.data()},
+      {"growth beyond what the journal holds", growsTooMuch.data()},
+      {"the journal format of before", before.data()},
+  };
+  for (const auto& [what, journal] : journals) {
+    restoreSnapshot(synced_);
+    writeFileBytes("crash.jn", journal);
+    dropEngineState();
+    h = btOpen(kCrashBase);
+    EXPECT_GT(h, 0) << what;
+    EXPECT_EQ(btLastRecovery(), 3) << what;
+    btClose(h);
+    EXPECT_EQ(fileBytes("crash.jn.bad"), journal) << what;
+    fs::remove("crash.jn.bad");
+    EXPECT_EQ(takeSnapshot(), synced_) << what;
+  }
 }
 
 TEST(JournalChecksum, NoticesFlippedMovedAndLostBytesAndOtherIntervals) {
