@@ -30,6 +30,12 @@ void forgetWrittenSinceCommit(const Journal& j) {
 
 void journalFrameRedo(Journal& j) {
   if (!j.powerSafe || !j.redo) return;
+  // An interval too large for the journal to hold twice (an import with one commit) commits
+  // by flushing its files instead, as those without new bytes in the journal do.
+  if (j.end + j.pending.size() + j.heldBytes > kJournalCheckpointBytes) {
+    j.redo = false;
+    return;
+  }
   for (size_t i = j.heldRedone; i < j.held.size(); ++i) {
     const Journal::HeldWrite& w = j.held[i];
     const FileSlot* slot = openSlot(w.slot);
@@ -60,6 +66,11 @@ int16_t journalCommitRedo(Journal& j) {
     return 0;
   }
   journalFrameRedo(j);
+  if (!j.redo) {  // the journal would outgrow its bound: the files are flushed instead
+    if (!journalRelease(j)) return -1;
+    j.pending.clear();
+    return journalCheckpoint(j);
+  }
   for (const auto& [role, state] : j.files) {
     if (const FileSlot* slot = slotOfRole(j, role)) {
       journalAppend(j, kSizeEntry, role, slot->length);
@@ -77,7 +88,7 @@ int16_t journalCommitRedo(Journal& j) {
   j.intervalStart = j.end;
   j.files.clear();
   j.redo = false;
-  return j.end >= kJournalCheckpointBytes ? journalCheckpoint(j) : 0;
+  return j.end >= kJournalCheckpointBytes ? journalCheckpoint(j) : 0;  // seldom: one large commit
 }
 
 int16_t journalCheckpoint(Journal& j) {

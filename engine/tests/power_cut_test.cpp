@@ -154,7 +154,8 @@ TEST_F(PowerCut, ACommitCostsOneFlushAndTheCloseACheckpoint) {
 }
 
 // Power-safe: once the journal outgrows its bound, the commit that passed it is followed by a
-// checkpoint, and the journal starts again from its beginning.
+// checkpoint, and the journal starts again from its beginning; a commit larger than the bound
+// flushes its files instead.
 TEST_F(PowerCut, AGrowingJournalIsCheckpointed) {
   constexpr int16_t kRecord = 30000;
   const KeySpec keys[] = {{0, 8}, {-1, 0}};
@@ -179,7 +180,15 @@ TEST_F(PowerCut, AGrowingJournalIsCheckpointed) {
     EXPECT_LE(fs::file_size("big.jn"), kJournalCheckpointBytes + 2 * kRecord + 4096);
   }
   EXPECT_EQ(checkpoints, 2);
-  EXPECT_EQ(btCount(h), commits);
+  // One commit larger than the bound (an import): its files are flushed, its new bytes never
+  // reach the journal.
+  for (int i = commits; i < 2 * commits; ++i) {
+    std::snprintf(record.data(), 9, "r%07d", i);
+    ASSERT_EQ(btAdd(h, record.data()), 1);
+  }
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_LE(fs::file_size("big.jn"), kJournalCheckpointBytes + 2 * kRecord + 4096);
+  EXPECT_EQ(btCount(h), 2 * commits);
   ASSERT_EQ(btClose(h), 1);
   EXPECT_FALSE(fs::exists("big.jn"));
   for (const char* name : {"big.dt", "big.nx0"}) fs::remove(name);
