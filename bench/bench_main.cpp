@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_args.h"
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
     const char* name;
     std::function<std::unique_ptr<AddressStore>()> make;
     RunResult result;
+    bool ran = false;
   };
   std::vector<Entry> stores = {
       {"ours", [] { return makeEngineStore(); }, {}},
@@ -221,11 +223,22 @@ int main(int argc, char** argv) {
   };
   const size_t peers = stores.size() - 1;  // the last one is the memory baseline
   std::printf("N = %d, seed %u, files in %s\n", n, seed, args->dir.c_str());
-  // VENRA_BENCH_ONLY=<name> runs that store alone (for a profile of it); the rest show 0.
+  // VENRA_BENCH_ONLY=<name>[,<name>...] runs those stores alone (for a profile, or a quicker
+  // comparison); the rest show 0.
   const char* only = std::getenv("VENRA_BENCH_ONLY");
+  auto chosen = [only](std::string_view name) {
+    if (only == nullptr) return true;
+    for (std::string_view rest = only; !rest.empty();) {
+      size_t comma = rest.find(',');
+      if (rest.substr(0, comma) == name) return true;
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return false;
+  };
   for (Entry& entry : stores) {
-    if (only == nullptr || std::strcmp(only, entry.name) == 0)
-      entry.result = runInChild(entry.make, n, seed);
+    if (!chosen(entry.name)) continue;
+    entry.result = runInChild(entry.make, n, seed);
+    entry.ran = true;
   }
 
   std::printf("\nseconds per phase, and ours / each peer (below 1: ours is faster)\n");
@@ -243,14 +256,15 @@ int main(int argc, char** argv) {
     for (size_t s = 1; s < peers; ++s) {
       const Phase& peer = stores[s].result.phases[i];
       std::printf(" %11.2f", peer.seconds > 0 ? ours.seconds / peer.seconds : 0.0);
-      same = same && peer.check == ours.check;
+      same = same && (!stores[s].ran || !stores[0].ran || peer.check == ours.check);
     }
     std::printf("%s\n", same ? "" : "  (results differ!)");
     differ = differ || !same;
   }
   bool sameEnd = true;
   for (size_t s = 1; s < peers; ++s)
-    sameEnd = sameEnd && stores[s].result.finalCheck == stores[0].result.finalCheck;
+    sameEnd = sameEnd && (!stores[s].ran || !stores[0].ran ||
+                          stores[s].result.finalCheck == stores[0].result.finalCheck);
   std::printf("%-42s%s\n", "records left after phase 7",
               sameEnd ? " the same in every store" : "  (results differ!)");
 

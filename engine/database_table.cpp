@@ -102,6 +102,7 @@ void clearCurrent(Database& db) {
 namespace venra::engine {
 
 int16_t commitDatabase(Database& db) {
+  CommitWrites commit(db.journal);
   if (lioFlush(db.dataSlot) != 0) return -1;
   for (int k = 0; k < db.keyCount; ++k) {
     if (lioFlush(db.indexSlots[k]) != 0) return -1;

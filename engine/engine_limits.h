@@ -37,7 +37,8 @@ inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numb
 // node cache and the where-seen hints, three indices of a million records stay within 64 MiB.
 inline constexpr size_t kNodeReadCacheBytes = size_t{5} << 20;
 
-// Power-safe: overwrites held back for one sync of the journal, at most about this many bytes.
+// Writes held back for the commit (and, power-safe, one sync of the journal): at most about
+// this many bytes before they go to their files.
 inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;
 // Power-safe: a journal that has grown past this many bytes of commits is emptied by a
 // checkpoint (every file written since flushed), so that recovery and the disk stay bounded.

@@ -54,9 +54,13 @@ struct FileSlot {
   uint64_t length = 0;         // the file's length in bytes
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
   bool diskHeaderKnown = true;            // false after a failed write touched the header
+  // The header as the file itself holds it, writes still held not counted (when known): a held
+  // header equal to it is not written.
+  uint8_t headerInFile[kHeaderBytes] = {};
+  bool headerInFileKnown = false;
   // Index: its node read cache, shared with every other slot open on the same file.
   std::shared_ptr<NodeReadCache> readCache;
-  // Data file: its records read through a memory map.
+  // The file read through a memory map (an index file's nodes when its read cache misses).
   FileMap map;
   uint64_t device = 0;  // the open file's identity
   uint64_t inode = 0;

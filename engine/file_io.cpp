@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/held_writes.h"
+
 namespace venra::engine {
 
 bool readExact(int fd, uint64_t offset, std::span<uint8_t> out) {
@@ -57,34 +59,33 @@ namespace {
 
 int16_t slotNumberOf(const FileSlot& slot) { return static_cast<int16_t>(&slot - engine().slots); }
 
-// Power-safe: whether a write held back by the slot's journal touches [offset, offset + length).
+// Whether a write held back by the slot's journal touches [offset, offset + length).
 bool touchesHeld(const FileSlot& slot, uint64_t offset, size_t length) {
-  if (slot.journal == nullptr) return false;
-  int16_t number = slotNumberOf(slot);
-  for (const Journal::HeldWrite& w : slot.journal->held) {
-    if (w.slot == number && w.offset < offset + length && offset < w.offset + w.bytes.size())
-      return true;
-  }
-  return false;
+  return slot.journal != nullptr && heldTouches(*slot.journal, slotNumberOf(slot), offset, length);
 }
 
 // Lays the slot's held writes over bytes read at offset, so that a read sees them.
-void overlayHeld(const FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  if (slot.journal == nullptr || slot.journal->held.empty()) return;
-  int16_t number = slotNumberOf(slot);
-  for (const Journal::HeldWrite& w : slot.journal->held) {
-    uint64_t from = std::max(offset, w.offset);
-    uint64_t to = std::min<uint64_t>(offset + out.size(), w.offset + w.bytes.size());
-    if (w.slot != number || from >= to) continue;
-    std::memcpy(out.data() + (from - offset), w.bytes.data() + (from - w.offset), to - from);
+void overlaySlotHeld(const FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
+  if (slot.journal != nullptr) overlayHeld(*slot.journal, slotNumberOf(slot), offset, out);
+}
+
+// Keeps the copy of the header as the file holds it up to date after bytes were written there
+// (or a write that may have put down part of them failed).
+void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes, bool ok) {
+  if (offset >= kHeaderBytes) return;
+  if (ok && offset == 0 && bytes.size() == kHeaderBytes) {
+    std::memcpy(slot.headerInFile, bytes.data(), kHeaderBytes);
+    slot.headerInFileKnown = true;
+  } else {
+    slot.headerInFileKnown = false;
   }
 }
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  if (!slot.isIndex() && slot.map.read(slot.fd, slot.length, offset, out)) return true;
   int32_t node = slot.readCache != nullptr ? wholeNodeAt(slot, offset, out.size()) : 0;
   if (node != 0 && slot.readCache->read(node, out)) return true;
-  if (!readExact(slot.fd, offset, out)) return false;
+  if (!slot.map.read(slot.fd, slot.length, offset, out) && !readExact(slot.fd, offset, out))
+    return false;
   // A node with a held write is not kept: its copy (stored when it was held) is the newer one.
   if (node != 0 && !touchesHeld(slot, offset, out.size())) slot.readCache->store(node, out);
   return true;
@@ -103,7 +104,7 @@ bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
       if (!readExact(slot.fd, offset, out.first(part))) return false;
     }
   }
-  overlayHeld(slot, offset, out);
+  overlaySlotHeld(slot, offset, out);
   return true;
 }
 
@@ -141,6 +142,7 @@ void forgetFileCopies(FileSlot& slot) {
     dropReadCache(slot, kHeaderBytes, slot.length - kHeaderBytes);
   slot.map.reset();
   slot.diskHeaderKnown = false;
+  slot.headerInFileKnown = false;
   int64_t length = fileLength(slot.fd);
   if (length >= 0) slot.length = static_cast<uint64_t>(length);
 }
@@ -158,12 +160,14 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   // Copies of what this write changes are stale from here on, even when it fails halfway.
   if (slot.readCache != nullptr) dropReadCache(slot, offset, bytes.size());
   if (turn == WriteTurn::Hold) {
-    Journal& j = *slot.journal;
-    j.held.push_back(Journal::HeldWrite{slotNumberOf(slot), offset, {bytes.begin(), bytes.end()}});
-    j.heldBytes += bytes.size();
-  } else if (!writeFileBytes(slot.fd, slot.name, offset, bytes)) {
-    if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
-    return false;
+    holdWrite(*slot.journal, slotNumberOf(slot), offset, bytes);
+  } else {
+    bool written = writeFileBytes(slot.fd, slot.name, offset, bytes);
+    noteHeaderInFile(slot, offset, bytes, written);
+    if (!written) {
+      if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
+      return false;
+    }
   }
   if (slot.readCache != nullptr) {
     if (int32_t node = wholeNodeAt(slot, offset, bytes.size())) slot.readCache->store(node, bytes);
@@ -187,6 +191,16 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   if (turn == WriteTurn::Hold && slot.journal->heldBytes > kHeldWriteBytes)
     return journalRelease(*slot.journal);
   return true;
+}
+
+bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
+  if (offset == 0 && bytes.size() == kHeaderBytes && slot.headerInFileKnown &&
+      std::memcmp(slot.headerInFile, bytes.data(), kHeaderBytes) == 0) {
+    return true;  // e.g. a modified mark set and cleared again within one commit
+  }
+  bool written = writeFileBytes(slot.fd, slot.name, offset, bytes);
+  noteHeaderInFile(slot, offset, bytes, written);
+  return written;
 }
 
 int createFile(const std::string& name) {

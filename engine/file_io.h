@@ -22,6 +22,9 @@ bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out);
 // Writes all bytes at offset of the slot's file after its journal kept what they overwrite, and
 // keeps the slot's file length up to date; false when fewer are written.
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);
+// Puts a write the journal held into the slot's file; a header the file already holds is left
+// alone. false when fewer bytes are written.
+bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);
 // Forgets what the slot keeps of its file's bytes besides the file itself (node read cache,
 // the data file's map, the header copy), so that every later read goes to the file. For any
 // change of the file that bypasses writeSlotBytes: bytes put back or the file cut short.

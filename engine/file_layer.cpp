@@ -161,9 +161,12 @@ int16_t lioOpen(const char* name) {
   slot.journal = slot.journalRole >= 0 ? e.activeJournal : nullptr;
   slot.length = static_cast<uint64_t>(info.st_size);
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
+  std::memcpy(slot.headerInFile, header.data(), kHeaderBytes);
+  slot.headerInFileKnown = true;
   slot.device = static_cast<uint64_t>(info.st_dev);
   slot.inode = static_cast<uint64_t>(info.st_ino);
   if (slot.isIndex()) slot.readCache = sharedReadCache(slot, free);
+  cacheNoteOpenFiles();
   return free;
 }
 
@@ -190,6 +193,8 @@ int16_t lioReload(int16_t slotNumber) {
   slot->length = static_cast<uint64_t>(size);
   std::memcpy(slot->diskHeader, header.data(), kHeaderBytes);
   slot->diskHeaderKnown = true;
+  std::memcpy(slot->headerInFile, header.data(), kHeaderBytes);
+  slot->headerInFileKnown = true;
   slot->writtenSinceFlush = false;
   slot->writtenSinceCommit = false;
   slot->cursor = Cursor();
@@ -226,8 +231,10 @@ int16_t lioClose(int16_t slotNumber) {
   if (slot == nullptr || lioFlush(slotNumber) != 0) return -1;
   // Writes still held for the journal go before their file closes.
   if (slot->journal != nullptr && !journalRelease(*slot->journal)) return -1;
+  cacheForget(slotNumber);  // its clean copies: the slot number goes to another file
   bool closed = ::close(slot->fd) == 0;
   *slot = FileSlot();
+  cacheNoteOpenFiles();
   return closed ? 0 : -1;
 }
 
@@ -240,6 +247,7 @@ void lioDiscard(int16_t slotNumber) {
   if (slot->journal != nullptr) journalDropHeld(*slot->journal);
   ::close(slot->fd);
   *slot = FileSlot();
+  cacheNoteOpenFiles();
 }
 
 int32_t lioRead(int16_t slotNumber, int32_t n, void* buffer) {
@@ -251,9 +259,17 @@ int32_t lioRead(int16_t slotNumber, int32_t n, void* buffer) {
 
 int32_t lioWrite(int16_t slotNumber, int32_t n, const void* buffer) {
   FileSlot* slot = openSlot(slotNumber);
-  if (slot == nullptr || !validRecordNumber(n) || !markModified(*slot)) return 0;
+  if (slot == nullptr || !validRecordNumber(n)) return 0;
+  // The record's original bytes join the journal's entries before the modified mark needs them
+  // written, so that one write of the journal covers both.
+  uint64_t offset = recordOffset(n, slot->recordBytes);
+  if (slot->journal != nullptr && !slot->writtenSinceFlush &&
+      !journalKeep(*slot->journal, *slot, offset, slot->recordBytes)) {
+    return 0;
+  }
+  if (!markModified(*slot)) return 0;
   std::span<const uint8_t> bytes(static_cast<const uint8_t*>(buffer), slot->recordBytes);
-  return writeSlotBytes(*slot, recordOffset(n, slot->recordBytes), bytes) ? slot->recordBytes : 0;
+  return writeSlotBytes(*slot, offset, bytes) ? slot->recordBytes : 0;
 }
 
 int32_t lioAlloc(int16_t slotNumber) {

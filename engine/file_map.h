@@ -1,8 +1,8 @@
 #pragma once
-// A read-only memory map of an open data file, so that reading a record is a copy and not a
-// system call. Writes never go through it: they take the journal's write path (pwrite), and the
-// map shows the file as those writes left it. It covers the file as long as it was when mapped
-// and is made again, longer, when a read goes past it.
+// A read-only memory map of an open database file, so that reading a record or node is a copy
+// and not a system call. Writes never go through it: they take the journal's write path (pwrite),
+// and the map shows the file as those writes left it. It covers the file as long as it was when
+// mapped and is made again, longer, when a read goes past it.
 
 #include <cstddef>
 #include <cstdint>

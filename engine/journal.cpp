@@ -22,16 +22,20 @@ void putLe64(uint8_t* p, uint64_t value) {
   putLe32(p + 4, static_cast<uint32_t>(value >> 32));
 }
 
-// Frames one entry (payload: type, then the rest) onto the pending entries.
-void frame(Journal& j, JournalEntry type, std::span<const uint8_t> rest) {
+// Frames one entry onto the pending entries: its payload is type, head, then tail.
+void frame(Journal& j, JournalEntry type, std::span<const uint8_t> head,
+           std::span<const uint8_t> tail = {}) {
   std::vector<uint8_t>& out = j.pending;
-  size_t start = out.size();
-  out.resize(start + 9);
-  out[start + 8] = type;
-  out.insert(out.end(), rest.begin(), rest.end());
-  std::span<const uint8_t> payload(out.data() + start + 8, out.size() - start - 8);
-  putLe32(out.data() + start, static_cast<uint32_t>(payload.size()));
-  putLe32(out.data() + start + 4, entryChecksum(type == kBeginEntry ? 0 : j.interval, payload));
+  const size_t start = out.size();
+  const size_t length = 1 + head.size() + tail.size();
+  out.resize(start + 8 + length);
+  uint8_t* payload = out.data() + start + 8;
+  payload[0] = type;
+  if (!head.empty()) std::memcpy(payload + 1, head.data(), head.size());
+  if (!tail.empty()) std::memcpy(payload + 1 + head.size(), tail.data(), tail.size());
+  putLe32(out.data() + start, static_cast<uint32_t>(length));
+  putLe32(out.data() + start + 4,
+          entryChecksum(type == kBeginEntry ? 0 : j.interval, std::span(payload, length)));
 }
 
 // The begin entry: magic, interval number and the schema of the last commit.
@@ -58,6 +62,7 @@ bool writePending(Journal& j) {
   j.end += j.pending.size();
   j.pending.clear();
   j.synced = false;
+  for (auto& [role, state] : j.files) state.lengthWritten = true;
   return true;
 }
 
@@ -140,14 +145,9 @@ bool keepInInterval(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 
 void journalAppend(Journal& j, JournalEntry type, int role, uint64_t number,
                    std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> rest(1);
-  rest[0] = static_cast<uint8_t>(role);
-  if (entryHasNumber(type)) {
-    rest.resize(9);
-    putLe64(rest.data() + 1, number);
-  }
-  rest.insert(rest.end(), bytes.begin(), bytes.end());
-  frame(j, type, rest);
+  uint8_t head[9] = {static_cast<uint8_t>(role)};
+  putLe64(head + 1, number);
+  frame(j, type, std::span(head, entryHasNumber(type) ? 9 : 1), bytes);
 }
 
 uint32_t journalChecksum(std::span<const uint8_t> bytes, uint64_t seed) {
@@ -240,6 +240,12 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
     if (!durable && (overwrite || !state.lengthDurable)) return WriteTurn::Hold;
     return WriteTurn::Now;
   }
+  if (j.committing) {
+    // The commit's own writes (nodes, headers) wait until all are known: the journal's entries
+    // then go to its file in one write before any of them, and a header marked and cleared in
+    // between is written once.
+    return overwrite || !state.lengthWritten ? WriteTurn::Hold : WriteTurn::Now;
+  }
   if (!overwrite) return WriteTurn::Now;
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
 }
@@ -263,14 +269,14 @@ bool journalRelease(Journal& j) {
   if (j.held.empty()) return true;
   journalFrameRedo(j);
   bool ok = writePending(j);
-  if (ok && !j.synced) {
+  if (ok && j.powerSafe && !j.synced) {
     ok = syncFile(j.fd, j.path);
     j.synced = ok;
   }
   if (ok) journalNoteDurable(j);
   for (const Journal::HeldWrite& w : j.held) {
     FileSlot* slot = openSlot(w.slot);
-    ok = ok && slot != nullptr && writeFileBytes(slot->fd, slot->name, w.offset, w.bytes);
+    ok = ok && slot != nullptr && writeHeldBytes(*slot, w.offset, w.bytes);
   }
   journalDropHeld(j);
   return ok;
@@ -278,7 +284,9 @@ bool journalRelease(Journal& j) {
 
 void journalDropHeld(Journal& j) {
   j.held.clear();
+  j.heldAt.clear();
   j.heldBytes = 0;
+  j.heldLongest = 0;
   j.heldRedone = 0;
 }
 

@@ -32,6 +32,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -42,13 +43,14 @@ struct FileSlot;
 using KeySpecPairs = std::vector<std::pair<int16_t, int16_t>>;
 
 struct Journal {
-  std::string path;        // empty: no journal kept
-  int fd = -1;             // open from the first change after an open until the close
-  bool powerSafe = false;  // sync the journal, the files and the folder at the right moments
-  bool synced = true;      // every entry written is on stable storage
-  uint64_t end = 0;        // bytes written to the journal file since its begin entry
-  uint64_t interval = 0;   // number of the interval, new for every interval
-  uint64_t counter = 0;    // last interval number given out (0: none yet)
+  std::string path;         // empty: no journal kept
+  int fd = -1;              // open from the first change after an open until the close
+  bool powerSafe = false;   // sync the journal, the files and the folder at the right moments
+  bool synced = true;       // every entry written is on stable storage
+  bool committing = false;  // a commit is writing the files' last changes (CommitWrites)
+  uint64_t end = 0;         // bytes written to the journal file since its begin entry
+  uint64_t interval = 0;    // number of the interval, new for every interval
+  uint64_t counter = 0;     // last interval number given out (0: none yet)
   // Power-safe commits kept in the journal since the last checkpoint: the running interval's
   // entries start after them, and its number follows the last one's.
   uint64_t intervalStart = 0;  // where the running interval's entries begin
@@ -62,6 +64,7 @@ struct Journal {
   struct FileState {
     int64_t originalLength = -1;         // -1: the file was absent
     std::unordered_set<uint64_t> saved;  // offsets of the items whose original bytes are kept
+    bool lengthWritten = false;          // the original length is in the journal file
     bool lengthDurable = false;  // power-safe: the original length is in the journal and synced
   };
   std::map<int, FileState> files;  // by role: the files touched in this interval
@@ -69,9 +72,10 @@ struct Journal {
   // The schema of the last commit, which the begin entry carries (key count 0: a create).
   int16_t recordSize = 0;
   KeySpecPairs schema;  // (offset, length) per index
-  // Power-safe: overwrites whose original bytes are not durable yet wait here, so that one sync
-  // of the journal covers them all (at the commit, or when they grow large). Reads of their
-  // files see them (readSlotBytes).
+  // Writes that wait for the journal's entries to reach its file in one write (power-safe: and
+  // one sync): in power-safe mode until the commit or until they grow large, otherwise the
+  // commit's own writes. A place written twice is written once. Reads of their files see them
+  // (readSlotBytes).
   struct HeldWrite {
     int16_t slot = 0;
     uint64_t offset = 0;
@@ -79,6 +83,10 @@ struct Journal {
   };
   std::vector<HeldWrite> held;
   size_t heldBytes = 0;
+  // Where each held write lies (slot, offset, length): its place in held (held_writes.h).
+  using HeldPlace = std::tuple<int16_t, uint64_t, size_t>;
+  std::map<HeldPlace, size_t> heldAt;
+  size_t heldLongest = 0;  // the longest held write, which bounds the search for overlaps
 };
 
 // Roles of the database's files in the journal: the data file, then index file k.
@@ -110,12 +118,14 @@ bool journalNoteAbsent(Journal& journal, int role);
 enum class WriteTurn { Now, Hold, Failed };
 // Before length bytes at offset of the slot's file (the slot has a role in the journal) are
 // written: notes the file's original length and keeps the original bytes of the item (once per
-// interval). Now: the write may go to the file. Hold (power-safe only): what the journal keeps
-// for it is not durable yet, so it waits in journal.held for journalRelease.
+// interval). Now: the write may go to the file. Hold: it waits in journal.held for
+// journalRelease (in power-safe mode every write whose original bytes or original file length
+// are not durable yet; during a commit, CommitWrites, every overwrite).
 WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
-// Power-safe: writes the journal's entries, syncs it once, then puts the held writes into their
-// files in the order they came. false on failure (the held writes are then dropped: the journal
-// on disk puts their files back at the next open).
+// Writes the journal's entries (power-safe: and syncs it once), then puts the held writes into
+// their files in the order they came, leaving out a header the file already holds. false on
+// failure (the held writes are then dropped: the journal on disk puts their files back at the
+// next open).
 bool journalRelease(Journal& journal);
 // Writes the entries not yet written and syncs the journal when it holds any: everything it
 // keeps so far is durable. false on failure.
@@ -130,6 +140,19 @@ void journalDropHeld(Journal& journal);
 // original: the item's bytes as they lie in the file, when the caller has them; else read.
 bool journalKeep(Journal& journal, FileSlot& slot, uint64_t offset, size_t length,
                  const uint8_t* original = nullptr);
+// Marks the writes made while it lives as a commit's own (journal.committing): they wait for
+// journalCommit, which writes them after the journal's entries.
+class CommitWrites {
+ public:
+  explicit CommitWrites(Journal& journal) : journal_(journal) { journal_.committing = true; }
+  ~CommitWrites() { journal_.committing = false; }
+  CommitWrites(const CommitWrites&) = delete;
+  CommitWrites& operator=(const CommitWrites&) = delete;
+
+ private:
+  Journal& journal_;
+};
+
 // Whether changes were made since the last commit.
 bool journalInInterval(const Journal& journal);
 // Commits the interval, after every file of the database was flushed to it. Power-safe, when

@@ -131,6 +131,33 @@ bool seekNoted(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n) {
   return searchStoredKey(slot, stored) == n;
 }
 
+// Notes the entries after the cursor's in the leaf where it stands that still have the user
+// part of key, and leaves the cursor on the last of them, so that a walk over a long run of
+// duplicates reads each leaf once. How many were noted (previous: the last one's record).
+int32_t noteRestOfLeaf(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n, bool& seen,
+                       int32_t& previous) {
+  KeyAreaScope scope;
+  const Cursor& c = s.cursor;
+  Node node;
+  if (c.depth < 1 || c.depth > kCursorDepth || readTreeNode(slot, c.path[c.depth - 1], node) != 0 ||
+      node.child0 != 0) {
+    return 0;
+  }
+  int i = 0;
+  while (i < node.count && keyCompare(s, node.entries[i].key, c.key) != 0) ++i;
+  int last = i;
+  while (last + 1 < node.count &&
+         textCompare(node.entries[last + 1].key, key, userLength(s)) == 0) {
+    ++last;
+    noteEntry(s, node.entries[last].key, node.entries[last].record);
+    seen = seen || node.entries[last].record == n;
+  }
+  if (i == node.count || last == i) return 0;
+  setCursorKey(s, node.entries[last].key);
+  previous = node.entries[last].record;
+  return last - i;
+}
+
 // Steps from the first duplicate of the user part (found by lioFind: r) to the last, so that
 // every entry of the run gets noted; whether record n was among them. A damaged tree cannot
 // make this walk longer than the index has keys.
@@ -138,6 +165,7 @@ bool walkDuplicates(int16_t slot, FileSlot& s, const uint8_t* key, int32_t r, in
   bool seen = r == n;
   int32_t previous = r;
   for (int32_t steps = 0; steps < s.keys; ++steps) {
+    steps += noteRestOfLeaf(slot, s, key, n, seen, previous);
     r = lioNext(slot, nullptr);
     if (r <= 0 || r == previous || textCompare(s.cursor.key, key, userLength(s)) != 0) break;
     seen = seen || r == n;

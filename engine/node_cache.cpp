@@ -134,11 +134,18 @@ CacheBuffer* takeVictim() {
   return &b;
 }
 
+void markChanged(CacheBuffer& b) {
+  if (b.changed) return;
+  b.changed = true;
+  engine().cache.changed.push_back(indexOf(b));
+}
+
 // A node enters a buffer taken by takeVictim.
 void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
   b.slot = slot;
   b.node = node;
-  b.changed = changed;
+  b.changed = false;
+  if (changed) markChanged(b);
   NodeCache& cache = engine().cache;
   cache.places[placeOf(cache, slot, node)] = indexOf(b);
   stamp(b);
@@ -185,7 +192,7 @@ uint8_t* cacheWrite(int16_t slot, int32_t node) {
     return nullptr;
   }
   if (b != nullptr) {
-    b->changed = true;
+    markChanged(*b);
     stamp(*b);
     return bytesOf(*b);
   }
@@ -195,21 +202,45 @@ uint8_t* cacheWrite(int16_t slot, int32_t node) {
   return bytesOf(*b);
 }
 
+namespace {
+
+// Whether another open slot has the same file open.
+bool fileOpenTwice(int16_t slot) {
+  const FileSlot* s = openSlot(slot);
+  if (s == nullptr) return false;
+  for (int16_t i = 0; i < kMaxFiles; ++i) {
+    const FileSlot& other = engine().slots[i];
+    if (i != slot && other.open() && other.device == s->device && other.inode == s->inode)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int16_t cacheFlush() {
   NodeCache& cache = engine().cache;
-  // Every buffer, not only those before the first empty one: a failed read leaves a hole.
-  for (CacheBuffer& b : cache.buffers) {
+  // In buffer order, as every buffer was once looked at in turn.
+  std::vector<int32_t>& changed = cache.changed;
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  for (int32_t i : changed) {
+    CacheBuffer& b = cache.buffers[i];
     if (b.node != 0 && !writeBack(b)) return -1;
   }
-  // Only the buffers in use are touched, so that a flush costs what was used since the last.
-  for (const CacheBuffer& b : cache.buffers) {
-    if (b.node != 0) unplace(b);
+  changed.clear();
+  if (cache.fileOpenTwice) {
+    for (CacheBuffer& b : cache.buffers) {
+      if (b.node != 0 && fileOpenTwice(b.slot)) empty(b);
+    }
   }
-  cache.buffers.clear();  // the memory stays reserved
-  cache.empty.clear();
-  cache.newest = cache.oldest = -1;
-  cache.counter = 1;
   return 0;
+}
+
+void cacheNoteOpenFiles() {
+  bool twice = false;
+  for (int16_t i = 0; i < kMaxFiles && !twice; ++i) twice = fileOpenTwice(i);
+  engine().cache.fileOpenTwice = twice;
 }
 
 void cacheForget(int16_t slot) {
@@ -220,9 +251,11 @@ void cacheForget(int16_t slot) {
 
 int16_t cacheSetCapacity(size_t buffers) {
   if (cacheFlush() != 0) return -1;
+  // Every buffer goes, clean or not.
   NodeCache& cache = engine().cache;
   cache = NodeCache();
   cache.capacity = std::max<size_t>(1, buffers);
+  cacheNoteOpenFiles();
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The write-back cache of node buffers through which every index node read and write goes.
 // Victim: an empty buffer (the lowest-numbered one), else the least recently used. Changed
-// buffers reach the file when evicted or at cacheFlush(). What the files hold after a flush
+// buffers reach the file when evicted or at cacheFlush(), and stay as clean copies after it, so
+// that a commit does not cost the next operation its reads. What the files hold after a flush
 // does not depend on the number of buffers: only when changed nodes are written does.
 
 #include <cstdint>
@@ -30,7 +31,11 @@ struct NodeCache {
   // a buffer handed out stays where it is.
   std::unique_ptr<uint8_t[]> bytes;
   size_t capacity = kCacheBuffers;
-  uint64_t counter = 1;  // next use stamp; 1 at start and after each flush
+  uint64_t counter = 1;  // next use stamp
+  // Buffers made changed since the last flush (an entry whose buffer is clean again is passed
+  // over), so that a flush costs what was changed, not the size of the cache.
+  std::vector<int32_t> changed;
+  bool fileOpenTwice = false;  // some file is open in two slots (cacheNoteOpenFiles)
   // Open addressing with linear probing: buffer numbers of the held nodes (-1: free), at least
   // twice as many places as buffers.
   std::vector<int32_t> places;
@@ -45,9 +50,13 @@ uint8_t* cacheRead(int16_t slot, int32_t node);
 // Write access: a buffer for the node, marked changed; on a miss its old bytes are NOT read and
 // the caller must fill the whole node. nullptr when writing back the victim fails.
 uint8_t* cacheWrite(int16_t slot, int32_t node);
-// Writes back every changed buffer (of every file) and empties the cache. 0; -1 on a failed
-// write (buffers up to the failure are written; the cache is then left as it is).
+// Writes back every changed buffer (of every file); they stay in the cache, clean. The buffers
+// of a file open in more than one slot are emptied (another slot's copies may be older).
+// 0; -1 on a failed write (buffers up to the failure are written; the cache is then left as it
+// is).
 int16_t cacheFlush();
+// Notes whether some file is open in more than one slot; after every open and close of a slot.
+void cacheNoteOpenFiles();
 // Empties the buffers of one file without writing them (the file is let go unwritten).
 void cacheForget(int16_t slot);
 // Index of the buffer that the next miss would use (exposed for tests).

@@ -89,13 +89,34 @@ TEST_F(NodeCacheTest, WriteAccessOnAMissDoesNotReadTheFile) {
   EXPECT_EQ(again[0], 1);
 }
 
-TEST_F(NodeCacheTest, FlushWritesBackAndEmptiesEveryBuffer) {
+TEST_F(NodeCacheTest, FlushWritesBackAndKeepsCleanCopies) {
   std::memset(cacheWrite(slot_, 2), 0x22, kNode);
   ASSERT_NE(cacheRead(slot_, 1), nullptr);
   ASSERT_EQ(cacheFlush(), 0);
   EXPECT_EQ(onDisk(2), 0x22);
-  for (int i = 0; i < static_cast<int>(engine().cache.buffers.size()); ++i) EXPECT_EQ(cached(i), 0);
-  EXPECT_EQ(engine().cache.counter, 1u);
+  EXPECT_EQ(cached(0), 2);
+  EXPECT_EQ(cached(1), 1);
+  for (const CacheBuffer& b : engine().cache.buffers) EXPECT_FALSE(b.changed);
+  // A second flush writes nothing; the copies serve reads without the file.
+  engine().seam.logging = true;
+  ASSERT_EQ(cacheFlush(), 0);
+  EXPECT_TRUE(engine().seam.log.empty());
+  engine().seam.logging = false;
+  std::vector<uint8_t> bytes = fileBytes("x");
+  bytes[kHeaderBytes + kNode] = 0x77;  // node 2 changed behind the cache's back
+  test::writeFileBytes("x", bytes);
+  EXPECT_EQ(cacheRead(slot_, 2)[0], 0x22);
+}
+
+TEST_F(NodeCacheTest, AFileOpenInTwoSlotsKeepsNoCopiesOverAFlush) {
+  ASSERT_EQ(lioFlush(slot_), 0);
+  int16_t second = lioOpen("x");
+  ASSERT_GE(second, 0);
+  ASSERT_EQ(cacheRead(second, 3)[0], 3);
+  std::memset(cacheWrite(slot_, 3), 0x33, kNode);
+  ASSERT_EQ(lioFlush(slot_), 0);
+  EXPECT_EQ(cacheRead(second, 3)[0], 0x33);  // read again after the other slot's commit
+  EXPECT_EQ(lioClose(second), 0);
 }
 
 TEST_F(NodeCacheTest, FailedReadLeavesAHoleThatFlushStillLooksPast) {

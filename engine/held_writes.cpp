@@ -1,0 +1,80 @@
+#include "engine/held_writes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/journal.h"
+
+namespace venra::engine {
+namespace {
+
+using Place = Journal::HeldPlace;
+
+// Calls visit(index) for every held write of the slot that overlaps [offset, offset + length).
+template <typename Visit>
+void forEachOverlapping(const Journal& j, int16_t slot, uint64_t offset, size_t length,
+                        Visit visit) {
+  if (j.held.empty() || length == 0) return;
+  // A write starting more than the longest held length before offset cannot reach it.
+  uint64_t from = offset >= j.heldLongest ? offset - j.heldLongest + 1 : 0;
+  auto it = j.heldAt.lower_bound(Place{slot, from, 0});
+  auto end = j.heldAt.lower_bound(Place{slot, offset + length, 0});
+  for (; it != end; ++it) {
+    const Journal::HeldWrite& w = j.held[it->second];
+    if (w.offset < offset + length && offset < w.offset + w.bytes.size()) visit(it->second);
+  }
+}
+
+}  // namespace
+
+void holdWrite(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes) {
+  const Place place{slot, offset, bytes.size()};
+  auto same = j.heldAt.find(place);
+  if (same != j.heldAt.end()) {
+    bool alone = true;
+    forEachOverlapping(j, slot, offset, bytes.size(),
+                       [&](size_t index) { alone = alone && index == same->second; });
+    if (alone) {
+      std::memcpy(j.held[same->second].bytes.data(), bytes.data(), bytes.size());
+      return;
+    }
+  }
+  j.heldAt[place] = j.held.size();
+  j.held.push_back(Journal::HeldWrite{slot, offset, {bytes.begin(), bytes.end()}});
+  j.heldBytes += bytes.size();
+  j.heldLongest = std::max(j.heldLongest, bytes.size());
+}
+
+bool heldTouches(const Journal& j, int16_t slot, uint64_t offset, size_t length) {
+  bool touches = false;
+  forEachOverlapping(j, slot, offset, length, [&](size_t) { touches = true; });
+  return touches;
+}
+
+void overlayHeld(const Journal& j, int16_t slot, uint64_t offset, std::span<uint8_t> out) {
+  auto lay = [&](size_t index) {
+    const Journal::HeldWrite& w = j.held[index];
+    uint64_t from = std::max(offset, w.offset);
+    uint64_t to = std::min<uint64_t>(offset + out.size(), w.offset + w.bytes.size());
+    std::memcpy(out.data() + (from - offset), w.bytes.data() + (from - w.offset), to - from);
+  };
+  // Mostly one write covers the bytes; several are laid in the order they were made.
+  size_t first = SIZE_MAX;
+  std::vector<size_t> more;
+  forEachOverlapping(j, slot, offset, out.size(), [&](size_t index) {
+    if (first == SIZE_MAX) {
+      first = index;
+    } else {
+      more.push_back(index);
+    }
+  });
+  if (first == SIZE_MAX) return;
+  if (more.empty()) return lay(first);
+  more.push_back(first);
+  std::sort(more.begin(), more.end());
+  for (size_t index : more) lay(index);
+}
+
+}  // namespace venra::engine
