@@ -165,6 +165,9 @@ int16_t journalCommit(Journal& journal);
 // destroys the journal's begin entry (a journal without it holds nothing) and, power-safe,
 // syncs it, so that the journal starts again from its beginning. 0; -1.
 int16_t journalCheckpoint(Journal& journal);
+// After the journal file was emptied or its begin entry destroyed: the journal holds nothing,
+// and the next change begins it again from its start.
+void journalEmptied(Journal& journal);
 // Power-safe: syncs the files of the journal's database that hold committed writes not yet
 // flushed (and, with interval, the ones written or made in the running interval). false on
 // failure.

@@ -462,14 +462,7 @@ bool journalRollback(Journal& j) {
     ok = truncateFile(j.fd, j.path, 0) && (!j.powerSafe || syncFile(j.fd, j.path));
   }
   if (!ok) return false;
-  j.end = 0;
-  j.intervalStart = 0;
-  j.lastCommitted = 0;
-  j.redo = false;
-  j.unflushed.clear();
-  j.pending.clear();
-  j.files.clear();
-  j.synced = true;
+  journalEmptied(j);
   return true;
 }
 

@@ -104,15 +104,20 @@ int16_t journalCheckpoint(Journal& j) {
       return -1;
     }
   }
+  journalEmptied(j);
+  forgetWrittenSinceCommit(j);
+  return 0;
+}
+
+void journalEmptied(Journal& j) {
   j.end = 0;
   j.intervalStart = 0;
   j.lastCommitted = 0;
   j.redo = false;
-  j.files.clear();
   j.unflushed.clear();
+  j.pending.clear();
+  j.files.clear();
   j.synced = true;
-  forgetWrittenSinceCommit(j);
-  return 0;
 }
 
 }  // namespace venra::engine
