@@ -131,6 +131,8 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
     db->indexSlots[i] = lioOpen(to.c_str());
   }
   db->keys[db->keyCount] = KeySpec{};
+  // Power-safe: the files' new names are durable before the schema that needs them.
+  if (db->journal.powerSafe) syncFolderOf(db->baseName);
   if (rewriteHeaderRecord(*db) != 1) return -1;
   commitDatabase(*db);
   if (db->keyNum >= db->keyCount) {

@@ -1,6 +1,7 @@
 // Power-safe commits that cost one sync: the new bytes of an interval's writes and a commit
 // entry are appended to the journal and synced together; the files are flushed only at a
 // checkpoint, which then lets the journal start again from its beginning.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/engine_state.h"
@@ -93,6 +94,10 @@ int16_t journalCommitRedo(Journal& j) {
 
 int16_t journalCheckpoint(Journal& j) {
   if (j.powerSafe && !journalFlushFiles(j, true)) return -1;
+  // A file made in the interval is in the folder for good before the journal lets it go.
+  bool made = std::any_of(j.files.begin(), j.files.end(),
+                          [](const auto& file) { return file.second.originalLength < 0; });
+  if (j.powerSafe && made && !syncFolderOf(j.path)) return -1;
   if (j.end > 0) {
     static const uint8_t kNoBegin[8] = {};
     if (!writeFileBytes(j.fd, j.path, 0, kNoBegin)) return -1;

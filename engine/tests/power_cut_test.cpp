@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The saves, each committed by btSync, on a database of 14 records: an add that splits, a
-// delete that merges, a rewrite of two keys.
+// delete that merges, a rewrite of two keys, a new index (a file made).
 const std::vector<std::function<void(int16_t)>> kSaves = {
     [](int16_t h) { btAdd(h, crashRecord(14).bytes); },
     [](int16_t h) {
@@ -39,6 +39,7 @@ const std::vector<std::function<void(int16_t)>> kSaves = {
       std::memcpy(r.bytes + 12, "v77", 4);
       btWrite(h, r.bytes);
     },
+    [](int16_t h) { btAddInx(h, 16, 4, 0); },
 };
 
 class PowerCut : public EngineTest {
@@ -109,6 +110,7 @@ TEST_F(PowerCut, AtEveryChangeTheConfirmedSavesSurvive) {
     int confirmed = runUntilCut(n, log, cut);
     PowerCutModel model(before_);
     model.apply(log);
+
     const std::string at = "power cut at change " + std::to_string(n);
     model.cut([](const std::string&, size_t) { return size_t{0}; });
     expectConfirmedState(confirmed, at + ", files as last flushed");
@@ -148,8 +150,9 @@ TEST_F(PowerCut, ACommitCostsOneFlushAndTheCloseACheckpoint) {
     EXPECT_EQ(seam.syncs - before, i == 0 ? 2 : 1) << "commit " << i;
   }
   const int64_t before = seam.syncs;
+  const int files = 1 + engine().fsys[h - 1].keyCount;  // the data file and every index file
   ASSERT_EQ(btClose(h), 1);
-  EXPECT_EQ(seam.syncs - before, 4 + 1);  // the data file, three index files, the journal
+  EXPECT_EQ(seam.syncs - before, files + 1);  // and the journal
   EXPECT_FALSE(fs::exists("crash.jn"));
 }
 
