@@ -28,15 +28,6 @@ bool syncDatabaseFiles(const Database& db) {
   return syncFolderOf(db.baseName);
 }
 
-// Makes the power-safe commits the journal keeps durable in the files: between commits by a
-// checkpoint, in an interval (whose originals the journal still needs) by a flush of the files.
-bool flushKeptCommits(Journal& journal) {
-  if (!journalInInterval(journal)) return journalCheckpoint(journal) == 0;
-  if (!journalFlushFiles(journal, false)) return false;
-  journal.unflushed.clear();
-  return true;
-}
-
 // Bytes of the header record for n indices: the count, then n (offset, length) pairs.
 int headerRecordBytes(int n) { return 2 + 4 * n; }
 
@@ -381,7 +372,7 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   if (journal.path.empty()) journal.path = journalFileName(db->baseName);
   bool wasPowerSafe = journal.powerSafe;
   // Switched off: the power-safe commits the journal keeps are flushed first.
-  if (wasPowerSafe && mode == 0 && !flushKeptCommits(journal)) {
+  if (wasPowerSafe && mode == 0 && !journalLeavePowerSafe(journal)) {
     reportError("flush failure");
     return -1;
   }

@@ -165,6 +165,11 @@ int16_t journalCommit(Journal& journal);
 // destroys the journal's begin entry (a journal without it holds nothing) and, power-safe,
 // syncs it, so that the journal starts again from its beginning. 0; -1.
 int16_t journalCheckpoint(Journal& journal);
+// Before power-safe mode is switched off: makes the commits the journal keeps durable in the
+// files, between commits by a checkpoint, in an interval (whose originals the journal still
+// needs) by a flush of the files; that interval then commits without new bytes in the journal.
+// false on failure.
+bool journalLeavePowerSafe(Journal& journal);
 // After the journal file was emptied or its begin entry destroyed: the journal holds nothing,
 // and the next change begins it again from its start.
 void journalEmptied(Journal& journal);

@@ -114,6 +114,14 @@ int16_t journalCheckpoint(Journal& j) {
   return 0;
 }
 
+bool journalLeavePowerSafe(Journal& j) {
+  if (!journalInInterval(j)) return journalCheckpoint(j) == 0;
+  if (!journalFlushFiles(j, false)) return false;
+  j.unflushed.clear();
+  j.redo = false;  // its next writes go to the files at once
+  return true;
+}
+
 void journalEmptied(Journal& j) {
   j.end = 0;
   j.intervalStart = 0;

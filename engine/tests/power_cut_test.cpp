@@ -130,6 +130,36 @@ TEST_F(PowerCut, AtEveryChangeTheConfirmedSavesSurvive) {
   std::printf("power cuts at %lld changes\n", static_cast<long long>(n));
 }
 
+// Power-safe mode switched off and on again within an interval (its writes in between go to
+// the files at once): the commit that follows is durable all the same.
+TEST_F(PowerCut, ACommitAfterTheModeChangedWithinItsIntervalSurvives) {
+  restoreSnapshot(before_);
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_EQ(btDurability(h, 1), 1);
+  IoSeam& seam = engine().seam;
+  seam.logging = seam.keepBytes = true;
+  ASSERT_EQ(btAdd(h, crashRecord(40).bytes), 1);
+  ASSERT_EQ(btSync(h), 1);
+  ASSERT_EQ(btAdd(h, crashRecord(41).bytes), 1);
+  ASSERT_EQ(btDurability(h, 0), 1);
+  ASSERT_EQ(btAdd(h, crashRecord(42).bytes), 1);
+  ASSERT_EQ(btDurability(h, 1), 1);
+  ASSERT_EQ(btAdd(h, crashRecord(43).bytes), 1);
+  ASSERT_EQ(btSync(h), 1);
+  const Content committed = contentOf(h);
+  PowerCutModel model(before_);
+  model.apply(seam.log);
+  dropEngineState();
+  contents_ = {committed};
+  std::mt19937 random(14);
+  for (int variant = 0; variant < 4 && !HasFailure(); ++variant) {
+    model.cut([&](const std::string&, size_t writes) {
+      return variant == 0 ? 0 : random() % (writes + 1);
+    });
+    expectConfirmedState(0, "power cut after the commit, variant " + std::to_string(variant));
+  }
+}
+
 // Power-safe: every commit syncs the journal once (the first also the folder of the new
 // journal); the checkpoint at the close syncs the files written and the journal, and leaves no
 // journal behind.
