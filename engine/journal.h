@@ -170,6 +170,9 @@ int16_t journalCheckpoint(Journal& journal);
 // needs) by a flush of the files; that interval then commits without new bytes in the journal.
 // false on failure.
 bool journalLeavePowerSafe(Journal& journal);
+// Whether emptying the journal (a checkpoint, a rollback) must be synced before it is written
+// again: power-safe, or while it keeps commits made power-safe.
+bool journalVoidsDurably(const Journal& journal);
 // After the journal file was emptied or its begin entry destroyed: the journal holds nothing,
 // and the next change begins it again from its start.
 void journalEmptied(Journal& journal);

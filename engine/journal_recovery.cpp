@@ -459,7 +459,7 @@ bool journalRollback(Journal& j) {
   if (ok && j.powerSafe) ok = journalFlushFiles(j, false);
   // The journal is emptied only once the files are back; it frees its space at once.
   if (ok && j.fd >= 0) {
-    ok = truncateFile(j.fd, j.path, 0) && (!j.powerSafe || syncFile(j.fd, j.path));
+    ok = truncateFile(j.fd, j.path, 0) && (!journalVoidsDurably(j) || syncFile(j.fd, j.path));
   }
   if (!ok) return false;
   journalEmptied(j);

@@ -101,7 +101,7 @@ int16_t journalCheckpoint(Journal& j) {
   if (j.end > 0) {
     static const uint8_t kNoBegin[8] = {};
     if (!writeFileBytes(j.fd, j.path, 0, kNoBegin)) return -1;
-    if (j.powerSafe && !syncFile(j.fd, j.path)) {
+    if (journalVoidsDurably(j) && !syncFile(j.fd, j.path)) {
       // Still counts as an interval, which no commit entry can end: the next commit tries again.
       j.intervalStart = 0;
       j.lastCommitted = 0;
@@ -112,6 +112,12 @@ int16_t journalCheckpoint(Journal& j) {
   journalEmptied(j);
   forgetWrittenSinceCommit(j);
   return 0;
+}
+
+bool journalVoidsDurably(const Journal& j) {
+  // Commits kept from power-safe mode: no new entry may land on their entries before they are
+  // void on disk, lest a torn tail end them within one of them.
+  return j.powerSafe || j.lastCommitted != 0;
 }
 
 bool journalLeavePowerSafe(Journal& j) {
