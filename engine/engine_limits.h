@@ -27,15 +27,16 @@ inline constexpr size_t kKeyBufferBytes = kMaxKeyLength + 1;                 // 
 inline constexpr int kHalfOrder = 7;                 // written into every header
 inline constexpr int kMaxNodeKeys = 2 * kHalfOrder;  // 14
 inline constexpr int kCursorDepth = 10;              // path entries of a cursor
-// Node cache buffers: enough for the inner nodes and the busy leaves of a large address book's
-// three indices (some 7.5 MiB).
-inline constexpr int kCacheBuffers = 8192;
+// Node cache buffers: every node of the three indices of 100 000 addresses, and the inner nodes
+// and busy leaves of a million (some 30 MiB, taken as they are first used).
+inline constexpr int kCacheBuffers = 32768;
 inline constexpr size_t kCacheBufferBytes = 930;       // holds the largest node
 inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numbers in 24 bits
 
-// The node read cache of an index file, below the node cache: about this many bytes. With the
-// node cache and the where-seen hints, three indices of a million records stay within 64 MiB.
-inline constexpr size_t kNodeReadCacheBytes = size_t{5} << 20;
+// The node read cache of an index file, below the node cache (a miss of both reads the file's
+// map): about this many bytes. With the node cache and the where-seen hints, three indices of a
+// million records stay within 64 MiB.
+inline constexpr size_t kNodeReadCacheBytes = size_t{2} << 20;
 
 // Writes held back for the commit (and, power-safe, one sync of the journal): at most about
 // this many bytes before they go to their files.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/file_io.h"
+#include "engine/file_layer.h"
 #include "engine/journal.h"
 
 namespace venra::engine {
@@ -75,6 +77,58 @@ void overlayHeld(const Journal& j, int16_t slot, uint64_t offset, std::span<uint
   more.push_back(first);
   std::sort(more.begin(), more.end());
   for (size_t index : more) lay(index);
+}
+
+namespace {
+
+// At most this many bytes go down in one joined write.
+constexpr size_t kJoinedWriteBytes = size_t{1} << 20;
+
+bool writeOne(const Journal::HeldWrite& w) {
+  FileSlot* slot = openSlot(w.slot);
+  return slot != nullptr && writeHeldBytes(*slot, w.offset, w.bytes);
+}
+
+}  // namespace
+
+bool writeHeld(const Journal& j) {
+  // The places in file order cover every held write only when none was made again over another.
+  bool ordered = j.heldAt.size() == j.held.size();
+  const Journal::HeldWrite* previous = nullptr;
+  for (auto it = j.heldAt.begin(); ordered && it != j.heldAt.end(); ++it) {
+    const Journal::HeldWrite& w = j.held[it->second];
+    ordered = previous == nullptr || previous->slot != w.slot ||
+              previous->offset + previous->bytes.size() <= w.offset;
+    previous = &w;
+  }
+  if (!ordered) {
+    for (const Journal::HeldWrite& w : j.held) {
+      if (!writeOne(w)) return false;
+    }
+    return true;
+  }
+  Journal::HeldWrite run;
+  auto flush = [&]() {
+    if (run.bytes.empty()) return true;
+    bool ok = writeOne(run);
+    run.bytes.clear();
+    return ok;
+  };
+  for (const auto& [place, index] : j.heldAt) {
+    const Journal::HeldWrite& w = j.held[index];
+    bool follows = !run.bytes.empty() && run.slot == w.slot &&
+                   run.offset + run.bytes.size() == w.offset &&
+                   run.bytes.size() + w.bytes.size() <= kJoinedWriteBytes;
+    // A header stays a write of its own, so that one the file already holds is left out.
+    bool header = w.offset == 0;
+    if (!follows || header || run.offset == 0) {
+      if (!flush()) return false;
+      run.slot = w.slot;
+      run.offset = w.offset;
+    }
+    run.bytes.insert(run.bytes.end(), w.bytes.begin(), w.bytes.end());
+  }
+  return flush();
 }
 
 }  // namespace venra::engine

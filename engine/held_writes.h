@@ -19,4 +19,9 @@ bool heldTouches(const Journal& journal, int16_t slot, uint64_t offset, size_t l
 // Lays the held writes of the slot's file over bytes read at offset, later ones over earlier.
 void overlayHeld(const Journal& journal, int16_t slot, uint64_t offset, std::span<uint8_t> out);
 
+// Puts every held write into its file (the caller forgets them after): in file order, neighbours
+// joined into one write, when no two of them overlap; else in the order they came. false when a
+// write fails.
+bool writeHeld(const Journal& journal);
+
 }  // namespace venra::engine

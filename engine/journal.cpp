@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
+#include "engine/held_writes.h"
 #include "engine/journal_entries.h"
 
 namespace venra::engine {
@@ -58,7 +59,7 @@ void appendBegin(Journal& j) {
 // Writes the pending entries to the journal file.
 bool writePending(Journal& j) {
   if (j.pending.empty()) return true;
-  if (!writeFileBytes(j.fd, j.path, j.end, j.pending)) return false;
+  if (!j.map.write(j.fd, j.path, j.end, j.pending)) return false;
   j.end += j.pending.size();
   j.pending.clear();
   j.synced = false;
@@ -274,10 +275,7 @@ bool journalRelease(Journal& j) {
     j.synced = ok;
   }
   if (ok) journalNoteDurable(j);
-  for (const Journal::HeldWrite& w : j.held) {
-    FileSlot* slot = openSlot(w.slot);
-    ok = ok && slot != nullptr && writeHeldBytes(*slot, w.offset, w.bytes);
-  }
+  ok = ok && writeHeld(j);
   journalDropHeld(j);
   return ok;
 }
@@ -300,12 +298,14 @@ int16_t journalCommit(Journal& j) {
 
 void journalClose(Journal& j) {
   if (j.fd < 0) return;
+  j.map.reset();
   ::close(j.fd);
   j.fd = -1;
   if (!journalInInterval(j) && j.lastCommitted == 0) removeFile(j.path);
 }
 
 void journalAbandon(Journal& j) {
+  j.map.reset();
   if (j.fd >= 0) ::close(j.fd);
   j.fd = -1;
 }

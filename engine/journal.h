@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/journal_file.h"
+
 namespace venra::engine {
 
 struct FileSlot;
@@ -45,6 +47,7 @@ using KeySpecPairs = std::vector<std::pair<int16_t, int16_t>>;
 struct Journal {
   std::string path;         // empty: no journal kept
   int fd = -1;              // open from the first change after an open until the close
+  JournalMap map;           // what the entries and the commit mark are written through
   bool powerSafe = false;   // sync the journal, the files and the folder at the right moments
   bool synced = true;       // every entry written is on stable storage
   bool committing = false;  // a commit is writing the files' last changes (CommitWrites)

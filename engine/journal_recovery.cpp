@@ -459,6 +459,7 @@ bool journalRollback(Journal& j) {
   if (ok && j.powerSafe) ok = journalFlushFiles(j, false);
   // The journal is emptied only once the files are back; it frees its space at once.
   if (ok && j.fd >= 0) {
+    j.map.reset();  // the map must not reach past the file's end
     ok = truncateFile(j.fd, j.path, 0) && (!journalVoidsDurably(j) || syncFile(j.fd, j.path));
   }
   if (!ok) return false;

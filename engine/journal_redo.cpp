@@ -100,7 +100,7 @@ int16_t journalCheckpoint(Journal& j) {
   if (j.powerSafe && made && !syncFolderOf(j.path)) return -1;
   if (j.end > 0) {
     static const uint8_t kNoBegin[8] = {};
-    if (!writeFileBytes(j.fd, j.path, 0, kNoBegin)) return -1;
+    if (!j.map.write(j.fd, j.path, 0, kNoBegin)) return -1;
     if (journalVoidsDurably(j) && !syncFile(j.fd, j.path)) {
       // Still counts as an interval, which no commit entry can end: the next commit tries again.
       j.intervalStart = 0;
