@@ -195,8 +195,9 @@ void journalClose(Journal& journal);
 void journalAbandon(Journal& journal);
 
 // Puts the files of the open database back to its last commit after a failed change: every
-// original kept in the journal file is written back, every touched file cut to its original
-// length (a file made since is removed), and the journal emptied. The caller reloads what it
+// original the running interval keeps in the journal file is written back, every touched file
+// cut to its original length (a file made since is removed), the commits the journal keeps are
+// flushed into the files (power-safe), and the journal emptied. The caller reloads what it
 // holds in memory. false when a step fails (the journal then still guards the last commit).
 bool journalRollback(Journal& journal);
 
