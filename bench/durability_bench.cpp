@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
       {"SQLite synchronous=FULL", false, 1},
   };
   std::printf("N = %d, seed %u, files in %s\n", n, seed, dir.c_str());
-  std::printf("%-32s %10s %10s %10s   %-29s\n", "", "seconds", "", "",
-              "fsyncs per commit (ours)");
+  std::printf("%-32s %10s %10s %10s   %-29s\n", "", "seconds", "", "", "fsyncs per commit (ours)");
   std::printf("%-32s %10s %10s %10s %7s %7s %7s %7s\n", "store", "phase 1", "phase 6", "phase 7",
               "1", "6", "7+close", "all");
   bool ok = true;
@@ -151,8 +150,8 @@ int main(int argc, char** argv) {
     }
     counts[kPhases] = c.engine ? perCommit(allSyncs, allCommits) : "-";
     std::printf("%-32s %10.3f %10.3f %10.3f %7s %7s %7s %7s%s\n", c.title, f.seconds[0],
-                f.seconds[1], f.seconds[2], counts[0].c_str(), counts[1].c_str(),
-                counts[2].c_str(), counts[3].c_str(), f.ok ? "" : "  (failed)");
+                f.seconds[1], f.seconds[2], counts[0].c_str(), counts[1].c_str(), counts[2].c_str(),
+                counts[3].c_str(), f.ok ? "" : "  (failed)");
     if (c.engine && c.mode == 0) {
       std::printf("%-32s %9.0f%% %9.0f%% %9.0f%%\n", "  journal cost over no journal",
                   100 * (f.seconds[0] / base[0] - 1), 100 * (f.seconds[1] / base[1] - 1),

@@ -17,8 +17,8 @@ enum class IoKind { Create, Write, Truncate, Remove, Rename, Sync, DirSync };
 struct IoEvent {
   IoKind kind;
   std::string file;
-  uint64_t offset = 0;  // Write: where it starts; Truncate: the new length
-  bool growth = false;  // Write: lies wholly past the file's end
+  uint64_t offset = 0;         // Write: where it starts; Truncate: the new length
+  bool growth = false;         // Write: lies wholly past the file's end
   std::vector<uint8_t> bytes;  // Write, when the seam keeps bytes: what was written
 };
 

@@ -59,7 +59,7 @@ struct Journal {
   uint64_t intervalStart = 0;  // where the running interval's entries begin
   uint64_t lastCommitted = 0;  // number of the last interval committed there (0: none)
   bool redo = false;  // the running interval commits by a commit entry (power-safe, no file made)
-  size_t heldRedone = 0;  // held writes whose new bytes are already among the pending entries
+  size_t heldRedone = 0;    // held writes whose new bytes are already among the pending entries
   std::set<int> unflushed;  // roles with committed writes the next checkpoint must flush
   // Entries not yet written: they reach the file in one write before the first overwrite that
   // needs them.

@@ -341,9 +341,8 @@ bool wellFormed(const std::vector<Interval>& intervals, const std::map<int, int6
     if (!interval.committed) continue;
     for (const Entry& e : interval.entries) {
       int64_t original = lengths.at(e.role);
-      if (e.type == kSizeEntry &&
-          (original < 0 || e.number < static_cast<uint64_t>(original) ||
-           e.number - static_cast<uint64_t>(original) > journalBytes)) {
+      if (e.type == kSizeEntry && (original < 0 || e.number < static_cast<uint64_t>(original) ||
+                                   e.number - static_cast<uint64_t>(original) > journalBytes)) {
         return false;
       }
       if (e.type != kRedoEntry) continue;

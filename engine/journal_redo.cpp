@@ -51,8 +51,8 @@ bool journalFlushFiles(Journal& j, bool interval) {
     if (!slot.open() || slot.journal != &j) continue;
     auto known = j.files.find(slot.journalRole);
     bool made = known != j.files.end() && known->second.originalLength < 0;
-    bool due = j.unflushed.contains(slot.journalRole) ||
-               (interval && (slot.writtenSinceCommit || made));
+    bool due =
+        j.unflushed.contains(slot.journalRole) || (interval && (slot.writtenSinceCommit || made));
     if (due && !syncFile(slot.fd, slot.name)) return false;
   }
   return true;

@@ -220,9 +220,8 @@ TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
     if (e.kind == IoKind::Sync) ADD_FAILURE() << e.file << " synced by the commit";
     if (e.kind == IoKind::Write) {
       written.insert(e.file);
-      EXPECT_TRUE(journalSynced && !journalDirty)
-          << "write of " << e.file << " at " << e.offset << " before the commit point (event "
-          << i << ")";
+      EXPECT_TRUE(journalSynced && !journalDirty) << "write of " << e.file << " at " << e.offset
+                                                  << " before the commit point (event " << i << ")";
       EXPECT_TRUE(folderSynced);
     }
   }

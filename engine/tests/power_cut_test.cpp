@@ -116,8 +116,8 @@ TEST_F(PowerCut, AtEveryChangeTheConfirmedSavesSurvive) {
     expectConfirmedState(confirmed, at + ", files as last flushed");
     for (int variant = 0; variant < 3 && !HasFailure(); ++variant) {
       model.cut([&](const std::string&, size_t writes) { return random() % (writes + 1); });
-      expectConfirmedState(confirmed, at + ", some later writes kept (" +
-                                          std::to_string(variant) + ")");
+      expectConfirmedState(confirmed,
+                           at + ", some later writes kept (" + std::to_string(variant) + ")");
     }
     model.cut([](const std::string&, size_t writes) { return writes; });
     expectConfirmedState(confirmed, at + ", every write kept");
