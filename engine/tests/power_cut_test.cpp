@@ -160,6 +160,38 @@ TEST_F(PowerCut, ACommitAfterTheModeChangedWithinItsIntervalSurvives) {
   }
 }
 
+// The database's files after every power-safe commit hold the bytes a process-safe one leaves.
+TEST_F(PowerCut, PowerSafeCommitsLeaveTheFilesAsProcessSafeOnes) {
+  auto run = [&](int16_t mode) {
+    restoreSnapshot(before_);
+    dropEngineState();
+    int16_t h = btOpen(kCrashBase);
+    EXPECT_EQ(btDurability(h, mode), 1);
+    std::vector<Snapshot> states;
+    for (int i = 0; i < 24; ++i) {
+      CrashRecord r = crashRecord(i % 14);
+      if (i % 4 == 3 && btRead(h, r.bytes) == 1) {
+        btDelete(h);
+      } else if (i % 4 == 2 && btRead(h, r.bytes) == 1) {
+        std::memcpy(r.bytes + 12, "v55", 4);
+        btWrite(h, r.bytes);
+      } else {
+        btAdd(h, crashRecord(200 + i).bytes);
+      }
+      EXPECT_EQ(btSync(h), 1);
+      states.push_back(takeSnapshot());
+      states.back().erase("crash.jn");
+    }
+    EXPECT_EQ(btClose(h), 1);
+    states.push_back(takeSnapshot());
+    return states;
+  };
+  const std::vector<Snapshot> quick = run(kDurabilityProcessSafe);
+  const std::vector<Snapshot> safe = run(kDurabilityPowerSafe);
+  ASSERT_EQ(quick.size(), safe.size());
+  for (size_t i = 0; i < quick.size(); ++i) EXPECT_TRUE(quick[i] == safe[i]) << "commit " << i;
+}
+
 // Power-safe: every commit syncs the journal once (the first also the folder of the new
 // journal); the checkpoint at the close syncs the files written and the journal, and leaves no
 // journal behind.
