@@ -305,7 +305,7 @@ int16_t btClose(int16_t handle) {
     reportError("a failed change could not be undone yet");
   } else if (failed) {
     reportError("changes since the last commit undone after a failed write");
-  } else if (commitDatabase(*db) != 0) {
+  } else if (commitDatabase(*db) != 0 || journalCheckpoint(db->journal) != 0) {
     failed = true;
     reportError("flush failure");
     rollBackDatabase(handle);
@@ -361,12 +361,21 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   }
   if (mode < 0) {
     if (journalInInterval(journal)) return 0;  // only between commits
+    if (journalCheckpoint(journal) != 0) {
+      reportError("flush failure");
+      return -1;
+    }
     journalClose(journal);
     journal.path.clear();
     return 1;
   }
   if (journal.path.empty()) journal.path = journalFileName(db->baseName);
   bool wasPowerSafe = journal.powerSafe;
+  // Switched off: the power-safe commits the journal keeps are flushed first.
+  if (wasPowerSafe && mode == 0 && !journalLeavePowerSafe(journal)) {
+    reportError("flush failure");
+    return -1;
+  }
   journal.powerSafe = mode > 0;
   // Switched on between commits: the commits made without fsync become durable now, so a run
   // of quick commits (an import) ends with one power-safe step.

@@ -1,8 +1,9 @@
 #pragma once
 // How a database's commits (btSync, btClose) survive a failure. By default they survive a
-// killed process without any fsync; switched to power-safe, also a lost machine: the journal
-// is synced before the first overwrite, the files before the journal is removed, and the
-// folder after the journal is created or removed.
+// killed process without any fsync; switched to power-safe, also a lost machine: a commit
+// appends its new bytes to the journal and syncs it once before its writes reach the files;
+// the files are flushed at a checkpoint (the close, a journal past its bound, the switch back),
+// before the journal is emptied; the folder is synced after the journal is created.
 
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include "engine/database_table.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
+#include "engine/journal.h"
 #include "engine/record_position.h"
 
 namespace venra::engine {
@@ -115,7 +116,9 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
   }
   // Removing and renaming files is not journaled: the states before and after the renumbering
   // are committed, so that a crash can only fall into the renumbering itself.
+  // The journal then keeps nothing of the files about to be renumbered.
   commitDatabase(*db);
+  journalCheckpoint(db->journal);
   lioClose(indexSlotOf(*db, keyNum));
   removeFile(indexFileName(db->baseName, keyNum));
   --db->keyCount;
@@ -128,6 +131,8 @@ int16_t btDelInx(int16_t handle, int16_t keyNum) {
     db->indexSlots[i] = lioOpen(to.c_str());
   }
   db->keys[db->keyCount] = KeySpec{};
+  // Power-safe: the files' new names are durable before the schema that needs them.
+  if (db->journal.powerSafe) syncFolderOf(db->baseName);
   if (rewriteHeaderRecord(*db) != 1) return -1;
   commitDatabase(*db);
   if (db->keyNum >= db->keyCount) {

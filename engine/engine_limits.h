@@ -36,6 +36,9 @@ inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numb
 // Writes held back for the commit (and, power-safe, one sync of the journal): at most about
 // this many bytes before they go to their files.
 inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;
+// Power-safe: a journal that has grown past this many bytes of commits is emptied by a
+// checkpoint (every file written since flushed), so that recovery and the disk stay bounded.
+inline constexpr uint64_t kJournalCheckpointBytes = uint64_t{4} << 20;
 
 inline constexpr size_t kErrorTextBytes = 80;  // 79 characters and the terminator
 

@@ -94,7 +94,7 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
     (void)ignored;
     engine().seam.tornWrite = false;  // only the one write is torn
   }
-  if (!ioChange(IoKind::Write, name, offset, growth)) return failed();
+  if (!ioChange(IoKind::Write, name, offset, growth, bytes)) return failed();
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t put =

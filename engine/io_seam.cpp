@@ -14,11 +14,15 @@ bool ioTearsNext() {
   return seam.tornWrite && seam.freezeAfter >= 0 && seam.changes == seam.freezeAfter;
 }
 
-bool ioChange(IoKind kind, const std::string& file, uint64_t offset, bool growth) {
+bool ioChange(IoKind kind, const std::string& file, uint64_t offset, bool growth,
+              std::span<const uint8_t> bytes) {
   IoSeam& seam = engine().seam;
   if (ioFrozen()) return false;
   ++seam.changes;
-  if (seam.logging) seam.log.push_back(IoEvent{kind, file, offset, growth});
+  if (seam.logging) {
+    seam.log.push_back(IoEvent{kind, file, offset, growth, {}});
+    if (seam.keepBytes) seam.log.back().bytes.assign(bytes.begin(), bytes.end());
+  }
   return true;
 }
 
@@ -26,7 +30,7 @@ bool ioSync(IoKind kind, const std::string& file) {
   IoSeam& seam = engine().seam;
   if (ioFrozen()) return false;
   ++seam.syncs;
-  if (seam.logging) seam.log.push_back(IoEvent{kind, file, 0, false});
+  if (seam.logging) seam.log.push_back(IoEvent{kind, file, 0, false, {}});
   return true;
 }
 

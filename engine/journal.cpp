@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -12,11 +13,10 @@
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
 #include "engine/held_writes.h"
+#include "engine/journal_entries.h"
 
 namespace venra::engine {
 namespace {
-
-enum EntryType : uint8_t { kBegin = 0, kLength = 1, kAbsent = 2, kBytes = 3 };
 
 void putLe64(uint8_t* p, uint64_t value) {
   putLe32(p, static_cast<uint32_t>(value));
@@ -24,7 +24,7 @@ void putLe64(uint8_t* p, uint64_t value) {
 }
 
 // Frames one entry onto the pending entries: its payload is type, head, then tail.
-void frame(Journal& j, EntryType type, std::span<const uint8_t> head,
+void frame(Journal& j, JournalEntry type, std::span<const uint8_t> head,
            std::span<const uint8_t> tail = {}) {
   std::vector<uint8_t>& out = j.pending;
   const size_t start = out.size();
@@ -36,15 +36,7 @@ void frame(Journal& j, EntryType type, std::span<const uint8_t> head,
   if (!tail.empty()) std::memcpy(payload + 1 + head.size(), tail.data(), tail.size());
   putLe32(out.data() + start, static_cast<uint32_t>(length));
   putLe32(out.data() + start + 4,
-          entryChecksum(type == kBegin ? 0 : j.interval, std::span(payload, length)));
-}
-
-// An entry about one file of the database: role, then the number and bytes where the type has them.
-void append(Journal& j, EntryType type, int role, uint64_t number,
-            std::span<const uint8_t> bytes = {}) {
-  uint8_t head[9] = {static_cast<uint8_t>(role)};
-  putLe64(head + 1, number);
-  frame(j, type, std::span(head, type == kAbsent ? 1 : 9), bytes);
+          entryChecksum(type == kBeginEntry ? 0 : j.interval, std::span(payload, length)));
 }
 
 // The begin entry: magic, interval number and the schema of the last commit.
@@ -61,7 +53,7 @@ void appendBegin(Journal& j) {
     putLe16(p + 12 + 4 * k, static_cast<uint16_t>(j.schema[k].first));
     putLe16(p + 14 + 4 * k, static_cast<uint16_t>(j.schema[k].second));
   }
-  frame(j, kBegin, rest);
+  frame(j, kBeginEntry, rest);
 }
 
 // Writes the pending entries to the journal file.
@@ -75,8 +67,8 @@ bool writePending(Journal& j) {
   return true;
 }
 
-bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
-                  const uint8_t* original = nullptr);
+bool keepInInterval(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
+                    const uint8_t* original = nullptr);
 
 // Starts the interval's journal: the file (made once per open), the begin entry, then the
 // headers of all the database's files, which the first changes overwrite anyway.
@@ -87,17 +79,26 @@ bool beginInterval(Journal& j) {
     if (j.fd < 0) return false;
     if (j.powerSafe && !syncFolderOf(j.path)) return false;
   }
-  j.end = 0;
   // A number no earlier interval of this file can have had: time and process mixed.
   if (j.counter == 0) {
     j.counter =
         (static_cast<uint64_t>(::time(nullptr)) << 24) ^ (static_cast<uint64_t>(::getpid()) << 48);
   }
-  j.interval = ++j.counter;
-  appendBegin(j);
+  if (j.lastCommitted != 0) {
+    // After the commits the journal keeps: their next number, the entries appended to them.
+    j.interval = j.lastCommitted + 1;
+    j.counter = std::max(j.counter, j.interval);
+  } else {
+    j.end = 0;
+    j.intervalStart = 0;
+    j.interval = ++j.counter;
+    appendBegin(j);
+  }
+  j.redo = j.powerSafe;
   for (FileSlot& slot : engine().slots) {
     if (slot.open() && slot.journal == &j &&
-        !keepOriginal(j, slot, 0, kHeaderBytes, slot.diskHeaderKnown ? slot.diskHeader : nullptr)) {
+        !keepInInterval(j, slot, 0, kHeaderBytes,
+                        slot.diskHeaderKnown ? slot.diskHeader : nullptr)) {
       return false;
     }
   }
@@ -107,13 +108,18 @@ bool beginInterval(Journal& j) {
 // Notes the file's original length and keeps the original bytes of the item at offset, once
 // per interval.
 bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
-                  const uint8_t* original) {
+                  const uint8_t* original = nullptr) {
   if (j.path.empty()) return true;  // no journal kept
-  if (!beginInterval(j)) return false;
+  return beginInterval(j) && keepInInterval(j, slot, offset, length, original);
+}
+
+// keepOriginal within an interval that has begun.
+bool keepInInterval(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
+                    const uint8_t* original) {
   const int role = slot.journalRole;
   auto known = j.files.find(role);
   if (known == j.files.end()) {
-    append(j, kLength, role, slot.length);
+    journalAppend(j, kLengthEntry, role, slot.length);
     known = j.files.emplace(role, Journal::FileState{static_cast<int64_t>(slot.length), {}}).first;
   }
   Journal::FileState& state = known->second;
@@ -123,7 +129,7 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
     size_t kept =
         static_cast<size_t>(std::min<uint64_t>(length, static_cast<uint64_t>(fileEnd) - offset));
     if (original != nullptr) {
-      append(j, kBytes, role, offset, std::span(original, kept));
+      journalAppend(j, kBytesEntry, role, offset, std::span(original, kept));
       return true;
     }
     std::vector<uint8_t> bytes(kept);
@@ -131,12 +137,19 @@ bool keepOriginal(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
       state.saved.erase(offset);
       return false;
     }
-    append(j, kBytes, role, offset, bytes);
+    journalAppend(j, kBytesEntry, role, offset, bytes);
   }
   return true;
 }
 
 }  // namespace
+
+void journalAppend(Journal& j, JournalEntry type, int role, uint64_t number,
+                   std::span<const uint8_t> bytes) {
+  uint8_t head[9] = {static_cast<uint8_t>(role)};
+  putLe64(head + 1, number);
+  frame(j, type, std::span(head, entryHasNumber(type) ? 9 : 1), bytes);
+}
 
 uint32_t journalChecksum(std::span<const uint8_t> bytes, uint64_t seed) {
   // Eight bytes a step, each mixed in by a multiply and a shift; a flipped, lost or moved byte
@@ -194,13 +207,14 @@ int journalRoleOf(const Journal& journal, const char* name) {
   return -1;
 }
 
-bool journalInInterval(const Journal& j) { return j.end > 0 || !j.pending.empty(); }
+bool journalInInterval(const Journal& j) { return j.end > j.intervalStart || !j.pending.empty(); }
 
 bool journalNoteAbsent(Journal& j, int role) {
   if (j.path.empty() || j.files.contains(role)) return true;  // no journal kept
   if (!beginInterval(j)) return false;
-  append(j, kAbsent, role, 0);
+  journalAppend(j, kAbsentEntry, role);
   j.files[role].originalLength = -1;
+  j.redo = false;  // a made file's first bytes are not in the journal: its commit flushes it
   // The file is made right after this: the entry must be there first.
   if (!writePending(j)) return false;
   if (j.powerSafe && !syncFile(j.fd, j.path)) return false;
@@ -220,6 +234,7 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
   int64_t original = state.originalLength;
   bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
   if (j.powerSafe) {
+    if (j.redo) return WriteTurn::Hold;  // every write waits for its commit's one sync
     // Until the journal is durable, a write waits for its one sync: an overwrite needs its
     // original bytes there, growth the file's original length.
     bool durable = j.synced && j.pending.empty() && j.held.empty();
@@ -253,6 +268,7 @@ void journalNoteDurable(Journal& j) {
 
 bool journalRelease(Journal& j) {
   if (j.held.empty()) return true;
+  journalFrameRedo(j);
   bool ok = writePending(j);
   if (ok && j.powerSafe && !j.synced) {
     ok = syncFile(j.fd, j.path);
@@ -269,36 +285,15 @@ void journalDropHeld(Journal& j) {
   j.heldAt.clear();
   j.heldBytes = 0;
   j.heldLongest = 0;
+  j.heldRedone = 0;
 }
 
 int16_t journalCommit(Journal& j) {
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
+  if (j.powerSafe && j.redo) return journalCommitRedo(j);
   if (!journalRelease(j)) return -1;
-  if (j.powerSafe) {
-    for (FileSlot& slot : engine().slots) {
-      if (!slot.open() || slot.journal != &j) continue;
-      // Only the files written or made in this interval: the others' headers were merely kept.
-      auto known = j.files.find(slot.journalRole);
-      bool made = known != j.files.end() && known->second.originalLength < 0;
-      if ((slot.writtenSinceCommit || made) && !syncFile(slot.fd, slot.name)) return -1;
-    }
-  }
   j.pending.clear();  // entries whose overwrites never came
-  if (j.end > 0) {
-    static const uint8_t kNoBegin[8] = {};
-    if (!j.map.write(j.fd, j.path, 0, kNoBegin)) return -1;
-    if (j.powerSafe && !syncFile(j.fd, j.path)) {
-      j.end = 1;  // still counts as an interval: the next commit tries again
-      return -1;
-    }
-  }
-  j.end = 0;
-  j.files.clear();
-  j.synced = true;
-  for (FileSlot& slot : engine().slots) {
-    if (slot.journal == &j) slot.writtenSinceCommit = false;
-  }
-  return 0;
+  return journalCheckpoint(j);
 }
 
 void journalClose(Journal& j) {
@@ -306,7 +301,7 @@ void journalClose(Journal& j) {
   j.map.reset();
   ::close(j.fd);
   j.fd = -1;
-  if (!journalInInterval(j)) removeFile(j.path);
+  if (!journalInInterval(j) && j.lastCommitted == 0) removeFile(j.path);
 }
 
 void journalAbandon(Journal& j) {

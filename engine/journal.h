@@ -1,26 +1,35 @@
 #pragma once
-// The rollback journal of an open database, "<base>.jn": from the first change after an open or
-// a commit it holds the original bytes of every record, node or header overwritten since (once
-// per item) and the original length of every file touched, so that a killed process, a lost
-// machine or a failed write leaves files that can be put back to their last committed state.
+// The journal of an open database, "<base>.jn": from the first change after an open or a commit
+// it holds the original bytes of every record, node or header overwritten since (once per item)
+// and the original length of every file touched, so that a killed process, a lost machine or a
+// failed write leaves files that can be put back to their last committed state. In power-safe
+// mode a commit also appends the new bytes of its writes and a commit entry, and one sync of the
+// journal makes it durable; the files are flushed later, at a checkpoint (journal_redo.cpp).
 // It names no files: entries refer to the database's files by role, resolved against the
 // database's own base name, so a journal can never reach any other file.
 //
 // Journal file: entries of  u32 payload length | u32 checksum of payload | payload (little-endian)
 // Payload of the begin entry (first, exactly once):
-//   u8 0 | u8 magic length | magic "venra journal 2" | u64 interval number
+//   u8 0 | u8 magic length | magic "venra journal 3" | u64 interval number
 //   | u16 record size | u16 key count | key count x (u16 offset, u16 length)
-//   (the schema of the last commit; key count 0: the database is being created)
+//   (the schema of the last checkpoint; key count 0: the database is being created)
 // Payload of every other entry: u8 type | u8 role (0 data file, 1 + k index file k) | fields
 //   type 1 length:  u64 original length of the file
 //   type 2 absent:  the file did not exist (it is removed on recovery)
 //   type 3 bytes:   u64 offset | original bytes up to the end of the payload
-// The checksum of every entry after the begin entry also covers the interval number, so that
-// entries of an earlier interval left behind it never count. A commit destroys the begin entry.
-// A torn or damaged entry ends the journal; the entries before it are valid.
+//   type 4 redo:    u64 offset | new bytes up to the end of the payload
+//   type 5 size:    u64 length of the file at the commit
+//   type 6 commit:  (role 0, no fields) the interval is committed
+// The checksum of every entry after the begin entry also covers its interval's number: the
+// first interval has the begin entry's number, each one after a commit entry the next number,
+// so that entries of an earlier journal left behind never count. A checkpoint, after every file
+// was flushed, destroys the begin entry. A torn or damaged entry ends the journal; the entries
+// before it are valid. Recovery writes the new bytes of every committed interval in order, then
+// puts back the original bytes of the interval that has no commit entry.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -42,9 +51,16 @@ struct Journal {
   bool powerSafe = false;   // sync the journal, the files and the folder at the right moments
   bool synced = true;       // every entry written is on stable storage
   bool committing = false;  // a commit is writing the files' last changes (CommitWrites)
-  uint64_t end = 0;         // bytes written to the journal file in this interval
+  uint64_t end = 0;         // bytes written to the journal file since its begin entry
   uint64_t interval = 0;    // number of the interval, new for every interval
   uint64_t counter = 0;     // last interval number given out (0: none yet)
+  // Power-safe commits kept in the journal since the last checkpoint: the running interval's
+  // entries start after them, and its number follows the last one's.
+  uint64_t intervalStart = 0;  // where the running interval's entries begin
+  uint64_t lastCommitted = 0;  // number of the last interval committed there (0: none)
+  bool redo = false;  // the running interval commits by a commit entry (power-safe, no file made)
+  size_t heldRedone = 0;    // held writes whose new bytes are already among the pending entries
+  std::set<int> unflushed;  // roles with committed writes the next checkpoint must flush
   // Entries not yet written: they reach the file in one write before the first overwrite that
   // needs them.
   std::vector<uint8_t> pending;
@@ -80,7 +96,7 @@ struct Journal {
 inline constexpr int kDataRole = 0;
 inline constexpr int indexRole(int k) { return 1 + k; }
 
-inline constexpr const char* kJournalMagic = "venra journal 2";
+inline constexpr const char* kJournalMagic = "venra journal 3";
 inline constexpr uint32_t kMaxJournalPayload = 1u << 20;
 
 // The checksum of journal entries: a fast 64-bit mix of the bytes, folded to 32 bits.
@@ -142,18 +158,46 @@ class CommitWrites {
 
 // Whether changes were made since the last commit.
 bool journalInInterval(const Journal& journal);
-// The commit point, after every file of the database was flushed: in power-safe mode syncs the
-// files attached to the journal, then destroys the journal's begin entry (a journal without it
-// holds nothing to put back) and in power-safe mode syncs it. 0; -1.
+// Commits the interval, after every file of the database was flushed to it. Power-safe, when
+// the interval made no file and began power-safe: its new bytes and a commit entry are appended
+// to the journal and synced once (the commit point), then the held writes go into the files
+// unflushed; a checkpoint follows when the journal has grown past kJournalCheckpointBytes.
+// Otherwise the held writes go into the files and a checkpoint commits. 0; -1.
 int16_t journalCommit(Journal& journal);
-// After the last commit of an open database: closes and removes the (empty) journal file.
+// Between commits: power-safe, flushes every file written since the last checkpoint; then
+// destroys the journal's begin entry (a journal without it holds nothing) and, power-safe,
+// syncs it, so that the journal starts again from its beginning. 0; -1.
+int16_t journalCheckpoint(Journal& journal);
+// Before power-safe mode is switched off: makes the commits the journal keeps durable in the
+// files, between commits by a checkpoint, in an interval (whose originals the journal still
+// needs) by a flush of the files; that interval then commits without new bytes in the journal.
+// false on failure.
+bool journalLeavePowerSafe(Journal& journal);
+// Whether emptying the journal (a checkpoint, a rollback) must be synced before it is written
+// again: power-safe, or while it keeps commits made power-safe.
+bool journalVoidsDurably(const Journal& journal);
+// After the journal file was emptied or its begin entry destroyed: the journal holds nothing,
+// and the next change begins it again from its start.
+void journalEmptied(Journal& journal);
+// Power-safe: syncs the files of the journal's database that hold committed writes not yet
+// flushed (and, with interval, the ones written or made in the running interval). false on
+// failure.
+bool journalFlushFiles(Journal& journal, bool interval);
+// In an interval that commits by a commit entry: frames the new bytes of the held writes not yet
+// framed onto the pending entries, so that the sync before they go into the files covers them.
+void journalFrameRedo(Journal& journal);
+// The power-safe commit by a commit entry (journalCommit). 0; -1.
+int16_t journalCommitRedo(Journal& journal);
+// After the last commit and checkpoint of an open database: closes and removes the (empty)
+// journal file.
 void journalClose(Journal& journal);
 // Closes the journal file without committing (the engine's state is dropped).
 void journalAbandon(Journal& journal);
 
 // Puts the files of the open database back to its last commit after a failed change: every
-// original kept in the journal file is written back, every touched file cut to its original
-// length (a file made since is removed), and the journal emptied. The caller reloads what it
+// original the running interval keeps in the journal file is written back, every touched file
+// cut to its original length (a file made since is removed), the commits the journal keeps are
+// flushed into the files (power-safe), and the journal emptied. The caller reloads what it
 // holds in memory. false when a step fails (the journal then still guards the last commit).
 bool journalRollback(Journal& journal);
 

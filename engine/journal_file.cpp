@@ -67,7 +67,7 @@ bool JournalMap::write(int fd, const std::string& name, uint64_t offset,
     std::memcpy(bytes_ + offset, bytes.data(), bytes.size() / 2);
     engine().seam.tornWrite = false;  // only the one write is torn
   }
-  if (!ioChange(IoKind::Write, name, offset, false)) return failed();
+  if (!ioChange(IoKind::Write, name, offset, false, bytes)) return failed();
   std::memcpy(bytes_ + offset, bytes.data(), bytes.size());
   return true;
 }

@@ -1,5 +1,6 @@
-// Putting a database's files back to their last committed state from its rollback journal: at
-// the next open after a crash (journalRecover), or at once after a failed change
+// Putting a database's files back to their last committed state from its journal: at the next
+// open after a crash (journalRecover: the new bytes of every committed interval written again,
+// then the original bytes of the unfinished one put back), or at once after a failed change
 // (journalRollback). Only the database's own files are ever touched, named by role.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "engine/file_header.h"
 #include "engine/file_io.h"
 #include "engine/journal.h"
+#include "engine/journal_entries.h"
 
 namespace venra::engine {
 namespace {
@@ -22,9 +24,15 @@ namespace {
 struct Entry {
   uint8_t type = 0;
   int role = 0;
-  uint64_t number = 0;   // original length, or offset of the bytes
-  uint64_t bytesAt = 0;  // where the original bytes lie in the journal
+  uint64_t number = 0;   // original or committed length, or offset of the bytes
+  uint64_t bytesAt = 0;  // where the bytes lie in the journal
   uint64_t bytesLength = 0;
+};
+
+// The entries of one interval, and whether its commit entry ends it.
+struct Interval {
+  std::vector<Entry> entries;
+  bool committed = false;
 };
 
 // What the begin entry says: the interval and the schema of the last commit.
@@ -57,12 +65,12 @@ bool decodeBegin(std::span<const uint8_t> payload, Identity& id) {
   return true;
 }
 
-// The valid entries after the begin entry, up to end; the first torn or damaged one ends them.
-// false when there is no valid begin entry.
-bool readEntries(int fd, uint64_t end, Identity& id, std::vector<Entry>& entries) {
-  uint64_t at = 0;
+// The valid entries from at up to end, the first interval numbered number, each one after a
+// commit entry the next; the first torn or damaged entry ends them.
+void readIntervals(int fd, uint64_t at, uint64_t end, uint64_t number,
+                   std::vector<Interval>& intervals) {
   std::vector<uint8_t> payload;
-  bool begun = false;
+  intervals.emplace_back();
   while (at + 8 <= end) {
     uint8_t head[8];
     if (!readExact(fd, at, head)) break;
@@ -70,37 +78,55 @@ bool readEntries(int fd, uint64_t end, Identity& id, std::vector<Entry>& entries
     if (length < 2 || length > kMaxJournalPayload || at + 8 + length > end) break;
     payload.resize(length);
     if (!readExact(fd, at + 8, payload)) break;
-    if (!begun) {
-      if (entryChecksum(0, payload) != getLe32(head + 4) || !decodeBegin(payload, id)) break;
-      begun = true;
-      at += 8 + length;
-      continue;
-    }
-    if (entryChecksum(id.interval, payload) != getLe32(head + 4)) break;
+    if (entryChecksum(number, payload) != getLe32(head + 4)) break;
     Entry e;
     e.type = payload[0];
     e.role = payload[1];
     size_t fields = 2;
-    if (e.type < 1 || e.type > 3) break;
-    if (e.type != 2) {
+    if (e.type < kLengthEntry || e.type > kLastEntryType) break;
+    if (entryHasNumber(e.type)) {
       if (fields + 8 > length) break;
       e.number = getLe64(payload.data() + fields);
       fields += 8;
     }
     e.bytesAt = at + 8 + fields;
     e.bytesLength = length - fields;
-    entries.push_back(e);
     at += 8 + length;
+    if (e.type == kCommitEntry) {
+      intervals.back().committed = true;
+      intervals.emplace_back();
+      ++number;
+      continue;
+    }
+    intervals.back().entries.push_back(e);
   }
-  return begun;
+}
+
+// The begin entry, then the intervals after it. false when there is no valid begin entry;
+// foreign then tells whether one of another format is there.
+bool readJournal(int fd, uint64_t end, Identity& id, std::vector<Interval>& intervals,
+                 bool& foreign) {
+  foreign = false;
+  uint8_t head[8];
+  if (end < 8 || !readExact(fd, 0, head)) return false;
+  uint32_t length = getLe32(head);
+  if (length < 2 || length > kMaxJournalPayload || 8 + length > end) return false;
+  std::vector<uint8_t> payload(length);
+  if (!readExact(fd, 8, payload) || entryChecksum(0, payload) != getLe32(head + 4)) return false;
+  if (!decodeBegin(payload, id)) {
+    foreign = payload[0] == kBeginEntry;
+    return false;
+  }
+  readIntervals(fd, 8 + length, end, id.interval, intervals);
+  return true;
 }
 
 // Original lengths by role (-1: the file was absent); the first entry of a role counts.
 std::map<int, int64_t> originalLengths(const std::vector<Entry>& entries) {
   std::map<int, int64_t> lengths;
   for (const Entry& e : entries) {
-    if (e.type == 1 || e.type == 2) {
-      lengths.emplace(e.role, e.type == 1 ? static_cast<int64_t>(e.number) : -1);
+    if (e.type == kLengthEntry || e.type == kAbsentEntry) {
+      lengths.emplace(e.role, e.type == kLengthEntry ? static_cast<int64_t>(e.number) : -1);
     }
   }
   return lengths;
@@ -144,19 +170,21 @@ bool headerOf(int fd, FileHeader& header) {
 // The kept original of the item at offset of the role's file, if the journal holds it.
 const Entry* originalAt(const std::vector<Entry>& entries, int role, uint64_t offset) {
   for (const Entry& e : entries) {
-    if (e.type == 3 && e.role == role && e.number == offset) return &e;
+    if (e.type == kBytesEntry && e.role == role && e.number == offset) return &e;
   }
   return nullptr;
 }
 
-// Bytes [offset, offset + out.size()) of the role's file as the last commit had them: the file's
-// bytes with every original the journal keeps for them laid over.
+// Bytes [offset, offset + out.size()) of the role's file as the journal's first interval found
+// them: the file's bytes with every original the journal keeps for them laid over, the earliest
+// last.
 bool committedBytes(int journalFd, int fd, const std::vector<Entry>& entries, int role,
                     uint64_t offset, std::span<uint8_t> out) {
   if (!readExact(fd, offset, out)) return false;
   std::vector<uint8_t> original;
-  for (const Entry& e : entries) {
-    if (e.type != 3 || e.role != role) continue;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const Entry& e = *it;
+    if (e.type != kBytesEntry || e.role != role) continue;
     uint64_t from = std::max(e.number, offset);
     uint64_t to = std::min(e.number + e.bytesLength, offset + out.size());
     if (from >= to) continue;
@@ -239,7 +267,7 @@ bool restore(int journalFd, const std::string& base, const std::vector<Entry>& e
   bool ok = true;
   std::vector<uint8_t> bytes;
   for (const Entry& e : entries) {
-    if (e.type != 3 || !lengths.contains(e.role) || lengths.at(e.role) < 0) continue;
+    if (e.type != kBytesEntry || !lengths.contains(e.role) || lengths.at(e.role) < 0) continue;
     int fd = files.at(e.role);
     std::string name = journalRoleFile(base, e.role);
     bytes.resize(e.bytesLength);
@@ -257,6 +285,75 @@ bool restore(int journalFd, const std::string& base, const std::vector<Entry>& e
          (!sync || syncFile(fd, name));
   }
   return ok;
+}
+
+// Writes the new bytes of every committed interval again, in order, and gives each file the
+// length of its last commit (where they reached the file already: the same bytes again).
+bool replay(int journalFd, const std::string& base, const std::vector<Interval>& intervals,
+            const RoleFiles& files) {
+  bool ok = true;
+  std::vector<uint8_t> bytes;
+  for (const Interval& interval : intervals) {
+    if (!interval.committed) continue;
+    for (const Entry& e : interval.entries) {
+      if (e.type != kRedoEntry && e.type != kSizeEntry) continue;
+      int fd = files.at(e.role);
+      std::string name = journalRoleFile(base, e.role);
+      if (e.type == kSizeEntry) {
+        ok = ok && fd >= 0 && truncateFile(fd, name, e.number);
+        continue;
+      }
+      bytes.resize(e.bytesLength);
+      ok = ok && fd >= 0 && readExact(journalFd, e.bytesAt, bytes) &&
+           writeFileBytes(fd, name, e.number, bytes);
+    }
+  }
+  return ok;
+}
+
+// The files as the last commit left them: the committed intervals written again, the unfinished
+// one put back, then every file flushed.
+bool putBack(int journalFd, const std::string& base, const std::vector<Interval>& intervals,
+             const RoleFiles& files) {
+  bool ok = replay(journalFd, base, intervals, files);
+  const Interval& last = intervals.back();
+  if (!last.committed) {
+    ok = ok && restore(journalFd, base, last.entries, originalLengths(last.entries), files, false);
+  }
+  for (const auto& [role, fd] : files) {
+    ok = ok && (fd < 0 || syncFile(fd, journalRoleFile(base, role)));
+  }
+  return ok;
+}
+
+// Whether the entries hang together as the engine writes them: a file's length comes before its
+// bytes; a committed interval makes no file, gives the length of every file it has new bytes
+// for, and grows no file by more than the journal holds.
+bool wellFormed(const std::vector<Interval>& intervals, const std::map<int, int64_t>& lengths,
+                uint64_t journalBytes) {
+  for (const Interval& interval : intervals) {
+    std::map<int, uint64_t> sizes;
+    for (const Entry& e : interval.entries) {
+      if (!lengths.contains(e.role)) return false;
+      if (interval.committed && e.type == kAbsentEntry) return false;
+      if (e.type == kSizeEntry) sizes[e.role] = e.number;
+    }
+    if (!interval.committed) continue;
+    for (const Entry& e : interval.entries) {
+      int64_t original = lengths.at(e.role);
+      if (e.type == kSizeEntry && (original < 0 || e.number < static_cast<uint64_t>(original) ||
+                                   e.number - static_cast<uint64_t>(original) > journalBytes)) {
+        return false;
+      }
+      if (e.type != kRedoEntry) continue;
+      auto size = sizes.find(e.role);
+      if (size == sizes.end() || e.number > size->second ||
+          e.bytesLength > size->second - e.number) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // A journal that is not a regular file, or not this database's: put aside, never applied.
@@ -280,28 +377,36 @@ Recovery journalRecover(const char* baseName) {
   engine().fileRefusal[0] = '\0';
 
   Identity id;
-  std::vector<Entry> entries;
+  std::vector<Interval> intervals;
   int64_t size = fileLength(fd);
-  bool begun = size >= 0 && readEntries(fd, static_cast<uint64_t>(size), id, entries);
+  bool foreign = false;
+  bool begun = size >= 0 && readJournal(fd, static_cast<uint64_t>(size), id, intervals, foreign);
+  if (foreign) {  // a journal of another format: kept, never applied
+    ::close(fd);
+    return setAside(baseName);
+  }
   // Roles the database cannot have are ignored, as is everything about them.
-  std::erase_if(entries, [](const Entry& e) { return journalRoleFile("", e.role).empty(); });
-  std::map<int, int64_t> lengths = originalLengths(entries);
-  bool wellFormed = true;
-  for (const Entry& e : entries) {
-    if (e.type == 3 && !lengths.contains(e.role)) wellFormed = false;  // length comes first
+  std::vector<Entry> entries;
+  for (Interval& interval : intervals) {
+    std::erase_if(interval.entries,
+                  [](const Entry& e) { return journalRoleFile("", e.role).empty(); });
+    entries.insert(entries.end(), interval.entries.begin(), interval.entries.end());
   }
   if (!begun || entries.empty()) {
     ::close(fd);
     if (!removeFile(path) || !syncFolderOf(path)) return Recovery::Failed;
     return Recovery::Discarded;
   }
+  // The lengths the files had at the journal's start: the first entry of a role counts.
+  std::map<int, int64_t> lengths = originalLengths(entries);
   RoleFiles files;
   Recovery result = Recovery::Restored;
   if (!openRoleFiles(baseName, lengths, files)) {
     result = Recovery::Failed;  // a link or special file where one of the database's files is
-  } else if (!wellFormed || !belongs(fd, id, entries, lengths, files)) {
+  } else if (!wellFormed(intervals, lengths, static_cast<uint64_t>(size)) ||
+             !belongs(fd, id, entries, lengths, files)) {
     result = Recovery::SetAside;
-  } else if (!restore(fd, baseName, entries, lengths, files, true) || !syncFolderOf(path)) {
+  } else if (!putBack(fd, baseName, intervals, files) || !syncFolderOf(path)) {
     result = Recovery::Failed;
   }
   closeRoleFiles(files);
@@ -314,11 +419,23 @@ Recovery journalRecover(const char* baseName) {
 
 bool journalRollback(Journal& j) {
   if (j.path.empty()) return false;  // nothing kept: the change cannot be undone
+  // What the journal file holds for the running interval (after the commits it keeps), and the
+  // original lengths known in memory (growth may not have reached the file yet).
   std::vector<Entry> entries;
-  Identity id;
-  if (j.fd >= 0 && j.end > 0) readEntries(j.fd, j.end, id, entries);
-  // What the journal file holds for the interval, and the original lengths known in memory
-  // (growth may not have reached the file yet).
+  if (j.fd >= 0 && j.end > j.intervalStart) {
+    std::vector<Interval> intervals;
+    if (j.intervalStart == 0) {
+      Identity id;
+      bool foreign = false;
+      readJournal(j.fd, j.end, id, intervals, foreign);
+    } else {
+      readIntervals(j.fd, j.intervalStart, j.end, j.interval, intervals);
+    }
+    // Its own commit entry, when a failed commit got that far, ends nothing here.
+    for (const Interval& interval : intervals) {
+      entries.insert(entries.end(), interval.entries.begin(), interval.entries.end());
+    }
+  }
   std::map<int, int64_t> lengths;
   for (const auto& [role, state] : j.files) lengths[role] = state.originalLength;
   std::erase_if(entries, [&](const Entry& e) { return !lengths.contains(e.role); });
@@ -337,16 +454,15 @@ bool journalRollback(Journal& j) {
   }
   bool ok = restore(j.fd, j.baseName, entries, lengths, files, j.powerSafe);
   closeRoleFiles(files);
+  // The commits the journal keeps are flushed before it lets them go.
+  if (ok && j.powerSafe) ok = journalFlushFiles(j, false);
   // The journal is emptied only once the files are back; it frees its space at once.
   if (ok && j.fd >= 0) {
     j.map.reset();  // the map must not reach past the file's end
-    ok = truncateFile(j.fd, j.path, 0) && (!j.powerSafe || syncFile(j.fd, j.path));
+    ok = truncateFile(j.fd, j.path, 0) && (!journalVoidsDurably(j) || syncFile(j.fd, j.path));
   }
   if (!ok) return false;
-  j.end = 0;
-  j.pending.clear();
-  j.files.clear();
-  j.synced = true;
+  journalEmptied(j);
   return true;
 }
 

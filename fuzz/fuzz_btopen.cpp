@@ -60,7 +60,7 @@ std::vector<uint8_t> describedJournal(const uint8_t* p, size_t n,
   }
   journal.begin(recordSize, schema);
   while (at < n) {
-    uint8_t type = next() % 5;
+    uint8_t type = next() % 8;
     uint8_t role = next();
     if (role < 240) role %= 12;  // mostly the database's roles, sometimes none of them
     uint64_t number = next() | (next() << 8);
@@ -72,6 +72,14 @@ std::vector<uint8_t> describedJournal(const uint8_t* p, size_t n,
       std::vector<uint8_t> bytes(next());
       for (uint8_t& b : bytes) b = next();
       journal.bytes(role, number, bytes);
+    } else if (type == 4) {
+      std::vector<uint8_t> bytes(next());
+      for (uint8_t& b : bytes) b = next();
+      journal.redo(role, number, bytes);
+    } else if (type == 5) {
+      journal.size(role, number);
+    } else if (type == 6) {
+      journal.commit();
     } else {  // a payload of any shape with a sound checksum
       std::vector<uint8_t> payload(next() % 24);
       for (uint8_t& b : payload) b = next();

@@ -100,6 +100,9 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
     return ioFrozen();
   }
 
+  // Stops the save at every third change, then the recovery at each of its first changes.
+  void stopRecoveries();
+
   Snapshot before_;
   Content beforeContent_, afterContent_;
   bool powerSafe_ = false;  // the save runs power-safe (its writes wait for the journal's sync)
@@ -138,6 +141,17 @@ TEST_P(CrashAtEveryWrite, EveryStopOfAPowerSafeSaveLeavesTheStateOfBeforeOrAfter
 // A recovery that is itself stopped is simply run again at the next open.
 TEST_P(CrashAtEveryWrite, AStoppedRecoveryRunsAgain) {
   prepare();
+  stopRecoveries();
+}
+
+// The same after power-safe saves, whose journal also holds the new bytes of their commits.
+TEST_P(CrashAtEveryWrite, AStoppedRecoveryOfAPowerSafeSaveRunsAgain) {
+  prepare();
+  powerSafe_ = true;
+  stopRecoveries();
+}
+
+void CrashAtEveryWrite::stopRecoveries() {
   for (int64_t n = 1; crashAfter(n, false); n += 3) {
     Snapshot crashed = takeSnapshot();
     if (!crashed.contains("crash.jn")) continue;

@@ -15,7 +15,7 @@ namespace venra::engine::test {
 
 class JournalBuilder {
  public:
-  explicit JournalBuilder(uint64_t interval = 0x5EED) : interval_(interval) {}
+  explicit JournalBuilder(uint64_t interval = 0x5EED) : interval_(interval), current_(interval) {}
 
   // The begin entry: magic, interval, record size and schema (none: a create's journal).
   JournalBuilder& begin(uint16_t recordSize, const std::vector<std::pair<int16_t, int16_t>>& schema,
@@ -32,9 +32,20 @@ class JournalBuilder {
     return frame(p, 0);
   }
   JournalBuilder& length(uint8_t role, uint64_t original) { return entry(1, role, original, {}); }
-  JournalBuilder& absent(uint8_t role) { return frame(std::vector<uint8_t>{2, role}, interval_); }
+  JournalBuilder& absent(uint8_t role) { return frame(std::vector<uint8_t>{2, role}, current_); }
   JournalBuilder& bytes(uint8_t role, uint64_t offset, const std::vector<uint8_t>& original) {
     return entry(3, role, offset, original);
+  }
+  // The new bytes and the length of a file in a committed interval, and the commit entry that
+  // ends the interval (the next one has the next number).
+  JournalBuilder& redo(uint8_t role, uint64_t offset, const std::vector<uint8_t>& bytes) {
+    return entry(4, role, offset, bytes);
+  }
+  JournalBuilder& size(uint8_t role, uint64_t length) { return entry(5, role, length, {}); }
+  JournalBuilder& commit() {
+    frame(std::vector<uint8_t>{6, 0}, current_);
+    ++current_;
+    return *this;
   }
   // Any payload, framed with the checksum of the journal's interval (seed 0 for a begin entry).
   JournalBuilder& frame(const std::vector<uint8_t>& payload, uint64_t seed) {
@@ -54,7 +65,7 @@ class JournalBuilder {
     std::vector<uint8_t> p = {type, role};
     put64(p, number);
     p.insert(p.end(), tail.begin(), tail.end());
-    return frame(p, interval_);
+    return frame(p, current_);
   }
   static void put16(std::vector<uint8_t>& p, uint16_t v) {
     p.push_back(static_cast<uint8_t>(v));
@@ -64,7 +75,8 @@ class JournalBuilder {
     for (int i = 0; i < 8; ++i) p.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
 
-  uint64_t interval_;
+  uint64_t interval_;  // the begin entry's
+  uint64_t current_;   // the running interval's
   std::vector<uint8_t> out_;
 };
 

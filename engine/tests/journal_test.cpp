@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "engine/bt_durability.h"
 #include "engine/io_seam.h"
 #include "engine/tests/crash_support.h"
+#include "engine/tests/journal_builder.h"
 
 namespace venra::engine::test {
 namespace {
@@ -182,13 +184,15 @@ TEST_F(JournalTest, ACreateCutShortIsUndoneByTheNextCreate) {
   EXPECT_GT(n, 5);
 }
 
-// Power-safe: the journal is durable before any byte it guards is overwritten, the files are
-// synced before the journal's begin entry is destroyed (the commit point) and the journal after
-// it, and the folder after the journal file is made.
+// Power-safe: a commit writes nothing into the database's files before the one sync of the
+// journal that holds their original and new bytes (the commit point), and the folder is synced
+// after the journal file is made. The checkpoint at the close syncs every file written, then
+// destroys the journal's begin entry and syncs the journal.
 TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
   int16_t h = btOpen(kCrashBase);
   ASSERT_EQ(btDurability(h, 1), 1);
   engine().seam.logging = true;
+  const int64_t before = engine().seam.syncs;
   CrashRecord r = crashRecord(50);
   ASSERT_EQ(btAdd(h, r.bytes), 1);
   r = crashRecord(5);
@@ -196,66 +200,69 @@ TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
   r.bytes[8] = 'Z';
   ASSERT_EQ(btWrite(h, r.bytes), 1);
   ASSERT_EQ(btSync(h), 1);
+  const size_t committed = engine().seam.log.size();
+  const int64_t commitSyncs = engine().seam.syncs - before;
+  ASSERT_EQ(btClose(h), 1);
   const std::vector<IoEvent> log = engine().seam.log;
   const std::string jn = "crash.jn";
 
-  // The commit point: the last write of the journal, which destroys its begin entry.
-  size_t removal = log.size();
-  for (size_t i = 0; i < log.size(); ++i) {
-    if (log[i].file == jn && log[i].kind == IoKind::Write && log[i].offset == 0) removal = i;
-  }
-  ASSERT_LT(removal, log.size());
-  bool journalDirty = false, created = false, folderSyncedAfterCreate = false;
+  bool journalDirty = false, created = false, folderSynced = false, journalSynced = false;
   std::set<std::string> written;
-  for (size_t i = 0; i < removal; ++i) {
+  for (size_t i = 0; i < committed; ++i) {
     const IoEvent& e = log[i];
     if (e.file == jn) {
       if (e.kind == IoKind::Create) created = true;
       if (e.kind == IoKind::Write) journalDirty = true;
-      if (e.kind == IoKind::Sync) journalDirty = false;
+      if (e.kind == IoKind::Sync) journalDirty = false, journalSynced = true;
       continue;
     }
-    if (e.kind == IoKind::DirSync && created) folderSyncedAfterCreate = true;
+    if (e.kind == IoKind::DirSync && created) folderSynced = true;
+    if (e.kind == IoKind::Sync) ADD_FAILURE() << e.file << " synced by the commit";
     if (e.kind == IoKind::Write) {
       written.insert(e.file);
-      EXPECT_TRUE(e.growth || !journalDirty)
-          << "overwrite of " << e.file << " at " << e.offset
-          << " before the journal was synced (event " << i << ")";
-      EXPECT_TRUE(folderSyncedAfterCreate);
+      EXPECT_TRUE(journalSynced && !journalDirty) << "write of " << e.file << " at " << e.offset
+                                                  << " before the commit point (event " << i << ")";
+      EXPECT_TRUE(folderSynced);
     }
   }
   EXPECT_GE(written.size(), 4u);
-  for (const std::string& file : written) {
-    bool synced = false;
-    for (size_t i = 0; i < removal; ++i) {
-      synced = synced || (log[i].kind == IoKind::Sync && log[i].file == file);
-    }
-    EXPECT_TRUE(synced) << file << " not synced before the journal was emptied";
+  EXPECT_EQ(commitSyncs, 2);  // the folder once for the new journal, the journal once
+
+  // The checkpoint: the begin entry destroyed after every written file was synced, then synced.
+  size_t removal = log.size();
+  for (size_t i = committed; i < log.size(); ++i) {
+    if (log[i].file == jn && log[i].kind == IoKind::Write && log[i].offset == 0) removal = i;
   }
+  ASSERT_LT(removal, log.size());
+  std::set<std::string> synced;
+  for (size_t i = committed; i < removal; ++i) {
+    if (log[i].kind == IoKind::Sync) synced.insert(log[i].file);
+  }
+  EXPECT_EQ(synced, written);
   ASSERT_LT(removal + 1, log.size());
   EXPECT_EQ(log[removal + 1].kind, IoKind::Sync);
   EXPECT_EQ(log[removal + 1].file, jn);
-  std::printf("power-safe add + rewrite + sync: %lld fsyncs\n",
-              static_cast<long long>(engine().seam.syncs));
-  btClose(h);
+  EXPECT_FALSE(fs::exists(jn));
+  std::printf("power-safe add + rewrite + sync: %lld fsyncs, with the close %lld\n",
+              static_cast<long long>(commitSyncs),
+              static_cast<long long>(engine().seam.syncs - before));
 }
 
-// Power-safe: a commit syncs the journal once before its overwrites and once after its commit
-// point, and syncs only the files it wrote (a rewrite outside every key: the data file alone).
-TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalTwiceAndOnlyTheFilesItWrote) {
-  int16_t h = btOpen(kCrashBase);
-  ASSERT_EQ(btDurability(h, 1), 1);
+// Power-safe: a commit syncs the journal once and no other file; the checkpoint at the close
+// syncs only the files written since (a rewrite outside every key: the data file alone), and
+// the journal once more.
+TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalOnceAndTheCheckpointOnlyTheFilesWritten) {
   struct Case {
     const char* what;
-    std::function<void()> change;
-    std::set<std::string> synced;  // besides the journal
+    std::function<void(int16_t)> change;
+    std::set<std::string> synced;  // by the checkpoint, besides the journal
   };
   const std::vector<Case> cases = {
       {"add",
-       [&] { ASSERT_EQ(btAdd(h, crashRecord(60).bytes), 1); },
+       [](int16_t h) { ASSERT_EQ(btAdd(h, crashRecord(60).bytes), 1); },
        {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}},
       {"rewrite outside the keys",
-       [&] {
+       [](int16_t h) {
          CrashRecord r = crashRecord(7);
          ASSERT_EQ(btRead(h, r.bytes), 1);
          r.bytes[20] = 'Q';
@@ -263,7 +270,7 @@ TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalTwiceAndOnlyTheFilesItWrote) {
        },
        {"crash.dt"}},
       {"delete",
-       [&] {
+       [](int16_t h) {
          CrashRecord r = crashRecord(9);
          ASSERT_EQ(btRead(h, r.bytes), 1);
          ASSERT_EQ(btDelete(h), 1);
@@ -271,25 +278,32 @@ TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalTwiceAndOnlyTheFilesItWrote) {
        {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}},
   };
   for (const Case& c : cases) {
-    engine().seam.log.clear();
-    engine().seam.logging = true;
-    c.change();
-    ASSERT_EQ(btSync(h), 1);
-    engine().seam.logging = false;
-    int journalSyncs = 0;
-    std::set<std::string> synced;
-    for (const IoEvent& e : engine().seam.log) {
-      if (e.kind != IoKind::Sync) continue;
-      if (e.file == "crash.jn") {
-        ++journalSyncs;
-      } else {
-        synced.insert(e.file);
+    int16_t h = btOpen(kCrashBase);
+    ASSERT_EQ(btDurability(h, 1), 1);
+    auto syncsOf = [](std::set<std::string>& files) {
+      int journalSyncs = 0;
+      for (const IoEvent& e : engine().seam.log) {
+        if (e.kind != IoKind::Sync) continue;
+        if (e.file == "crash.jn") {
+          ++journalSyncs;
+        } else {
+          files.insert(e.file);
+        }
       }
-    }
-    EXPECT_EQ(journalSyncs, 2) << c.what;
-    EXPECT_EQ(synced, c.synced) << c.what;
+      engine().seam.log.clear();
+      return journalSyncs;
+    };
+    engine().seam.logging = true;
+    c.change(h);
+    ASSERT_EQ(btSync(h), 1);
+    std::set<std::string> byCommit, byCheckpoint;
+    EXPECT_EQ(syncsOf(byCommit), 1) << c.what;
+    EXPECT_TRUE(byCommit.empty()) << c.what;
+    ASSERT_EQ(btClose(h), 1);
+    EXPECT_EQ(syncsOf(byCheckpoint), 1) << c.what;
+    EXPECT_EQ(byCheckpoint, c.synced) << c.what;
+    engine().seam.logging = false;
   }
-  btClose(h);
 }
 
 // Power-safe: overwrites waiting for the journal's sync are what every read sees, before and
@@ -392,6 +406,67 @@ TEST_F(JournalTest, ACloseWhoseCommitFailsSaysSoAndTheNextOpenHasTheLastCommit) 
   EXPECT_EQ(engine().fsys[0].inUse, false);
   dropEngineState();
   EXPECT_EQ(openedContent(), syncedContent_);
+}
+
+// Journals with committed intervals, built entry by entry: a sound one is written into the
+// files; ones that do not hang together as the engine writes them, and one of the journal format
+// before, are set aside and change nothing.
+TEST_F(JournalTest, CommittedIntervalsAreWrittenAgainOrSetAside) {
+  const KeySpecPairs schema = {{0, 8}, {8, 4}, {12, 4}};
+  const std::vector<uint8_t> data = fileBytes("crash.dt");
+  const uint64_t length = data.size();
+  const std::string old = "payload 31", now = "payload 99";  // record k000001's
+  auto found = std::search(data.begin(), data.end(), old.begin(), old.end());
+  ASSERT_NE(found, data.end());
+  const uint64_t at = static_cast<uint64_t>(found - data.begin());
+  const std::vector<uint8_t> bytes(now.begin(), now.end());
+  const std::vector<uint8_t> header(data.begin(), data.begin() + kHeaderBytes);
+  auto committed = [&](JournalBuilder& j) -> JournalBuilder& {
+    return j.begin(kCrashRecordSize, schema).length(0, length).bytes(0, 0, header);
+  };
+
+  JournalBuilder sound;
+  committed(sound).redo(0, at, bytes).size(0, length).commit();
+  sound.length(0, length).bytes(0, at, bytes);  // an unfinished interval after it
+  writeFileBytes("crash.jn", sound.data());
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0) << btErrorText();
+  EXPECT_EQ(btLastRecovery(), 1);
+  CrashRecord r = crashRecord(1);
+  ASSERT_EQ(btRead(h, r.bytes), 1);
+  EXPECT_EQ(std::string(r.bytes + 16, now.size()), now);
+  EXPECT_EQ(lioCheckIntegrity(h), "");
+  btClose(h);
+  restoreSnapshot(synced_);
+
+  JournalBuilder makesAFile, pastItsSize, noSize, shrinks, growsTooMuch;
+  committed(makesAFile).absent(3).redo(0, at, bytes).size(0, length).commit();
+  committed(pastItsSize).redo(0, length - 4, bytes).size(0, length).commit();
+  committed(noSize).redo(0, at, bytes).commit();
+  committed(shrinks).redo(0, at, bytes).size(0, length - 32).commit();
+  committed(growsTooMuch).redo(0, at, bytes).size(0, length + (1u << 30)).commit();
+  JournalBuilder before;  // an unfinished interval in the format of before
+  before.begin(kCrashRecordSize, schema, "venra journal 2").length(0, length).bytes(0, at, bytes);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> journals = {
+      {"a committed interval that makes a file", makesAFile.data()},
+      {"new bytes past the committed length", pastItsSize.data()},
+      {"new bytes without a committed length", noSize.data()},
+      {"a committed length below the original one", shrinks.data()},
+      {"growth beyond what the journal holds", growsTooMuch.data()},
+      {"the journal format of before", before.data()},
+  };
+  for (const auto& [what, journal] : journals) {
+    restoreSnapshot(synced_);
+    writeFileBytes("crash.jn", journal);
+    dropEngineState();
+    h = btOpen(kCrashBase);
+    EXPECT_GT(h, 0) << what;
+    EXPECT_EQ(btLastRecovery(), 3) << what;
+    btClose(h);
+    EXPECT_EQ(fileBytes("crash.jn.bad"), journal) << what;
+    fs::remove("crash.jn.bad");
+    EXPECT_EQ(takeSnapshot(), synced_) << what;
+  }
 }
 
 TEST(JournalChecksum, NoticesFlippedMovedAndLostBytesAndOtherIntervals) {

@@ -1,0 +1,142 @@
+// Power-safe commits that cost one sync: the new bytes of an interval's writes and a commit
+// entry are appended to the journal and synced together; the files are flushed only at a
+// checkpoint, which then lets the journal start again from its beginning.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/engine_state.h"
+#include "engine/file_io.h"
+#include "engine/file_layer.h"
+#include "engine/journal.h"
+#include "engine/journal_entries.h"
+
+namespace venra::engine {
+namespace {
+
+// The open file of the journal's database with this role, or null.
+const FileSlot* slotOfRole(const Journal& j, int role) {
+  for (const FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && slot.journalRole == role) return &slot;
+  }
+  return nullptr;
+}
+
+void forgetWrittenSinceCommit(const Journal& j) {
+  for (FileSlot& slot : engine().slots) {
+    if (slot.journal == &j) slot.writtenSinceCommit = false;
+  }
+}
+
+}  // namespace
+
+void journalFrameRedo(Journal& j) {
+  if (!j.powerSafe || !j.redo) return;
+  // An interval too large for the journal to hold twice (an import with one commit) commits
+  // by flushing its files instead, as those without new bytes in the journal do.
+  if (j.end + j.pending.size() + j.heldBytes > kJournalCheckpointBytes) {
+    j.redo = false;
+    return;
+  }
+  for (size_t i = j.heldRedone; i < j.held.size(); ++i) {
+    const Journal::HeldWrite& w = j.held[i];
+    const FileSlot* slot = openSlot(w.slot);
+    if (slot == nullptr) continue;  // its write fails, and the commit with it
+    journalAppend(j, kRedoEntry, slot->journalRole, w.offset, w.bytes);
+  }
+  j.heldRedone = j.held.size();
+}
+
+bool journalFlushFiles(Journal& j, bool interval) {
+  for (FileSlot& slot : engine().slots) {
+    if (!slot.open() || slot.journal != &j) continue;
+    auto known = j.files.find(slot.journalRole);
+    bool made = known != j.files.end() && known->second.originalLength < 0;
+    bool due =
+        j.unflushed.contains(slot.journalRole) || (interval && (slot.writtenSinceCommit || made));
+    if (due && !syncFile(slot.fd, slot.name)) return false;
+  }
+  return true;
+}
+
+int16_t journalCommitRedo(Journal& j) {
+  if (j.end == j.intervalStart && j.held.empty()) {
+    // Only originals were kept: nothing reached the journal file or the database's files.
+    j.pending.clear();
+    j.files.clear();
+    forgetWrittenSinceCommit(j);
+    return 0;
+  }
+  journalFrameRedo(j);
+  if (!j.redo) {  // the journal would outgrow its bound: the files are flushed instead
+    if (!journalRelease(j)) return -1;
+    j.pending.clear();
+    return journalCheckpoint(j);
+  }
+  for (const auto& [role, state] : j.files) {
+    if (const FileSlot* slot = slotOfRole(j, role)) {
+      journalAppend(j, kSizeEntry, role, slot->length);
+    }
+  }
+  journalAppend(j, kCommitEntry, 0);
+  // The commit point: the one sync of the journal; the held writes follow it unflushed.
+  bool ok = j.held.empty() ? journalMakeDurable(j) : journalRelease(j);
+  if (!ok) return -1;
+  for (const FileSlot& slot : engine().slots) {
+    if (slot.journal == &j && slot.writtenSinceCommit) j.unflushed.insert(slot.journalRole);
+  }
+  forgetWrittenSinceCommit(j);
+  j.lastCommitted = j.interval;
+  j.intervalStart = j.end;
+  j.files.clear();
+  j.redo = false;
+  return j.end >= kJournalCheckpointBytes ? journalCheckpoint(j) : 0;  // seldom: one large commit
+}
+
+int16_t journalCheckpoint(Journal& j) {
+  if (j.powerSafe && !journalFlushFiles(j, true)) return -1;
+  // A file made in the interval is in the folder for good before the journal lets it go.
+  bool made = std::any_of(j.files.begin(), j.files.end(),
+                          [](const auto& file) { return file.second.originalLength < 0; });
+  if (j.powerSafe && made && !syncFolderOf(j.path)) return -1;
+  if (j.end > 0) {
+    static const uint8_t kNoBegin[8] = {};
+    if (!j.map.write(j.fd, j.path, 0, kNoBegin)) return -1;
+    if (journalVoidsDurably(j) && !syncFile(j.fd, j.path)) {
+      // Still counts as an interval, which no commit entry can end: the next commit tries again.
+      j.intervalStart = 0;
+      j.lastCommitted = 0;
+      j.redo = false;
+      return -1;
+    }
+  }
+  journalEmptied(j);
+  forgetWrittenSinceCommit(j);
+  return 0;
+}
+
+bool journalVoidsDurably(const Journal& j) {
+  // Commits kept from power-safe mode: no new entry may land on their entries before they are
+  // void on disk, lest a torn tail end them within one of them.
+  return j.powerSafe || j.lastCommitted != 0;
+}
+
+bool journalLeavePowerSafe(Journal& j) {
+  if (!journalInInterval(j)) return journalCheckpoint(j) == 0;
+  if (!journalFlushFiles(j, false)) return false;
+  j.unflushed.clear();
+  j.redo = false;  // its next writes go to the files at once
+  return true;
+}
+
+void journalEmptied(Journal& j) {
+  j.end = 0;
+  j.intervalStart = 0;
+  j.lastCommitted = 0;
+  j.redo = false;
+  j.unflushed.clear();
+  j.pending.clear();
+  j.files.clear();
+  j.synced = true;
+}
+
+}  // namespace venra::engine

@@ -1,0 +1,95 @@
+#pragma once
+// What a lost machine leaves of the files, from the I/O seam's log (with bytes): a file keeps the
+// bytes it had at its last flush, and maybe a prefix of the writes and cuts made since; a file
+// made or removed is so after a power cut only once its folder was synced since.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/io_seam.h"
+#include "engine/tests/crash_support.h"
+
+namespace venra::engine::test {
+
+class PowerCutModel {
+ public:
+  // The files as they stood, all on stable storage, before the logged changes.
+  explicit PowerCutModel(const Snapshot& start) {
+    for (const auto& [name, bytes] : start) {
+      File& f = files_[name];
+      f.exists = f.named = true;
+      f.now = f.flushed = bytes;
+    }
+  }
+
+  void apply(const std::vector<IoEvent>& log) {
+    for (const IoEvent& e : log) {
+      File& f = files_[e.file];
+      switch (e.kind) {
+        case IoKind::Create:
+          f = File{true, f.named, {}, {}, {}};
+          break;
+        case IoKind::Write:
+        case IoKind::Truncate:
+          change(f.now, e);
+          f.since.push_back(e);
+          break;
+        case IoKind::Remove:
+          f.exists = false;
+          break;
+        case IoKind::Sync:
+          f.flushed = f.now;
+          f.since.clear();
+          break;
+        case IoKind::DirSync:
+          files_.erase(e.file);  // the folder's own entry in the model
+          for (auto& [name, file] : files_) file.named = file.exists;
+          break;
+        case IoKind::Rename:
+          ADD_FAILURE() << "a rename is not modelled (" << e.file << ")";
+          break;
+      }
+    }
+  }
+
+  // Puts the files on disk as the power cut leaves them: each file that is there keeps
+  // kept(name, writes since its flush) of its later writes.
+  void cut(const std::function<size_t(const std::string&, size_t)>& kept) const {
+    for (const auto& [name, f] : files_) {
+      std::filesystem::remove(name);
+      if (!f.named) continue;
+      std::vector<uint8_t> bytes = f.flushed;
+      size_t n = std::min(kept(name, f.since.size()), f.since.size());
+      for (size_t i = 0; i < n; ++i) change(bytes, f.since[i]);
+      writeFileBytes(name, bytes);
+    }
+  }
+
+ private:
+  struct File {
+    bool exists = false;  // as the process sees it
+    bool named = false;   // after a power cut: the folder holds it
+    std::vector<uint8_t> now, flushed;
+    std::vector<IoEvent> since;  // writes and cuts after the last flush
+  };
+
+  static void change(std::vector<uint8_t>& bytes, const IoEvent& e) {
+    if (e.kind == IoKind::Truncate) {
+      bytes.resize(e.offset);
+      return;
+    }
+    if (bytes.size() < e.offset + e.bytes.size()) bytes.resize(e.offset + e.bytes.size());
+    std::copy(e.bytes.begin(), e.bytes.end(), bytes.begin() + static_cast<ptrdiff_t>(e.offset));
+  }
+
+  std::map<std::string, File> files_;
+};
+
+}  // namespace venra::engine::test
