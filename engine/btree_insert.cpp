@@ -64,7 +64,9 @@ int putEntry(Insertion& in, Node& x, int p, const CarriedEntry& incoming, Carrie
 }
 
 // Inserts below node x (0: below a leaf, where the new entry starts out as the carried entry).
-int insertAt(Insertion& in, int32_t x, Node& node, CarriedEntry& carried) {
+// The search only looks at x where it lies in the cache; x is decoded only when an entry comes
+// up from below for it.
+int insertAt(Insertion& in, int32_t x, CarriedEntry& carried) {
   if (x == 0) {
     if (in.sequencesExhausted) return -1;
     std::memcpy(carried.key, in.key, sizeof carried.key);
@@ -76,19 +78,22 @@ int insertAt(Insertion& in, int32_t x, Node& node, CarriedEntry& carried) {
     in.foundRecord = in.record;
     return 0;
   }
-  NodeSearch r = insertSearchNode(in.s, node, in.key, in.sequencesExhausted);
+  NodeView view;
+  if (viewTreeNode(in.slot, x, view) != 0) return -1;
+  NodeSearch r = insertSearchView(in.s, view, in.key, in.sequencesExhausted);
   if (r.c == 0) {
-    in.foundRecord = node.entries[r.mid].record;
+    in.foundRecord = view.record(r.mid);
     setCursorKey(in.s, in.key);
     in.carrying = false;
     return 0;
   }
-  int32_t child = node.rightChild(r.hi);
-  Node below;
-  if (child != 0 && (!pushPath(in.s, child) || readTreeNode(in.slot, child, below) != 0)) return -1;
+  int32_t child = view.rightChild(r.hi);
+  if (child != 0 && !pushPath(in.s, child)) return -1;
   CarriedEntry up;
-  if (insertAt(in, child, below, up) != 0) return -1;
+  if (insertAt(in, child, up) != 0) return -1;
   if (!in.carrying) return 0;
+  Node node;
+  if (readTreeNode(in.slot, x, node) != 0) return -1;
   if (putEntry(in, node, r.hi, up, carried) != 0) return -1;
   return writeNode(in.slot, x, node);
 }
@@ -101,13 +106,10 @@ int32_t insertKey(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n) {
   if (s.duplicates != 0) setSequenceNumber(s, in.key, 0);
   clearCursor(s);
   pushPath(s, s.root);
-  Node root;
   CarriedEntry rootCarry;
   int32_t rootNumber = s.inUse != 0 ? s.root : 0;
-  if (rootNumber != 0 && readTreeNode(slot, rootNumber, root) != 0) return -1;
-  if (insertAt(in, rootNumber, root, rootCarry) != 0) return -1;
+  if (insertAt(in, rootNumber, rootCarry) != 0) return -1;
   if (in.carrying) {
-    if (rootNumber != 0 && writeNode(slot, rootNumber, root) != 0) return -1;
     Node top;
     int32_t topNumber = newNode(slot, top);
     if (topNumber <= 0) return -1;

@@ -11,9 +11,9 @@
 namespace venra::engine {
 namespace {
 
-// The descent; on success node holds the node where it stopped (path[depth - 1]).
-int32_t descend(int16_t slot, FileSlot& s, const uint8_t* key, Node& node,
-                bool keepSequence = false) {
+// The descent, which only looks at the nodes on its way (NodeView); the cursor's path ends at
+// the node where it stopped.
+int32_t descend(int16_t slot, FileSlot& s, const uint8_t* key, bool keepSequence = false) {
   uint8_t searchKey[kKeyBufferBytes] = {};
   std::memcpy(searchKey, key, s.size);
   if (s.duplicates != 0 && !keepSequence) setSequenceNumber(s, searchKey, 0);
@@ -21,15 +21,16 @@ int32_t descend(int16_t slot, FileSlot& s, const uint8_t* key, Node& node,
   pushPath(s, s.root);
   if (s.inUse == 0) return 0;
   int32_t number = s.root;
+  NodeView view;
   for (;;) {
-    if (readTreeNode(slot, number, node) != 0) return -1;
-    NodeSearch r = searchNode(s, node, searchKey);
+    if (viewTreeNode(slot, number, view) != 0) return -1;
+    NodeSearch r = searchView(s, view, searchKey);
     if (r.c == 0) {
       setCursorKey(s, searchKey);
-      noteEntry(s, node.entries[r.mid].key, node.entries[r.mid].record);
-      return node.entries[r.mid].record;
+      noteEntry(s, view.key(r.mid), view.record(r.mid));
+      return view.record(r.mid);
     }
-    number = node.rightChild(r.hi);
+    number = view.rightChild(r.hi);
     if (number == 0) {
       setCursorKey(s, searchKey);
       return 0;
@@ -66,16 +67,14 @@ int32_t searchIndex(int16_t slot, const uint8_t* key) {
   KeyAreaScope scope;
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return -1;
-  Node node;
-  return descend(slot, *s, key, node);
+  return descend(slot, *s, key);
 }
 
 int32_t searchStoredKey(int16_t slot, const uint8_t* key) {
   KeyAreaScope scope;
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return -1;
-  Node node;
-  return descend(slot, *s, key, node, true);
+  return descend(slot, *s, key, true);
 }
 
 int32_t lioFind(int16_t slot, const uint8_t* key) {
@@ -97,9 +96,10 @@ int32_t lioFindPartial(int16_t slot, const uint8_t* key, uint8_t* out) {
     if (s == nullptr) return -1;
     if (s->keys == 0) return 0;
     Node node;
-    if (descend(slot, *s, key, node) < 0) return -1;
+    if (descend(slot, *s, key) < 0) return -1;
     const int length = userLength(*s);
     Cursor& c = s->cursor;
+    if (c.depth < 1 || readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
     for (bool first = true; c.depth > 0; first = false) {
       if (!first) {
         if (--c.depth == 0) break;

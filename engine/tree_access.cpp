@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "engine/byte_codec.h"
 #include "engine/file_layer.h"
 #include "engine/key_compare.h"
+#include "engine/node_cache.h"
 
 namespace venra::engine {
 
@@ -22,16 +24,39 @@ int16_t readTreeNode(int16_t slot, int32_t number, Node& node) {
   return 0;
 }
 
+int32_t NodeView::record(int i) const {
+  return static_cast<int32_t>(getBe24(key(i) + keyLength + 3));
+}
+
+int32_t NodeView::rightChild(int i) const {
+  return i < 0 ? child0 : static_cast<int32_t>(getBe24(key(i) + keyLength));
+}
+
+int16_t viewTreeNode(int16_t slot, int32_t number, NodeView& view) {
+  if (number <= 0) return -1;
+  const uint8_t* bytes = cacheRead(slot, number);
+  if (bytes == nullptr) return -1;
+  view.bytes = bytes;
+  view.keyLength = lioKeyLength(slot);
+  view.count = bytes[0];
+  view.child0 = static_cast<int32_t>(getBe24(bytes + 1));
+  if (view.count < 1 || view.count > kMaxNodeKeys) return -1;
+  const bool leaf = view.child0 == 0;
+  for (int i = 0; i < view.count; ++i)
+    if ((view.rightChild(i) == 0) != leaf) return -1;
+  return 0;
+}
+
 namespace {
 
-template <typename Compare>
-NodeSearch binarySearch(const Node& node, Compare compare) {
+template <typename Compare, typename KeyAt>
+NodeSearch binarySearch(int count, KeyAt keyAt, Compare compare) {
   NodeSearch r;
   int lo = 0;
-  int hi = node.count - 1;
+  int hi = count - 1;
   do {
     r.mid = (lo + hi) / 2;
-    r.c = compare(node.entries[r.mid].key);
+    r.c = compare(keyAt(r.mid));
     if (r.c <= 0) hi = r.mid - 1;
     if (r.c >= 0) lo = r.mid + 1;
   } while (hi >= lo);
@@ -42,12 +67,21 @@ NodeSearch binarySearch(const Node& node, Compare compare) {
 }  // namespace
 
 NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key) {
-  return binarySearch(node, [&](const uint8_t* stored) { return keyCompare(slot, key, stored); });
+  return binarySearch(
+      node.count, [&](int i) { return node.entries[i].key; },
+      [&](const uint8_t* stored) { return keyCompare(slot, key, stored); });
 }
 
-NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key, bool& exhausted) {
+NodeSearch searchView(const FileSlot& slot, const NodeView& view, const uint8_t* key) {
   return binarySearch(
-      node, [&](const uint8_t* stored) { return insertCompare(slot, key, stored, exhausted); });
+      view.count, [&](int i) { return view.key(i); },
+      [&](const uint8_t* stored) { return keyCompare(slot, key, stored); });
+}
+
+NodeSearch insertSearchView(FileSlot& slot, const NodeView& view, uint8_t* key, bool& exhausted) {
+  return binarySearch(
+      view.count, [&](int i) { return view.key(i); },
+      [&](const uint8_t* stored) { return insertCompare(slot, key, stored, exhausted); });
 }
 
 void setCursorKey(FileSlot& slot, const uint8_t* key) {

@@ -24,6 +24,22 @@ FileSlot* indexSlot(int16_t slot);
 // keys and a node with children on some sides only count as a damaged index: -1.
 int16_t readTreeNode(int16_t slot, int32_t number, Node& node);
 
+// A node of the tree as it lies in the node cache, for a search that only looks: its keys are
+// compared where they lie, nothing is copied. Valid until the next access to the cache.
+struct NodeView {
+  const uint8_t* bytes = nullptr;
+  int keyLength = 0;
+  int count = 0;
+  int32_t child0 = 0;
+  const uint8_t* key(int i) const {
+    return bytes + kNodeEntriesOffset + i * nodeEntryBytes(keyLength);
+  }
+  int32_t record(int i) const;
+  int32_t rightChild(int i) const;  // i = -1: child 0
+};
+// Reads a node of the tree into a view, with the checks of readTreeNode.
+int16_t viewTreeNode(int16_t slot, int32_t number, NodeView& view);
+
 // Where the binary search in one node ended: c the last compare, key[mid] the last key compared,
 // entry hi the last key below the search key (-1: none).
 struct NodeSearch {
@@ -32,9 +48,10 @@ struct NodeSearch {
   int c = 0;
 };
 NodeSearch searchNode(const FileSlot& slot, const Node& node, const uint8_t* key);
+NodeSearch searchView(const FileSlot& slot, const NodeView& view, const uint8_t* key);
 // The same with the compare of lioInsert's descent, which may give key its sequence number
 // (raising `exhausted` when none is left).
-NodeSearch insertSearchNode(FileSlot& slot, const Node& node, uint8_t* key, bool& exhausted);
+NodeSearch insertSearchView(FileSlot& slot, const NodeView& view, uint8_t* key, bool& exhausted);
 
 // The cursor's current key becomes key (key length bytes, the rest zero).
 void setCursorKey(FileSlot& slot, const uint8_t* key);
