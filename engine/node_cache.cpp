@@ -220,10 +220,16 @@ bool fileOpenTwice(int16_t slot) {
 
 int16_t cacheFlush() {
   NodeCache& cache = engine().cache;
-  // In buffer order, as every buffer was once looked at in turn.
+  // In file order: nodes new since the last flush then extend their file front to back, with
+  // no holes for the file system to fill in first.
   std::vector<int32_t>& changed = cache.changed;
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  std::sort(changed.begin(), changed.end(), [&cache](int32_t a, int32_t b) {
+    const CacheBuffer& x = cache.buffers[a];
+    const CacheBuffer& y = cache.buffers[b];
+    return x.slot != y.slot ? x.slot < y.slot : x.node < y.node;
+  });
   for (int32_t i : changed) {
     CacheBuffer& b = cache.buffers[i];
     if (b.node != 0 && !writeBack(b)) return -1;
