@@ -7,7 +7,7 @@
 
 namespace venra::engine {
 
-FileMap& FileMap::operator=(FileMap&& other) noexcept {
+MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
   if (this != &other) {
     reset();
     bytes_ = other.bytes_;
@@ -18,26 +18,32 @@ FileMap& FileMap::operator=(FileMap&& other) noexcept {
   return *this;
 }
 
-void FileMap::reset() {
-  if (bytes_ != nullptr) ::munmap(const_cast<uint8_t*>(bytes_), size_);
+void MappedBytes::reset() {
+  if (bytes_ != nullptr) ::munmap(bytes_, size_);
   bytes_ = nullptr;
   size_ = 0;
+}
+
+bool MappedBytes::map(int fd, size_t size, bool writable) {
+  reset();
+  int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
+  void* at = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) return false;
+  bytes_ = static_cast<uint8_t*>(at);
+  size_ = size;
+  return true;
 }
 
 bool FileMap::read(int fd, uint64_t fileLength, uint64_t offset, std::span<uint8_t> out) {
   uint64_t end = offset + out.size();
   if (end < offset || end > fileLength) return false;
-  if (end > size_) {
+  if (end > bytes_.size()) {
     // Mapped no further than the file reaches on disk: a page past its end would fault.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) < end) return false;
-    reset();
-    void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
-    if (at == MAP_FAILED) return false;
-    bytes_ = static_cast<const uint8_t*>(at);
-    size_ = static_cast<size_t>(info.st_size);
+    if (!bytes_.map(fd, static_cast<size_t>(info.st_size), false)) return false;
   }
-  std::memcpy(out.data(), bytes_ + offset, out.size());
+  std::memcpy(out.data(), bytes_.data() + offset, out.size());
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/journal_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,27 +16,9 @@ constexpr size_t kJournalStep = size_t{64} << 10;
 
 }  // namespace
 
-JournalMap& JournalMap::operator=(JournalMap&& other) noexcept {
-  if (this != &other) {
-    reset();
-    bytes_ = other.bytes_;
-    size_ = other.size_;
-    unmappable_ = other.unmappable_;
-    other.bytes_ = nullptr;
-    other.size_ = 0;
-  }
-  return *this;
-}
-
-void JournalMap::reset() {
-  if (bytes_ != nullptr) ::munmap(bytes_, size_);
-  bytes_ = nullptr;
-  size_ = 0;
-}
-
 bool JournalMap::reserve(int fd, const std::string& name, uint64_t end) {
-  if (end <= size_) return true;
-  size_t wanted = size_ * 2;
+  if (end <= bytes_.size()) return true;
+  size_t wanted = bytes_.size() * 2;
   if (wanted < end)
     wanted = static_cast<size_t>((end + kJournalStep - 1) / kJournalStep * kJournalStep);
   reset();
@@ -48,13 +29,7 @@ bool JournalMap::reserve(int fd, const std::string& name, uint64_t end) {
     return true;
   }
   if (error != 0) return failed();  // a full disk or the size limit: nothing was written
-  void* at = ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (at == MAP_FAILED) {
-    unmappable_ = true;
-    return true;
-  }
-  bytes_ = static_cast<uint8_t*>(at);
-  size_ = wanted;
+  if (!bytes_.map(fd, wanted, true)) unmappable_ = true;
   return true;
 }
 
@@ -64,11 +39,11 @@ bool JournalMap::write(int fd, const std::string& name, uint64_t offset,
   if (!unmappable_ && !reserve(fd, name, end)) return false;
   if (unmappable_) return writeFileBytes(fd, name, offset, bytes);
   if (ioTearsNext()) {
-    std::memcpy(bytes_ + offset, bytes.data(), bytes.size() / 2);
+    std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size() / 2);
     engine().seam.tornWrite = false;  // only the one write is torn
   }
   if (!ioChange(IoKind::Write, name, offset, false, bytes)) return failed();
-  std::memcpy(bytes_ + offset, bytes.data(), bytes.size());
+  std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
   return true;
 }
 

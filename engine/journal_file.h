@@ -10,28 +10,22 @@
 #include <span>
 #include <string>
 
+#include "engine/file_map.h"
+
 namespace venra::engine {
 
 class JournalMap {
  public:
-  JournalMap() = default;
-  JournalMap(const JournalMap&) = delete;
-  JournalMap& operator=(const JournalMap&) = delete;
-  JournalMap(JournalMap&& other) noexcept { *this = static_cast<JournalMap&&>(other); }
-  JournalMap& operator=(JournalMap&& other) noexcept;
-  ~JournalMap() { reset(); }
-
   // Writes the bytes at offset of the journal file (through the I/O seam, as every change);
   // false when the file cannot take them.
   bool write(int fd, const std::string& name, uint64_t offset, std::span<const uint8_t> bytes);
   // Lets go of the map: before the file is cut, closed or removed.
-  void reset();
+  void reset() { bytes_.reset(); }
 
  private:
   bool reserve(int fd, const std::string& name, uint64_t end);
 
-  uint8_t* bytes_ = nullptr;
-  size_t size_ = 0;
+  MappedBytes bytes_;
   bool unmappable_ = false;  // the file system cannot allocate ahead: plain writes instead
 };
 

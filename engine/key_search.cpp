@@ -64,14 +64,12 @@ int32_t outermost(int16_t slot, uint8_t* out, bool last) {
 }  // namespace
 
 int32_t searchIndex(int16_t slot, const uint8_t* key) {
-  KeyAreaScope scope;
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return -1;
   return descend(slot, *s, key);
 }
 
 int32_t searchStoredKey(int16_t slot, const uint8_t* key) {
-  KeyAreaScope scope;
   FileSlot* s = indexSlot(slot);
   if (s == nullptr) return -1;
   return descend(slot, *s, key, true);
@@ -91,26 +89,21 @@ int32_t lioFind(int16_t slot, const uint8_t* key) {
 
 int32_t lioFindPartial(int16_t slot, const uint8_t* key, uint8_t* out) {
   {
-    KeyAreaScope scope;
     FileSlot* s = indexSlot(slot);
     if (s == nullptr) return -1;
     if (s->keys == 0) return 0;
-    Node node;
     if (descend(slot, *s, key) < 0) return -1;
     const int length = userLength(*s);
     Cursor& c = s->cursor;
-    if (c.depth < 1 || readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
-    for (bool first = true; c.depth > 0; first = false) {
-      if (!first) {
-        if (--c.depth == 0) break;
-        if (readTreeNode(slot, c.path[c.depth - 1], node) != 0) return -1;
-      }
-      for (int i = 0; i < node.count; ++i) {
-        if (textCompare(key, node.entries[i].key, length) <= 0) {
-          setCursorKey(*s, node.entries[i].key);
-          noteEntry(*s, node.entries[i].key, node.entries[i].record);
-          giveUserPart(*s, node.entries[i].key, out);
-          return node.entries[i].record;
+    NodeView view;
+    for (; c.depth > 0; --c.depth) {
+      if (viewTreeNode(slot, c.path[c.depth - 1], view) != 0) return -1;
+      for (int i = 0; i < view.count; ++i) {
+        if (textCompare(key, view.key(i), length) <= 0) {
+          setCursorKey(*s, view.key(i));
+          noteEntry(*s, view.key(i), view.record(i));
+          giveUserPart(*s, view.key(i), out);
+          return view.record(i);
         }
       }
     }
@@ -136,25 +129,23 @@ bool seekNoted(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n) {
 // duplicates reads each leaf once. How many were noted (previous: the last one's record).
 int32_t noteRestOfLeaf(int16_t slot, FileSlot& s, const uint8_t* key, int32_t n, bool& seen,
                        int32_t& previous) {
-  KeyAreaScope scope;
   const Cursor& c = s.cursor;
-  Node node;
-  if (c.depth < 1 || c.depth > kCursorDepth || readTreeNode(slot, c.path[c.depth - 1], node) != 0 ||
-      node.child0 != 0) {
+  NodeView view;
+  if (c.depth < 1 || c.depth > kCursorDepth || viewTreeNode(slot, c.path[c.depth - 1], view) != 0 ||
+      view.child0 != 0) {
     return 0;
   }
   int i = 0;
-  while (i < node.count && keyCompare(s, node.entries[i].key, c.key) != 0) ++i;
+  while (i < view.count && keyCompare(s, view.key(i), c.key) != 0) ++i;
   int last = i;
-  while (last + 1 < node.count &&
-         textCompare(node.entries[last + 1].key, key, userLength(s)) == 0) {
+  while (last + 1 < view.count && textCompare(view.key(last + 1), key, userLength(s)) == 0) {
     ++last;
-    noteEntry(s, node.entries[last].key, node.entries[last].record);
-    seen = seen || node.entries[last].record == n;
+    noteEntry(s, view.key(last), view.record(last));
+    seen = seen || view.record(last) == n;
   }
-  if (i == node.count || last == i) return 0;
-  setCursorKey(s, node.entries[last].key);
-  previous = node.entries[last].record;
+  if (i == view.count || last == i) return 0;
+  setCursorKey(s, view.key(last));
+  previous = view.record(last);
   return last - i;
 }
 

@@ -222,14 +222,15 @@ int16_t cacheFlush() {
   NodeCache& cache = engine().cache;
   // In file order: nodes new since the last flush then extend their file front to back, with
   // no holes for the file system to fill in first.
+  // A buffer listed twice lies next to itself once sorted.
   std::vector<int32_t>& changed = cache.changed;
-  std::sort(changed.begin(), changed.end());
-  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   std::sort(changed.begin(), changed.end(), [&cache](int32_t a, int32_t b) {
     const CacheBuffer& x = cache.buffers[a];
     const CacheBuffer& y = cache.buffers[b];
-    return x.slot != y.slot ? x.slot < y.slot : x.node < y.node;
+    if (x.slot != y.slot) return x.slot < y.slot;
+    return x.node != y.node ? x.node < y.node : a < b;
   });
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   for (int32_t i : changed) {
     CacheBuffer& b = cache.buffers[i];
     if (b.node != 0 && !writeBack(b)) return -1;
