@@ -111,7 +111,51 @@ void forgetFileCopies(FileSlot& slot) {
   slot.diskHeaderKnown = false;
   slot.headerInFileKnown = false;
   int64_t length = fileLength(slot.fd);
-  if (length >= 0) slot.length = static_cast<uint64_t>(length);
+  if (length >= 0) slot.length = slot.reservedEnd = static_cast<uint64_t>(length);
+}
+
+namespace {
+
+// Writes zero bytes over [from, to) of the slot's file (room past its end).
+bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
+  static const uint8_t zeros[64 << 10] = {};
+  for (uint64_t at = from; at < to;) {
+    size_t part = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, to - at));
+    if (!writeFileBytes(slot.fd, slot.name, at, std::span(zeros, part))) return false;
+    at += part;
+  }
+  return true;
+}
+
+// Takes room on disk for a held append that ends at end: zero bytes past the file's end, as many
+// ahead as the interval has appended (up to kAppendRoomBytes), or else just what it needs; a
+// full disk or the size limit then fails this write as it would fail the append itself.
+bool takeAppendRoom(FileSlot& slot, uint64_t end) {
+  if (end <= slot.reservedEnd) return true;
+  const uint64_t original =
+      static_cast<uint64_t>(slot.journal->files.find(slot.journalRole)->second.originalLength);
+  const uint64_t ahead = std::min<uint64_t>(kAppendRoomBytes, end - original);
+  const bool failedBefore = engine().fileFailed;
+  for (uint64_t to : {end + ahead, end}) {
+    if (writeZeros(slot, slot.reservedEnd, to)) {
+      slot.reservedEnd = to;
+      engine().fileFailed = failedBefore;
+      return true;
+    }
+    // What part of the room came down goes again.
+    if (!truncateFile(slot.fd, slot.name, slot.reservedEnd)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool cutAppendRoom(FileSlot& slot) {
+  if (slot.reservedEnd <= slot.length) return true;
+  slot.map.reset();  // it may reach past the new end
+  if (!truncateFile(slot.fd, slot.name, slot.length)) return false;
+  slot.reservedEnd = slot.length;
+  return true;
 }
 
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
@@ -124,7 +168,11 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       !journalRelease(*slot.journal)) {
     return false;
   }
-  if (turn == WriteTurn::Hold) {
+  uint64_t end = offset + bytes.size();
+  if (turn == WriteTurn::Append && !takeAppendRoom(slot, end)) return false;
+  if (turn == WriteTurn::Append) {
+    holdAppend(*slot.journal, slotNumberOf(slot), offset, bytes);
+  } else if (turn == WriteTurn::Hold) {
     holdWrite(*slot.journal, slotNumberOf(slot), offset, bytes);
   } else {
     bool written = writeFileBytes(slot.fd, slot.name, offset, bytes);
@@ -133,9 +181,9 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
       return false;
     }
+    if (end > slot.reservedEnd) slot.reservedEnd = end;
   }
   slot.writtenSinceCommit = true;
-  uint64_t end = offset + bytes.size();
   if (end > slot.length) slot.length = end;
   if (offset == 0 && bytes.size() == kHeaderBytes) {
     std::memcpy(slot.diskHeader, bytes.data(), kHeaderBytes);
@@ -150,7 +198,7 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     }
   }
   // A long interval does not hold back more than a bounded amount.
-  if (turn == WriteTurn::Hold && slot.journal->heldBytes > kHeldWriteBytes)
+  if (turn != WriteTurn::Now && slot.journal->heldBytes > kHeldWriteBytes)
     return journalRelease(*slot.journal);
   return true;
 }
@@ -162,6 +210,7 @@ bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   }
   bool written = writeFileBytes(slot.fd, slot.name, offset, bytes);
   noteHeaderInFile(slot, offset, bytes, written);
+  if (written) slot.reservedEnd = std::max<uint64_t>(slot.reservedEnd, offset + bytes.size());
   return written;
 }
 

@@ -146,7 +146,7 @@ int16_t lioOpen(const char* name) {
   std::memcpy(slot.name, name, strnlen(name, kNameBytes - 1));
   slot.journalRole = e.activeJournal != nullptr ? journalRoleOf(*e.activeJournal, name) : -1;
   slot.journal = slot.journalRole >= 0 ? e.activeJournal : nullptr;
-  slot.length = static_cast<uint64_t>(info.st_size);
+  slot.length = slot.reservedEnd = static_cast<uint64_t>(info.st_size);
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   std::memcpy(slot.headerInFile, header.data(), kHeaderBytes);
   slot.headerInFileKnown = true;
@@ -217,6 +217,7 @@ int16_t lioClose(int16_t slotNumber) {
   if (slot == nullptr || lioFlush(slotNumber) != 0) return -1;
   // Writes still held for the journal go before their file closes.
   if (slot->journal != nullptr && !journalRelease(*slot->journal)) return -1;
+  if (!cutAppendRoom(*slot)) return -1;
   cacheForget(slotNumber);  // its clean copies: the slot number goes to another file
   bool closed = ::close(slot->fd) == 0;
   *slot = FileSlot();

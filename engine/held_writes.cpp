@@ -20,13 +20,28 @@ void forEachOverlapping(const Journal& j, int16_t slot, uint64_t offset, size_t 
                         Visit visit) {
   if (j.held.empty() || length == 0) return;
   // A write starting more than the longest held length before offset cannot reach it.
-  uint64_t from = offset >= j.heldLongest ? offset - j.heldLongest + 1 : 0;
+  const size_t longest = j.heldLongest[static_cast<size_t>(slot)];
+  uint64_t from = offset >= longest ? offset - longest + 1 : 0;
   auto it = j.heldAt.lower_bound(Place{slot, from, 0});
   auto end = j.heldAt.lower_bound(Place{slot, offset + length, 0});
   for (; it != end; ++it) {
     const Journal::HeldWrite& w = j.held[it->second];
     if (w.offset < offset + length && offset < w.offset + w.bytes.size()) visit(it->second);
   }
+}
+
+// The last held write, when bytes for offset of the slot's file continue it at its end, no other
+// held write overlaps them, and the two stay within one joined write; else nullptr.
+Journal::HeldWrite* lengthens(Journal& j, int16_t slot, uint64_t offset, size_t length) {
+  if (j.held.empty()) return nullptr;
+  Journal::HeldWrite& last = j.held.back();
+  bool continues = last.slot == slot && last.offset != 0 &&
+                   last.offset + last.bytes.size() == offset &&
+                   last.bytes.size() + length <= kJoinedWriteBytes;
+  if (!continues) return nullptr;
+  bool overlapped = false;
+  forEachOverlapping(j, slot, offset, length, [&](size_t) { overlapped = true; });
+  return overlapped ? nullptr : &last;
 }
 
 }  // namespace
@@ -46,7 +61,20 @@ void holdWrite(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_
   j.heldAt[place] = j.held.size();
   j.held.push_back(Journal::HeldWrite{slot, offset, {bytes.begin(), bytes.end()}});
   j.heldBytes += bytes.size();
-  j.heldLongest = std::max(j.heldLongest, bytes.size());
+  size_t& longest = j.heldLongest[static_cast<size_t>(slot)];
+  longest = std::max(longest, bytes.size());
+}
+
+void holdAppend(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes) {
+  Journal::HeldWrite* last = lengthens(j, slot, offset, bytes.size());
+  if (last == nullptr) return holdWrite(j, slot, offset, bytes);
+  auto node = j.heldAt.extract(Place{slot, last->offset, last->bytes.size()});
+  last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
+  std::get<2>(node.key()) = last->bytes.size();
+  j.heldAt.insert(std::move(node));
+  j.heldBytes += bytes.size();
+  size_t& longest = j.heldLongest[static_cast<size_t>(slot)];
+  longest = std::max(longest, last->bytes.size());
 }
 
 bool heldTouches(const Journal& j, int16_t slot, uint64_t offset, size_t length) {
@@ -81,9 +109,6 @@ void overlayHeld(const Journal& j, int16_t slot, uint64_t offset, std::span<uint
 
 namespace {
 
-// At most this many bytes go down in one joined write.
-constexpr size_t kJoinedWriteBytes = size_t{1} << 20;
-
 bool writeOne(const Journal::HeldWrite& w) {
   FileSlot* slot = openSlot(w.slot);
   return slot != nullptr && writeHeldBytes(*slot, w.offset, w.bytes);
@@ -107,26 +132,41 @@ bool writeHeld(const Journal& j) {
     }
     return true;
   }
-  Journal::HeldWrite run;
+  // A run of held writes that touch one another, written as one (copied together only when
+  // it has more than one).
+  std::vector<const Journal::HeldWrite*> run;
+  size_t runBytes = 0;
+  Journal::HeldWrite joined;
   auto flush = [&]() {
-    if (run.bytes.empty()) return true;
-    bool ok = writeOne(run);
-    run.bytes.clear();
+    if (run.empty()) return true;
+    bool ok = true;
+    if (run.size() == 1) {
+      ok = writeOne(*run.front());
+    } else {
+      joined.slot = run.front()->slot;
+      joined.offset = run.front()->offset;
+      joined.bytes.clear();
+      for (const Journal::HeldWrite* w : run)
+        joined.bytes.insert(joined.bytes.end(), w->bytes.begin(), w->bytes.end());
+      ok = writeOne(joined);
+    }
+    run.clear();
+    runBytes = 0;
     return ok;
   };
   for (const auto& [place, index] : j.heldAt) {
     const Journal::HeldWrite& w = j.held[index];
-    bool follows = !run.bytes.empty() && run.slot == w.slot &&
-                   run.offset + run.bytes.size() == w.offset &&
-                   run.bytes.size() + w.bytes.size() <= kJoinedWriteBytes;
+    const Journal::HeldWrite* first = run.empty() ? nullptr : run.front();
+    bool follows = first != nullptr && first->slot == w.slot &&
+                   first->offset + runBytes == w.offset &&
+                   runBytes + w.bytes.size() <= kJoinedWriteBytes;
     // A header stays a write of its own, so that one the file already holds is left out.
     bool header = w.offset == 0;
-    if (!follows || header || run.offset == 0) {
+    if (!follows || header || first->offset == 0) {
       if (!flush()) return false;
-      run.slot = w.slot;
-      run.offset = w.offset;
     }
-    run.bytes.insert(run.bytes.end(), w.bytes.begin(), w.bytes.end());
+    run.push_back(&w);
+    runBytes += w.bytes.size();
   }
   return flush();
 }

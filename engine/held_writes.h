@@ -14,6 +14,10 @@ struct Journal;
 // Holds the bytes for offset of the slot's file. A write to exactly the place of a held one
 // (same offset and length) that no other held write overlaps takes the earlier one's turn.
 void holdWrite(Journal& journal, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes);
+// Holds bytes appended at the end of the slot's file: they lengthen the last held write when
+// they continue it (one write for a run of appended records, up to kJoinedWriteBytes), else as
+// holdWrite.
+void holdAppend(Journal& journal, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes);
 // Whether a held write touches [offset, offset + length) of the slot's file.
 bool heldTouches(const Journal& journal, int16_t slot, uint64_t offset, size_t length);
 // Lays the held writes of the slot's file over bytes read at offset, later ones over earlier.

@@ -247,7 +247,13 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
     // between is written once.
     return overwrite || !state.lengthWritten ? WriteTurn::Hold : WriteTurn::Now;
   }
-  if (!overwrite) return WriteTurn::Now;
+  if (!overwrite) {
+    // The first growth of an interval goes now (a single add stays one write); the records
+    // appended after it wait with the commit's writes.
+    bool grownAgain = !slot.isIndex() && original >= 0 && state.lengthWritten &&
+                      slot.length > static_cast<uint64_t>(original);
+    return grownAgain ? WriteTurn::Append : WriteTurn::Now;
+  }
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
 }
 
@@ -284,16 +290,23 @@ void journalDropHeld(Journal& j) {
   j.held.clear();
   j.heldAt.clear();
   j.heldBytes = 0;
-  j.heldLongest = 0;
+  j.heldLongest.fill(0);
   j.heldRedone = 0;
 }
 
 int16_t journalCommit(Journal& j) {
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
   if (j.powerSafe && j.redo) return journalCommitRedo(j);
-  if (!journalRelease(j)) return -1;
+  if (!journalRelease(j) || !journalCutAppendRoom(j)) return -1;
   j.pending.clear();  // entries whose overwrites never came
   return journalCheckpoint(j);
+}
+
+bool journalCutAppendRoom(Journal& j) {
+  for (FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && !cutAppendRoom(slot)) return false;
+  }
+  return true;
 }
 
 void journalClose(Journal& j) {

@@ -27,6 +27,7 @@
 // before it are valid. Recovery writes the new bytes of every committed interval in order, then
 // puts back the original bytes of the interval that has no commit entry.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -37,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine_limits.h"
 #include "engine/journal_file.h"
 
 namespace venra::engine {
@@ -89,7 +91,8 @@ struct Journal {
   // Where each held write lies (slot, offset, length): its place in held (held_writes.h).
   using HeldPlace = std::tuple<int16_t, uint64_t, size_t>;
   std::map<HeldPlace, size_t> heldAt;
-  size_t heldLongest = 0;  // the longest held write, which bounds the search for overlaps
+  // The longest held write of each slot's file, which bounds the search for overlaps there.
+  std::array<size_t, kMaxFiles> heldLongest{};
 };
 
 // Roles of the database's files in the journal: the data file, then index file k.
@@ -118,12 +121,14 @@ std::string journalRoleFile(const std::string& baseName, int role);
 // Before a file of the database is created: notes it as absent. false when the journal cannot
 // be written.
 bool journalNoteAbsent(Journal& journal, int role);
-enum class WriteTurn { Now, Hold, Failed };
+enum class WriteTurn { Now, Hold, Append, Failed };
 // Before length bytes at offset of the slot's file (the slot has a role in the journal) are
 // written: notes the file's original length and keeps the original bytes of the item (once per
 // interval). Now: the write may go to the file. Hold: it waits in journal.held for
 // journalRelease (in power-safe mode every write whose original bytes or original file length
-// are not durable yet; during a commit, CommitWrites, every overwrite).
+// are not durable yet; during a commit, CommitWrites, every overwrite). Append: it waits as
+// well, once its room is taken on disk (a data file grown again in an interval, past its
+// original end, outside power-safe mode), so that the records of a batch go down in long writes.
 WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
 // Writes the journal's entries (power-safe: and syncs it once), then puts the held writes into
 // their files in the order they came, leaving out a header the file already holds. false on
@@ -156,6 +161,9 @@ class CommitWrites {
   Journal& journal_;
 };
 
+// Cuts the room written ahead of the held appends off the files of the journal's database once
+// every held write is in its file. false on failure.
+bool journalCutAppendRoom(Journal& journal);
 // Whether changes were made since the last commit.
 bool journalInInterval(const Journal& journal);
 // Commits the interval, after every file of the database was flushed to it. Power-safe, when

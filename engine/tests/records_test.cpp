@@ -241,6 +241,9 @@ TEST_F(Records, FailuresGiveTheirResultsAndTexts) {
     open();
     add(smallRecord("Bauer", "10115", "KUNDE"));
     add(smallRecord("Meier", "20095", "PRIVAT"));
+    // Committed, so that the operation's own write is the first to reach the disk (records
+    // appended after one of an interval wait for the commit in room already taken).
+    ASSERT_EQ(btSync(h_), 1);
     c.plant(engine().fsys[h_ - 1]);
     EXPECT_EQ(c.operation(h_), c.result) << c.what;
     EXPECT_EQ(error(), c.text) << c.what;
