@@ -69,9 +69,12 @@ void unlink(CacheBuffer& b) {
   b.newer = b.older = -1;
 }
 
-// The buffer becomes the most recently used one.
+// The buffer becomes the most recently used one. One used again while among the newest
+// sixteenth of the buffers stays where it is, so that the nodes every search passes (the upper
+// levels of the trees) are not moved at each visit; a small cache keeps the exact order.
 void stamp(CacheBuffer& b) {
   NodeCache& cache = engine().cache;
+  if (b.stamp != 0 && cache.counter - b.stamp <= cache.capacity / 16) return;
   b.stamp = cache.counter++;
   int32_t i = indexOf(b);
   if (cache.newest == i) return;
@@ -91,6 +94,7 @@ void empty(CacheBuffer& b) {
   b.slot = 0;
   b.node = 0;
   b.changed = false;
+  b.sound = false;
   b.stamp = 0;
   int32_t i = indexOf(b);
   cache.empty.insert(
@@ -145,6 +149,8 @@ void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
   b.slot = slot;
   b.node = node;
   b.changed = false;
+  b.sound = false;
+  b.stamp = 0;
   if (changed) markChanged(b);
   NodeCache& cache = engine().cache;
   cache.places[placeOf(cache, slot, node)] = indexOf(b);
@@ -160,24 +166,28 @@ int cacheVictim() {
   return cache.oldest;
 }
 
-uint8_t* cacheRead(int16_t slot, int32_t node) {
-  if (!cacheable(slot, node)) return nullptr;
+CachedNode cacheReadNode(int16_t slot, int32_t node) {
+  if (!cacheable(slot, node)) return {};
   if (CacheBuffer* hit = findBuffer(slot, node)) {
     stamp(*hit);
-    return bytesOf(*hit);
+    return {bytesOf(*hit), &hit->sound};
   }
   CacheBuffer* b = takeVictim();
-  if (b == nullptr) return nullptr;
+  if (b == nullptr) return {};
   if (lioRead(slot, node, bytesOf(*b)) == 0) {
     // The buffer stays empty: back onto the empty list.
     NodeCache& cache = engine().cache;
     int32_t i = indexOf(*b);
     cache.empty.insert(
         std::upper_bound(cache.empty.begin(), cache.empty.end(), i, std::greater<int32_t>()), i);
-    return nullptr;
+    return {};
   }
   fill(*b, slot, node, false);
-  return bytesOf(*b);
+  return {bytesOf(*b), &b->sound};
+}
+
+uint8_t* cacheRead(int16_t slot, int32_t node) {
+  return cacheReadNode(slot, node).bytes;
 }
 
 uint8_t* cacheWrite(int16_t slot, int32_t node) {
@@ -193,6 +203,7 @@ uint8_t* cacheWrite(int16_t slot, int32_t node) {
   }
   if (b != nullptr) {
     markChanged(*b);
+    b->sound = false;
     stamp(*b);
     return bytesOf(*b);
   }

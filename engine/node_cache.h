@@ -1,6 +1,7 @@
 #pragma once
 // The write-back cache of node buffers through which every index node read and write goes.
-// Victim: an empty buffer (the lowest-numbered one), else the least recently used. Changed
+// Victim: an empty buffer (the lowest-numbered one), else the least recently used (a buffer used
+// again while among the newest sixteenth keeps its place in the use order). Changed
 // buffers reach the file when evicted or at cacheFlush(), and stay as clean copies after it, so
 // that a commit does not cost the next operation its reads. What the files hold after a flush
 // does not depend on the number of buffers: only when changed nodes are written does.
@@ -19,6 +20,7 @@ struct CacheBuffer {
   int16_t slot = 0;
   int32_t node = 0;  // 0: the buffer is empty
   bool changed = false;
+  bool sound = false;  // its node passed the tree's checks since it entered or last changed
   uint64_t stamp = 0;  // use stamp: higher is more recent
   int32_t newer = -1;  // neighbours in the use order (-1: none)
   int32_t older = -1;
@@ -47,6 +49,13 @@ struct NodeCache {
 // Read access: the node's bytes (record bytes of the slot), read from the file on a miss.
 // nullptr when writing back the victim or reading the node fails.
 uint8_t* cacheRead(int16_t slot, int32_t node);
+// cacheRead, with the buffer's note that its node passed the tree's checks (CacheBuffer::sound),
+// which the caller sets once it did; it is cleared when the buffer is refilled or written.
+struct CachedNode {
+  uint8_t* bytes = nullptr;  // nullptr as for cacheRead
+  bool* sound = nullptr;
+};
+CachedNode cacheReadNode(int16_t slot, int32_t node);
 // Write access: a buffer for the node, marked changed; on a miss its old bytes are NOT read and
 // the caller must fill the whole node. nullptr when writing back the victim fails.
 uint8_t* cacheWrite(int16_t slot, int32_t node);

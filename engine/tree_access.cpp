@@ -34,16 +34,19 @@ int32_t NodeView::rightChild(int i) const {
 
 int16_t viewTreeNode(int16_t slot, int32_t number, NodeView& view) {
   if (number <= 0) return -1;
-  const uint8_t* bytes = cacheRead(slot, number);
-  if (bytes == nullptr) return -1;
+  CachedNode cached = cacheReadNode(slot, number);
+  if (cached.bytes == nullptr) return -1;
+  const uint8_t* bytes = cached.bytes;
   view.bytes = bytes;
   view.keyLength = lioKeyLength(slot);
   view.count = bytes[0];
   view.child0 = static_cast<int32_t>(getBe24(bytes + 1));
   if (view.count < 1 || view.count > kMaxNodeKeys) return -1;
+  if (*cached.sound) return 0;  // checked since it last changed
   const bool leaf = view.child0 == 0;
   for (int i = 0; i < view.count; ++i)
     if ((view.rightChild(i) == 0) != leaf) return -1;
+  *cached.sound = true;
   return 0;
 }
 
