@@ -19,8 +19,10 @@ bool rollBackDatabase(int16_t handle) {
   const int16_t keyCountBefore = db.keyCount;
   // Changed nodes in the cache and writes held for a power-safe sync are given up, not written.
   forgetCachedBytes(db);
-  bool ok = journalRollback(db.journal) && lioReload(db.dataSlot) == 0 &&
-            readSchema(db, recordSizeOf(db));
+  bool ok = journalRollback(db.journal);
+  // Files may have been cut short before a step failed: nothing may reach past their ends.
+  if (!ok) forgetCachedBytes(db);
+  ok = ok && lioReload(db.dataSlot) == 0 && readSchema(db, recordSizeOf(db));
   // An index added since the last commit is gone again with its file.
   for (int k = db.keyCount; ok && k < keyCountBefore; ++k) lioDiscard(db.indexSlots[k]);
   for (int k = 0; ok && k < db.keyCount; ++k) ok = lioReload(db.indexSlots[k]) == 0;

@@ -56,8 +56,16 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
   }
 }
 
+// Bytes over the slot's file: through its map where the file already reaches (an overwrite, or
+// room taken ahead), else with pwrite.
+bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
+  return writeFileBytes(slot.fd, slot.name, offset, bytes, &slot.map, slot.reservedEnd);
+}
+
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  return slot.map.read(slot.fd, slot.length, offset, out) || readExact(slot.fd, offset, out);
+  // Past the file's length lie only the zero bytes of room for held appends.
+  uint64_t onDisk = std::min(slot.length, slot.reservedEnd);
+  return slot.map.read(slot.fd, onDisk, offset, out) || readExact(slot.fd, offset, out);
 }
 
 }  // namespace
@@ -83,7 +91,7 @@ int64_t fileLength(int fd) {
 }
 
 bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
-                    std::span<const uint8_t> bytes) {
+                    std::span<const uint8_t> bytes, FileMap* map, uint64_t onDisk) {
   bool growth = false;  // told to the seam's log only
   if (engine().seam.logging) {
     int64_t length = fileLength(fd);
@@ -95,6 +103,7 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
     engine().seam.tornWrite = false;  // only the one write is torn
   }
   if (!ioChange(IoKind::Write, name, offset, growth, bytes)) return failed();
+  if (map != nullptr && map->write(fd, onDisk, offset, bytes)) return true;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t put =
@@ -175,7 +184,7 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   } else if (turn == WriteTurn::Hold) {
     holdWrite(*slot.journal, slotNumberOf(slot), offset, bytes);
   } else {
-    bool written = writeFileBytes(slot.fd, slot.name, offset, bytes);
+    bool written = writeSlotFile(slot, offset, bytes);
     noteHeaderInFile(slot, offset, bytes, written);
     if (!written) {
       if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
@@ -208,7 +217,7 @@ bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       std::memcmp(slot.headerInFile, bytes.data(), kHeaderBytes) == 0) {
     return true;  // e.g. a modified mark set and cleared again within one commit
   }
-  bool written = writeFileBytes(slot.fd, slot.name, offset, bytes);
+  bool written = writeSlotFile(slot, offset, bytes);
   noteHeaderInFile(slot, offset, bytes, written);
   if (written) slot.reservedEnd = std::max<uint64_t>(slot.reservedEnd, offset + bytes.size());
   return written;

@@ -32,9 +32,10 @@ bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
 // header copy), so that every later read goes to the file. For any
 // change of the file that bypasses writeSlotBytes: bytes put back or the file cut short.
 void forgetFileCopies(FileSlot& slot);
-// Writes all bytes at offset of a file that is not in a slot (a new file, the journal).
+// Writes all bytes at offset of a file that is not in a slot (a new file, the journal); or of a
+// slot's file, through its map where the file reaches onDisk already.
 bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
-                    std::span<const uint8_t> bytes);
+                    std::span<const uint8_t> bytes, FileMap* map = nullptr, uint64_t onDisk = 0);
 
 // Creates a new, empty file for reading and writing: its descriptor, or -1 when anything (a
 // file, a link, a special file) is at the name or it cannot be made.

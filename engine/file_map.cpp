@@ -3,9 +3,16 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace venra::engine {
+namespace {
+
+constexpr size_t kMappedWriteBytes = 4096;  // the longest write that goes through the map
+
+}  // namespace
 
 MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
   if (this != &other) {
@@ -34,16 +41,38 @@ bool MappedBytes::map(int fd, size_t size, bool writable) {
   return true;
 }
 
-bool FileMap::read(int fd, uint64_t fileLength, uint64_t offset, std::span<uint8_t> out) {
-  uint64_t end = offset + out.size();
-  if (end < offset || end > fileLength) return false;
-  if (end > bytes_.size()) {
-    // Mapped no further than the file reaches on disk: a page past its end would fault.
+uint8_t* FileMap::reach(int fd, uint64_t onDisk, uint64_t end) {
+  if (end > onDisk) return nullptr;
+  if (end > verified_) {
+    // A page past the file's end would fault: the file must reach end.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) < end) return false;
-    if (!bytes_.map(fd, static_cast<size_t>(info.st_size), false)) return false;
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) < end) return nullptr;
+    if (static_cast<uint64_t>(info.st_size) > bytes_.size()) {
+      verified_ = 0;
+      const uint64_t size =
+          std::max<uint64_t>(static_cast<uint64_t>(info.st_size) * 2, uint64_t{64} << 20);
+      if (size > SIZE_MAX / 2 || !bytes_.map(fd, static_cast<size_t>(size), true)) return nullptr;
+    }
+    verified_ = static_cast<uint64_t>(info.st_size);
   }
-  std::memcpy(out.data(), bytes_.data() + offset, out.size());
+  return bytes_.data();
+}
+
+bool FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out) {
+  uint64_t end = offset + out.size();
+  if (end < offset) return false;
+  uint8_t* bytes = reach(fd, onDisk, end);
+  if (bytes == nullptr) return false;
+  std::memcpy(out.data(), bytes + offset, out.size());
+  return true;
+}
+
+bool FileMap::write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes) {
+  uint64_t end = offset + bytes.size();
+  if (end < offset || bytes.size() > kMappedWriteBytes) return false;
+  uint8_t* mapped = reach(fd, onDisk, end);
+  if (mapped == nullptr) return false;
+  std::memcpy(mapped + offset, bytes.data(), bytes.size());
   return true;
 }
 

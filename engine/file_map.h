@@ -1,8 +1,8 @@
 #pragma once
-// A read-only memory map of an open database file, so that reading a record or node is a copy
-// and not a system call. Writes never go through it: they take the journal's write path (pwrite),
-// and the map shows the file as those writes left it. It covers the file as long as it was when
-// mapped and is made again, longer, when a read goes past it.
+// A shared memory map of an open database file, so that reading a record or node, or
+// overwriting one, is a copy and not a system call. Every write still takes the journal's write
+// path (writeSlotBytes); only its last step, the copy into the file, goes through the map, and
+// growth of the file always goes through pwrite, so that a full disk fails that write.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,15 +35,30 @@ class MappedBytes {
 
 class FileMap {
  public:
-  // Copies the bytes at offset into out when they lie within the file (mapping it again when
-  // fileLength, the file's length as this process knows it, reaches past the map); false when
-  // the map cannot serve them (the caller then reads them from the file).
-  bool read(int fd, uint64_t fileLength, uint64_t offset, std::span<uint8_t> out);
+  // Copies the bytes at offset into out when they lie within onDisk, the length the file is
+  // known to have on disk; false when the map cannot serve them (the caller then reads them from
+  // the file).
+  bool read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out);
+  // Copies bytes over the file's own at offset when they lie within onDisk and are no longer
+  // than a page: a small overwrite costs a copy, not a system call, and needs no new room on
+  // disk (a long write is cheaper through pwrite, which takes no page faults). false when the
+  // map does not take them (the caller then writes them with pwrite).
+  bool write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes);
   // Lets go of the map (the file's length may shrink, or the file closes).
-  void reset() { bytes_.reset(); }
+  void reset() {
+    bytes_.reset();
+    verified_ = 0;
+  }
 
  private:
+  // The mapped bytes, when the file reaches end: checked against the file itself whenever end
+  // lies past what was last seen of it, and mapped again when the file has outgrown the map
+  // (twice as far as it reaches, so that a growing file is not mapped again at every step). No
+  // page past the file's end is touched. nullptr when end lies past onDisk or the file.
+  uint8_t* reach(int fd, uint64_t onDisk, uint64_t end);
+
   MappedBytes bytes_;
+  uint64_t verified_ = 0;  // the file reached this far when it was last looked at
 };
 
 }  // namespace venra::engine

@@ -67,7 +67,14 @@ void holdWrite(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_
 
 void holdAppend(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes) {
   Journal::HeldWrite* last = lengthens(j, slot, offset, bytes.size());
-  if (last == nullptr) return holdWrite(j, slot, offset, bytes);
+  if (last == nullptr) {
+    holdWrite(j, slot, offset, bytes);
+    // A run is likely to follow: room for it at once, so that it is not copied as it grows.
+    Journal::HeldWrite& made = j.held.back();
+    if (made.offset == offset && made.bytes.size() == bytes.size())
+      made.bytes.reserve(kJoinedWriteBytes);
+    return;
+  }
   auto node = j.heldAt.extract(Place{slot, last->offset, last->bytes.size()});
   last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
   std::get<2>(node.key()) = last->bytes.size();
