@@ -7,11 +7,6 @@
 
 namespace venra::engine {
 
-EngineState& engine() {
-  static EngineState state;
-  return state;
-}
-
 void enterOperation(const char* name, bool emptyText) {
   EngineState& e = engine();
   e.operation = name;

@@ -141,8 +141,11 @@ struct EngineState {
   IoSeam seam;
 };
 
-// The one instance.
-EngineState& engine();
+// The one instance (inline: it is reached at every step of every operation).
+inline EngineState& engine() {
+  static EngineState state;
+  return state;
+}
 
 // Records the public operation's name; emptyText also empties the error text.
 void enterOperation(const char* name, bool emptyText = true);

@@ -1,11 +1,32 @@
 #include "engine/key_compare.h"
 
+#include <cstring>
+
 #include "engine/byte_codec.h"
 
 namespace venra::engine {
 
+namespace {
+
+// Whether one of the eight bytes of word is zero.
+constexpr bool hasZeroByte(uint64_t word) {
+  return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+}  // namespace
+
 int textCompare(const uint8_t* a, const uint8_t* b, int length) {
-  for (int i = 0; i < length; ++i) {
+  int i = 0;
+  // Eight bytes a step while they are the same: equal texts that end within them are equal.
+  for (; i + 8 <= length; i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+    if (hasZeroByte(x)) return 0;
+  }
+  for (; i < length; ++i) {
     if (a[i] != b[i]) return a[i] - b[i];
     if (a[i] == 0) return 0;
   }

@@ -186,9 +186,7 @@ CachedNode cacheReadNode(int16_t slot, int32_t node) {
   return {bytesOf(*b), &b->sound};
 }
 
-uint8_t* cacheRead(int16_t slot, int32_t node) {
-  return cacheReadNode(slot, node).bytes;
-}
+uint8_t* cacheRead(int16_t slot, int32_t node) { return cacheReadNode(slot, node).bytes; }
 
 uint8_t* cacheWrite(int16_t slot, int32_t node) {
   if (!cacheable(slot, node)) return nullptr;
