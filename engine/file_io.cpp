@@ -136,7 +136,7 @@ bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
   return true;
 }
 
-// Takes room on disk for a held append that ends at end: zero bytes past the file's end, as many
+// Takes room on disk for growth that ends at end: zero bytes past the file's end, as many
 // ahead as the interval has appended (up to kAppendRoomBytes), or else just what it needs; a
 // full disk or the size limit then fails this write as it would fail the append itself.
 bool takeAppendRoom(FileSlot& slot, uint64_t end) {
@@ -172,13 +172,15 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
                        ? journalBeforeWrite(*slot.journal, slot, offset, bytes.size())
                        : WriteTurn::Now;
   if (turn == WriteTurn::Failed) return false;
+  const bool intoRoom = turn == WriteTurn::Append || turn == WriteTurn::Grow;
+  if (turn == WriteTurn::Grow) turn = WriteTurn::Now;
   // A write that goes now comes after every held write it meets.
   if (turn == WriteTurn::Now && touchesHeld(slot, offset, bytes.size()) &&
       !journalRelease(*slot.journal)) {
     return false;
   }
   uint64_t end = offset + bytes.size();
-  if (turn == WriteTurn::Append && !takeAppendRoom(slot, end)) return false;
+  if (intoRoom && !takeAppendRoom(slot, end)) return false;
   if (turn == WriteTurn::Append) {
     holdAppend(*slot.journal, slotNumberOf(slot), offset, bytes);
   } else if (turn == WriteTurn::Hold) {

@@ -248,11 +248,12 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
     return overwrite || !state.lengthWritten ? WriteTurn::Hold : WriteTurn::Now;
   }
   if (!overwrite) {
-    // The first growth of an interval goes now (a single add stays one write); the records
-    // appended after it wait with the commit's writes.
-    bool grownAgain = !slot.isIndex() && original >= 0 && state.lengthWritten &&
-                      slot.length > static_cast<uint64_t>(original);
-    return grownAgain ? WriteTurn::Append : WriteTurn::Now;
+    // The first growth of an interval goes now (a single add stays one write); the growth
+    // after it finds its room taken ahead.
+    bool grownAgain =
+        original >= 0 && state.lengthWritten && slot.length > static_cast<uint64_t>(original);
+    if (!grownAgain) return WriteTurn::Now;
+    return slot.isIndex() ? WriteTurn::Grow : WriteTurn::Append;
   }
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
 }

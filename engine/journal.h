@@ -121,7 +121,7 @@ std::string journalRoleFile(const std::string& baseName, int role);
 // Before a file of the database is created: notes it as absent. false when the journal cannot
 // be written.
 bool journalNoteAbsent(Journal& journal, int role);
-enum class WriteTurn { Now, Hold, Append, Failed };
+enum class WriteTurn { Now, Hold, Append, Grow, Failed };
 // Before length bytes at offset of the slot's file (the slot has a role in the journal) are
 // written: notes the file's original length and keeps the original bytes of the item (once per
 // interval). Now: the write may go to the file. Hold: it waits in journal.held for
@@ -129,6 +129,8 @@ enum class WriteTurn { Now, Hold, Append, Failed };
 // are not durable yet; during a commit, CommitWrites, every overwrite). Append: it waits as
 // well, once its room is taken on disk (a data file grown again in an interval, past its
 // original end, outside power-safe mode), so that the records of a batch go down in long writes.
+// Grow: an index file grown again so: the write goes now, into room taken on disk ahead of it,
+// so that the new nodes of a batch cost a copy each, not a system call.
 WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
 // Writes the journal's entries (power-safe: and syncs it once), then puts the held writes into
 // their files in the order they came, leaving out a header the file already holds. false on
