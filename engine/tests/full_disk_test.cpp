@@ -256,6 +256,47 @@ TEST_P(FailedWrites, TheDatabaseIsBackAtItsLastCommit) {
       GetParam().name, trials, failures, calls.c_str(), waited, lost, leaked, damaged, unopenable);
 }
 
+// Records added in one batch take their room on disk ahead of them: under a byte-exact limit
+// exactly the records that fit are added, the first that does not fit fails its own add, and
+// no room taken ahead stays in the file after the failure or after a commit.
+TEST_F(EngineTest, ABatchOfAddsFailsAtTheFirstRecordThatDoesNotFit) {
+  btIgnoreFileSizeSignal();
+  createCrashDatabase();
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0);
+  Model committed;
+  uint64_t step = 0;
+  auto add = [&] {
+    CrashRecord rec = crashRecord(static_cast<int>(5000 + step), static_cast<int>(step % 50));
+    ++step;
+    return btAdd(h, rec.bytes) == 1;
+  };
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(add());
+  ASSERT_EQ(btSync(h), 1);
+  const uintmax_t before = fs::file_size("crash.dt");
+  // Room for 20 more records and half of one; the index files stay well below it.
+  setFileSizeLimit(static_cast<rlim_t>(before + 20 * kCrashRecordSize + kCrashRecordSize / 2));
+  int added = 0;
+  while (add()) ++added;
+  EXPECT_EQ(added, 20);
+  EXPECT_STREQ(btErrorText(), "btAdd: data write failed");
+  setFileSizeLimit(RLIM_INFINITY);
+  EXPECT_EQ(btCount(h), 50);
+  EXPECT_EQ(fs::file_size("crash.dt"), before);
+  EXPECT_EQ(lioCheckIntegrity(h), "");
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(add());
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_EQ(fs::file_size("crash.dt"), before + 30 * kCrashRecordSize);
+  EXPECT_EQ(lioCheckIntegrity(h), "");
+  ASSERT_EQ(btClose(h), 1);
+  dropEngineState();
+  h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0) << btErrorText();
+  EXPECT_EQ(btCount(h), 80);
+  EXPECT_EQ(lioCheckIntegrity(h), "");
+  btClose(h);
+}
+
 INSTANTIATE_TEST_SUITE_P(Squeezes, FailedWrites, ::testing::ValuesIn(kSqueezes),
                          [](const auto& info) {
                            std::string name = info.param.name;

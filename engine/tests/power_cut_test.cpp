@@ -192,6 +192,46 @@ TEST_F(PowerCut, PowerSafeCommitsLeaveTheFilesAsProcessSafeOnes) {
   for (size_t i = 0; i < quick.size(); ++i) EXPECT_TRUE(quick[i] == safe[i]) << "commit " << i;
 }
 
+// Batches of adds whose interval leaves power-safe mode and comes back to it (room taken ahead
+// on disk while it is process-safe) leave the files of batches in one mode, and survive a power
+// cut after their commit.
+TEST_F(PowerCut, BatchesThatChangeModeWithinLeaveTheFilesOfOneMode) {
+  std::vector<IoEvent> log;
+  auto run = [&](bool switching) {
+    restoreSnapshot(before_);
+    dropEngineState();
+    int16_t h = btOpen(kCrashBase);
+    IoSeam& seam = engine().seam;
+    seam.logging = seam.keepBytes = true;
+    std::vector<Snapshot> states;
+    for (int batch = 0; batch < 5; ++batch) {
+      for (int i = 0; i < 40; ++i) {
+        if (switching && (i == 13 || i == 27)) EXPECT_EQ(btDurability(h, i == 27 ? 1 : 0), 1);
+        EXPECT_EQ(btAdd(h, crashRecord(300 + batch * 40 + i).bytes), 1);
+      }
+      EXPECT_EQ(btSync(h), 1);
+      states.push_back(takeSnapshot());
+      states.back().erase("crash.jn");
+    }
+    contents_ = {contentOf(h)};
+    log = seam.log;
+    dropEngineState();
+    return states;
+  };
+  const std::vector<Snapshot> plain = run(false);
+  const std::vector<Snapshot> switching = run(true);
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(plain[i] == switching[i]) << "batch " << i;
+  PowerCutModel model(before_);
+  model.apply(log);
+  std::mt19937 random(15);
+  for (int variant = 0; variant < 4 && !HasFailure(); ++variant) {
+    model.cut([&](const std::string&, size_t writes) {
+      return variant == 0 ? 0 : random() % (writes + 1);
+    });
+    expectConfirmedState(0, "power cut after the batches, variant " + std::to_string(variant));
+  }
+}
+
 // Power-safe: every commit syncs the journal once (the first also the folder of the new
 // journal); the checkpoint at the close syncs the files written and the journal, and leaves no
 // journal behind.
