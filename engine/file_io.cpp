@@ -172,7 +172,9 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
                        ? journalBeforeWrite(*slot.journal, slot, offset, bytes.size())
                        : WriteTurn::Now;
   if (turn == WriteTurn::Failed) return false;
-  const bool intoRoom = turn == WriteTurn::Append || turn == WriteTurn::Grow;
+  // Room ahead on disk, so that a full disk fails this write, not the commit.
+  const bool intoRoom =
+      turn == WriteTurn::Grow || (turn == WriteTurn::Append && !slot.journal->committing);
   if (turn == WriteTurn::Grow) turn = WriteTurn::Now;
   // A write that goes now comes after every held write it meets.
   if (turn == WriteTurn::Now && touchesHeld(slot, offset, bytes.size()) &&

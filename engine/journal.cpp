@@ -244,8 +244,9 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
   if (j.committing) {
     // The commit's own writes (nodes, headers) wait until all are known: the journal's entries
     // then go to its file in one write before any of them, and a header marked and cleared in
-    // between is written once.
-    return overwrite || !state.lengthWritten ? WriteTurn::Hold : WriteTurn::Now;
+    // between is written once. Growth waits as well, joined into runs (the new nodes of a
+    // batch go down in long writes); a disk that is full fails the commit either way.
+    return overwrite || !state.lengthWritten ? WriteTurn::Hold : WriteTurn::Append;
   }
   if (!overwrite) {
     // The first growth of an interval goes now (a single add stays one write); the growth

@@ -127,8 +127,9 @@ enum class WriteTurn { Now, Hold, Append, Grow, Failed };
 // interval). Now: the write may go to the file. Hold: it waits in journal.held for
 // journalRelease (in power-safe mode every write whose original bytes or original file length
 // are not durable yet; during a commit, CommitWrites, every overwrite). Append: it waits as
-// well, once its room is taken on disk (a data file grown again in an interval, past its
-// original end, outside power-safe mode), so that the records of a batch go down in long writes.
+// well, joined to the held write it continues, so that the records of a batch go down in long
+// writes: a data file grown again in an interval, past its original end, outside power-safe mode
+// (once its room is taken on disk), and growth during a commit.
 // Grow: an index file grown again so: the write goes now, into room taken on disk ahead of it,
 // so that the new nodes of a batch cost a copy each, not a system call.
 WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);
