@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "engine/byte_codec.h"
 #include "engine/file_layer.h"
 #include "engine/key_compare.h"
+#include "engine/node_cache.h"
 #include "engine/tree_access.h"
 
 namespace venra::engine {
@@ -63,9 +65,34 @@ int putEntry(Insertion& in, Node& x, int p, const CarriedEntry& incoming, Carrie
   return writeNode(in.slot, yNumber, y);
 }
 
+// Puts `incoming` into node x after position p where x has room, in place in its buffer: the
+// entries after p move up by one, the tail past the last entry stays zero, as decoding x,
+// inserting and encoding it would leave its bytes. 1: x goes the long way (it is full, or not
+// checked since it entered the cache); 0: done; -1 on failure.
+int putEntryInPlace(Insertion& in, int32_t x, int p, const CarriedEntry& incoming) {
+  CachedNode cached = cacheReadNode(in.slot, x);
+  if (cached.bytes == nullptr) return -1;
+  const int count = cached.bytes[0];
+  if (!*cached.sound || count >= kMaxNodeKeys) return 1;
+  uint8_t* data = cacheWrite(in.slot, x);  // the same buffer, now changed
+  if (data == nullptr) return -1;
+  const int k = in.keyLength();
+  const int entry = nodeEntryBytes(k);
+  uint8_t* at = data + kNodeEntriesOffset + (p + 1) * entry;
+  std::memmove(at + entry, at, static_cast<size_t>((count - (p + 1)) * entry));
+  std::memcpy(at, incoming.key, k);
+  putBe24(at + k, static_cast<uint32_t>(incoming.child));
+  putBe24(at + k + 3, static_cast<uint32_t>(incoming.record));
+  data[0] = static_cast<uint8_t>(count + 1);
+  const int used = kNodeEntriesOffset + (count + 1) * entry;
+  std::memset(data + used, 0, static_cast<size_t>(nodeBytes(k) - used));
+  in.carrying = false;
+  return 0;
+}
+
 // Inserts below node x (0: below a leaf, where the new entry starts out as the carried entry).
-// The search only looks at x where it lies in the cache; x is decoded only when an entry comes
-// up from below for it.
+// The search only looks at x where it lies in the cache; an entry that comes up from below
+// goes into it in place, and x is decoded only when it splits.
 int insertAt(Insertion& in, int32_t x, CarriedEntry& carried) {
   if (x == 0) {
     if (in.sequencesExhausted) return -1;
@@ -92,6 +119,8 @@ int insertAt(Insertion& in, int32_t x, CarriedEntry& carried) {
   CarriedEntry up;
   if (insertAt(in, child, up) != 0) return -1;
   if (!in.carrying) return 0;
+  int placed = putEntryInPlace(in, x, r.hi, up);
+  if (placed <= 0) return placed;
   Node node;
   if (readTreeNode(in.slot, x, node) != 0) return -1;
   if (putEntry(in, node, r.hi, up, carried) != 0) return -1;
