@@ -11,19 +11,33 @@
 namespace venra::engine {
 namespace {
 
-size_t homeOf(const NodeCache& cache, int16_t slot, int32_t node) {
-  uint64_t key =
-      (static_cast<uint64_t>(static_cast<uint16_t>(slot)) << 32) | static_cast<uint32_t>(node);
+// What a place holds: the node's key (slot and node number) above its buffer number, so that a
+// look-up compares places without reaching into the buffers.
+constexpr uint64_t kFreePlace = ~uint64_t{0};
+
+uint32_t placeKey(int16_t slot, int32_t node) {
+  return (static_cast<uint32_t>(static_cast<uint16_t>(slot)) << 24) |
+         (static_cast<uint32_t>(node) & 0xFFFFFFu);
+}
+
+uint64_t placeOfBuffer(uint32_t key, int32_t buffer) {
+  return (static_cast<uint64_t>(key) << 32) | static_cast<uint32_t>(buffer);
+}
+
+int32_t bufferAt(uint64_t place) { return static_cast<int32_t>(place & 0xFFFFFFFFu); }
+
+size_t homeOf(const NodeCache& cache, uint32_t key) {
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (cache.places.size() - 1);
 }
 
 // The place that holds the node's buffer, or the free place where the probe ended.
 size_t placeOf(const NodeCache& cache, int16_t slot, int32_t node) {
   const size_t mask = cache.places.size() - 1;
-  size_t i = homeOf(cache, slot, node);
+  const uint32_t key = placeKey(slot, node);
+  size_t i = homeOf(cache, key);
   for (;;) {
-    int32_t b = cache.places[i];
-    if (b < 0 || (cache.buffers[b].node == node && cache.buffers[b].slot == slot)) return i;
+    uint64_t place = cache.places[i];
+    if (place == kFreePlace || static_cast<uint32_t>(place >> 32) == key) return i;
     i = (i + 1) & mask;
   }
 }
@@ -31,8 +45,8 @@ size_t placeOf(const NodeCache& cache, int16_t slot, int32_t node) {
 CacheBuffer* findBuffer(int16_t slot, int32_t node) {
   NodeCache& cache = engine().cache;
   if (cache.places.empty()) return nullptr;
-  int32_t b = cache.places[placeOf(cache, slot, node)];
-  return b < 0 ? nullptr : &cache.buffers[b];
+  uint64_t place = cache.places[placeOf(cache, slot, node)];
+  return place == kFreePlace ? nullptr : &cache.buffers[bufferAt(place)];
 }
 
 // Takes the buffer's node out of the places; the probe runs after it move back to stay reachable.
@@ -40,16 +54,15 @@ void unplace(const CacheBuffer& b) {
   NodeCache& cache = engine().cache;
   const size_t mask = cache.places.size() - 1;
   size_t hole = placeOf(cache, b.slot, b.node);
-  if (cache.places[hole] < 0) return;
-  cache.places[hole] = -1;
-  for (size_t i = (hole + 1) & mask; cache.places[i] >= 0; i = (i + 1) & mask) {
-    const CacheBuffer& moved = cache.buffers[cache.places[i]];
-    size_t home = homeOf(cache, moved.slot, moved.node);
+  if (cache.places[hole] == kFreePlace) return;
+  cache.places[hole] = kFreePlace;
+  for (size_t i = (hole + 1) & mask; cache.places[i] != kFreePlace; i = (i + 1) & mask) {
+    size_t home = homeOf(cache, static_cast<uint32_t>(cache.places[i] >> 32));
     // The entry stays when its home lies cyclically in (hole, i].
     bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
     if (stays) continue;
     cache.places[hole] = cache.places[i];
-    cache.places[i] = -1;
+    cache.places[i] = kFreePlace;
     hole = i;
   }
 }
@@ -123,7 +136,7 @@ CacheBuffer* takeVictim() {
     cache.bytes.reset(new uint8_t[cache.capacity * kCacheBufferBytes]);
     size_t places = 1;
     while (places < 2 * cache.capacity) places *= 2;
-    cache.places.assign(places, -1);
+    cache.places.assign(places, kFreePlace);
   }
   int victim = cacheVictim();
   if (victim == static_cast<int>(cache.buffers.size())) {
@@ -153,7 +166,7 @@ void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
   b.stamp = 0;
   if (changed) markChanged(b);
   NodeCache& cache = engine().cache;
-  cache.places[placeOf(cache, slot, node)] = indexOf(b);
+  cache.places[placeOf(cache, slot, node)] = placeOfBuffer(placeKey(slot, node), indexOf(b));
   stamp(b);
 }
 

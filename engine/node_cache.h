@@ -38,9 +38,9 @@ struct NodeCache {
   // over), so that a flush costs what was changed, not the size of the cache.
   std::vector<int32_t> changed;
   bool fileOpenTwice = false;  // some file is open in two slots (cacheNoteOpenFiles)
-  // Open addressing with linear probing: buffer numbers of the held nodes (-1: free), at least
-  // twice as many places as buffers.
-  std::vector<int32_t> places;
+  // Open addressing with linear probing: for each held node its slot and number, and its
+  // buffer number (all ones: free), at least twice as many places as buffers.
+  std::vector<uint64_t> places;
   std::vector<int32_t> empty;  // empty buffers, the lowest last
   int32_t newest = -1;
   int32_t oldest = -1;
