@@ -14,6 +14,8 @@ namespace {
 
 using Place = Journal::HeldPlace;
 
+constexpr size_t kLongRunBytes = size_t{16} << 10;
+
 // Calls visit(index) for every held write of the slot that overlaps [offset, offset + length).
 template <typename Visit>
 void forEachOverlapping(const Journal& j, int16_t slot, uint64_t offset, size_t length,
@@ -67,15 +69,12 @@ void holdWrite(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_
 
 void holdAppend(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes) {
   Journal::HeldWrite* last = lengthens(j, slot, offset, bytes.size());
-  if (last == nullptr) {
-    holdWrite(j, slot, offset, bytes);
-    // A run is likely to follow: room for it at once, so that it is not copied as it grows.
-    Journal::HeldWrite& made = j.held.back();
-    if (made.offset == offset && made.bytes.size() == bytes.size())
-      made.bytes.reserve(kJoinedWriteBytes);
-    return;
-  }
+  if (last == nullptr) return holdWrite(j, slot, offset, bytes);
   auto node = j.heldAt.extract(Place{slot, last->offset, last->bytes.size()});
+  // A run that has grown long is likely to go on to its full length: room for it at once, so
+  // that it is not copied again as it grows.
+  if (last->bytes.size() >= kLongRunBytes && last->bytes.capacity() < kJoinedWriteBytes)
+    last->bytes.reserve(kJoinedWriteBytes);
   last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
   std::get<2>(node.key()) = last->bytes.size();
   j.heldAt.insert(std::move(node));
