@@ -36,6 +36,9 @@ inline constexpr int32_t kMaxRecordNumber = 0xFFFFFF;  // nodes keep record numb
 // Writes held back for the commit (and, power-safe, one sync of the journal): at most about
 // this many bytes before they go to their files.
 inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;
+// Outside power-safe mode, where a release costs no sync, the records appended between commits
+// wait for their files up to this many bytes.
+inline constexpr size_t kHeldAppendBytes = size_t{1} << 20;
 // At most this many bytes go down in one joined write: a longer write makes the page cache keep
 // the file in larger pieces, and every later small overwrite of them costs more.
 inline constexpr size_t kJoinedWriteBytes = size_t{256} << 10;

@@ -211,7 +211,8 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     }
   }
   // A long interval does not hold back more than a bounded amount.
-  if (turn != WriteTurn::Now && slot.journal->heldBytes > kHeldWriteBytes)
+  const size_t bound = intoRoom ? kHeldAppendBytes : kHeldWriteBytes;
+  if (turn != WriteTurn::Now && slot.journal->heldBytes > bound)
     return journalRelease(*slot.journal);
   return true;
 }
