@@ -62,6 +62,9 @@ struct FileSlot {
   bool headerInFileKnown = false;
   // The file read through a memory map (an index file's nodes when the node cache misses).
   FileMap map;
+  // Small overwrites may go through the map too (overwritesNeedNoRoom): a write through a map
+  // cannot report a full disk, so only where writing over the file's own bytes never needs room.
+  bool mapWrites = false;
   uint64_t device = 0;  // the open file's identity
   uint64_t inode = 0;
 

@@ -1,7 +1,9 @@
 #include "engine/file_io.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,10 +58,28 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
   }
 }
 
+// Writes zero bytes over [from, to) of the slot's file (room past its end).
+bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
+  static const uint8_t zeros[64 << 10] = {};
+  for (uint64_t at = from; at < to;) {
+    size_t part = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, to - at));
+    if (!writeFileBytes(slot.fd, slot.name, at, std::span(zeros, part))) return false;
+    at += part;
+  }
+  return true;
+}
+
 // Bytes over the slot's file: through its map where the file already reaches (an overwrite, or
-// room taken ahead), else with pwrite.
+// room taken ahead) and may be written so, else with pwrite. Growth that starts past the file's
+// end first fills the gap with zero bytes, so that the file never has a hole (which a write
+// through the map would have to find room for).
 bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
-  return writeFileBytes(slot.fd, slot.name, offset, bytes, &slot.map, slot.reservedEnd);
+  if (offset > slot.reservedEnd) {
+    if (!writeZeros(slot, slot.reservedEnd, offset)) return false;
+    slot.reservedEnd = offset;
+  }
+  FileMap* map = slot.mapWrites ? &slot.map : nullptr;
+  return writeFileBytes(slot.fd, slot.name, offset, bytes, map, slot.reservedEnd);
 }
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
@@ -83,6 +103,14 @@ bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
   }
   overlaySlotHeld(slot, offset, out);
   return true;
+}
+
+bool overwritesNeedNoRoom(int fd, uint64_t length) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  if (fs.f_type != EXT4_SUPER_MAGIC && fs.f_type != TMPFS_MAGIC) return false;
+  off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  return hole >= 0 && static_cast<uint64_t>(hole) >= length;
 }
 
 int64_t fileLength(int fd) {
@@ -121,20 +149,10 @@ void forgetFileCopies(FileSlot& slot) {
   slot.headerInFileKnown = false;
   int64_t length = fileLength(slot.fd);
   if (length >= 0) slot.length = slot.reservedEnd = static_cast<uint64_t>(length);
+  slot.mapWrites = length >= 0 && overwritesNeedNoRoom(slot.fd, slot.length);
 }
 
 namespace {
-
-// Writes zero bytes over [from, to) of the slot's file (room past its end).
-bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
-  static const uint8_t zeros[64 << 10] = {};
-  for (uint64_t at = from; at < to;) {
-    size_t part = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, to - at));
-    if (!writeFileBytes(slot.fd, slot.name, at, std::span(zeros, part))) return false;
-    at += part;
-  }
-  return true;
-}
 
 // Takes room on disk for growth that ends at end: zero bytes past the file's end, as many
 // ahead as the interval has appended (up to kAppendRoomBytes), or else just what it needs; a

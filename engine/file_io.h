@@ -52,6 +52,10 @@ bool truncateFile(int fd, const std::string& name, uint64_t length);
 bool syncFile(int fd, const std::string& name);
 // Syncs the folder that holds the named file (so that its creation or removal is durable).
 bool syncFolderOf(const std::string& name);
+// Whether writing over the bytes of the open file (length bytes long) can never need new room on
+// disk, so that an overwrite may go through its map: a file system that overwrites in place
+// (ext2/3/4, tmpfs) and a file without holes. Growth never leaves holes (writeSlotBytes).
+bool overwritesNeedNoRoom(int fd, uint64_t length);
 // Length of the open file, or -1.
 int64_t fileLength(int fd);
 

@@ -147,6 +147,7 @@ int16_t lioOpen(const char* name) {
   slot.journalRole = e.activeJournal != nullptr ? journalRoleOf(*e.activeJournal, name) : -1;
   slot.journal = slot.journalRole >= 0 ? e.activeJournal : nullptr;
   slot.length = slot.reservedEnd = static_cast<uint64_t>(info.st_size);
+  slot.mapWrites = overwritesNeedNoRoom(fd, slot.length);
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   std::memcpy(slot.headerInFile, header.data(), kHeaderBytes);
   slot.headerInFileKnown = true;

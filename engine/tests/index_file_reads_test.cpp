@@ -1,8 +1,11 @@
 // Reads of an index file's nodes (through its map or from the file): they give what was written
 // last, by this slot or another open on the same file, and what the file holds after a failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "engine/file_layer.h"
@@ -98,6 +101,38 @@ TEST_F(IndexFileReads, ANodePastTheFileEndStillFailsToRead) {
   std::vector<uint8_t> node(kNode);
   EXPECT_EQ(lioRead(slot_, 5, node.data()), 0);
   EXPECT_EQ(lioClose(slot_), 0);
+}
+
+// Small overwrites go through the file's map only where they can never need new room on disk:
+// on a file system that overwrites in place, in a file without holes; and growth past the end
+// fills the gap, so that the engine never makes a hole itself.
+TEST_F(IndexFileReads, OverwritesGoThroughTheMapOnlyIntoAFileWithoutHoles) {
+  FileSlot& slot = engine().slots[slot_];
+  ASSERT_EQ(lioWrite(slot_, 300, filled(30).data()), kNode);  // blocks past the end
+  const auto size = static_cast<off_t>(std::filesystem::file_size("x"));
+  EXPECT_EQ(size, static_cast<off_t>(kHeaderBytes + 300 * kNode));
+  {
+    int fd = ::open("x", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_HOLE), size);  // the gap holds zero bytes, not a hole
+    ::close(fd);
+  }
+  EXPECT_EQ(read(slot_, 100), filled(0));
+  if (!slot.mapWrites) GTEST_SKIP() << "this file system may need room for an overwrite";
+  ASSERT_EQ(lioFlush(slot_), 0);
+  ASSERT_EQ(lioClose(slot_), 0);
+  // A hole punched into the file: it opens, but its overwrites go with pwrite.
+  int fd = ::open("x", O_RDWR);
+  ASSERT_GE(fd, 0);
+  bool punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 4096, 4096) == 0;
+  ::close(fd);
+  if (!punched) GTEST_SKIP() << "no holes on this file system";
+  slot_ = lioOpen("x");
+  ASSERT_GE(slot_, 0);
+  EXPECT_FALSE(engine().slots[slot_].mapWrites);
+  ASSERT_EQ(lioWrite(slot_, 33, filled(33).data()), kNode);
+  EXPECT_EQ(read(slot_, 33), filled(33));
+  EXPECT_EQ(onDisk(33), filled(33));
 }
 
 }  // namespace
