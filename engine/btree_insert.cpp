@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "engine/byte_codec.h"
 #include "engine/file_layer.h"
 #include "engine/key_compare.h"
 #include "engine/node_cache.h"
@@ -65,9 +64,8 @@ int putEntry(Insertion& in, Node& x, int p, const CarriedEntry& incoming, Carrie
   return writeNode(in.slot, yNumber, y);
 }
 
-// Puts `incoming` into node x after position p where x has room, in place in its buffer: the
-// entries after p move up by one, the tail past the last entry stays zero, as decoding x,
-// inserting and encoding it would leave its bytes. 1: x goes the long way (it is full, or not
+// Puts `incoming` into node x after position p where x has room, in place in its buffer
+// (insertEncodedEntry). 1: x goes the long way (it is full, or not
 // checked since it entered the cache); 0: done; -1 on failure.
 int putEntryInPlace(Insertion& in, int32_t x, int p, const CarriedEntry& incoming) {
   CachedNode cached = cacheReadNode(in.slot, x);
@@ -77,15 +75,7 @@ int putEntryInPlace(Insertion& in, int32_t x, int p, const CarriedEntry& incomin
   uint8_t* data = cacheWrite(in.slot, x);  // the same buffer, now changed
   if (data == nullptr) return -1;
   const int k = in.keyLength();
-  const int entry = nodeEntryBytes(k);
-  uint8_t* at = data + kNodeEntriesOffset + (p + 1) * entry;
-  std::memmove(at + entry, at, static_cast<size_t>((count - (p + 1)) * entry));
-  std::memcpy(at, incoming.key, k);
-  putBe24(at + k, static_cast<uint32_t>(incoming.child));
-  putBe24(at + k + 3, static_cast<uint32_t>(incoming.record));
-  data[0] = static_cast<uint8_t>(count + 1);
-  const int used = kNodeEntriesOffset + (count + 1) * entry;
-  std::memset(data + used, 0, static_cast<size_t>(nodeBytes(k) - used));
+  insertEncodedEntry(std::span(data, nodeBytes(k)), k, p + 1, incoming);
   in.carrying = false;
   return 0;
 }

@@ -79,7 +79,9 @@ bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> byt
     slot.reservedEnd = offset;
   }
   FileMap* map = slot.mapWrites ? &slot.map : nullptr;
-  return writeFileBytes(slot.fd, slot.name, offset, bytes, map, slot.reservedEnd);
+  if (!writeFileBytes(slot.fd, slot.name, offset, bytes, map, slot.reservedEnd)) return false;
+  slot.reservedEnd = std::max<uint64_t>(slot.reservedEnd, offset + bytes.size());
+  return true;
 }
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
@@ -212,7 +214,6 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
       if (offset < kHeaderBytes) slot.diskHeaderKnown = false;  // it may be half written
       return false;
     }
-    if (end > slot.reservedEnd) slot.reservedEnd = end;
   }
   slot.writtenSinceCommit = true;
   if (end > slot.length) slot.length = end;
@@ -242,7 +243,6 @@ bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
   }
   bool written = writeSlotFile(slot, offset, bytes);
   noteHeaderInFile(slot, offset, bytes, written);
-  if (written) slot.reservedEnd = std::max<uint64_t>(slot.reservedEnd, offset + bytes.size());
   return written;
 }
 

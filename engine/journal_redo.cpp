@@ -68,7 +68,7 @@ int16_t journalCommitRedo(Journal& j) {
   }
   journalFrameRedo(j);
   if (!j.redo) {  // the journal would outgrow its bound: the files are flushed instead
-    if (!journalRelease(j) || !journalCutAppendRoom(j)) return -1;
+    if (!journalRelease(j)) return -1;
     j.pending.clear();
     return journalCheckpoint(j);
   }

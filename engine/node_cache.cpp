@@ -157,13 +157,11 @@ void markChanged(CacheBuffer& b) {
   engine().cache.changed.push_back(indexOf(b));
 }
 
-// A node enters a buffer taken by takeVictim.
+// A node enters a buffer taken by takeVictim (empty: not sound, not stamped).
 void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
   b.slot = slot;
   b.node = node;
   b.changed = false;
-  b.sound = false;
-  b.stamp = 0;
   if (changed) markChanged(b);
   NodeCache& cache = engine().cache;
   cache.places[placeOf(cache, slot, node)] = placeOfBuffer(placeKey(slot, node), indexOf(b));

@@ -23,6 +23,23 @@ void pointKeysInto(Node& node, uint8_t* area, int keyLength) {
   for (int i = 0; i < kMaxNodeKeys; ++i) node.entries[i].key = area + i * (keyLength + 1);
 }
 
+namespace {
+
+// One entry's bytes: key, child, record (both big-endian, 24 bits).
+void encodeEntry(uint8_t* p, const uint8_t* key, int32_t child, int32_t record, int keyLength) {
+  std::memcpy(p, key, keyLength);
+  putBe24(p + keyLength, static_cast<uint32_t>(child));
+  putBe24(p + keyLength + 3, static_cast<uint32_t>(record));
+}
+
+// The unused tail carries no meaning; zero it so that files hold no stale bytes.
+void zeroTail(std::span<uint8_t> bytes, int keyLength, int count) {
+  const size_t used = kNodeEntriesOffset + static_cast<size_t>(count) * nodeEntryBytes(keyLength);
+  std::memset(&bytes[used], 0, nodeBytes(keyLength) - used);
+}
+
+}  // namespace
+
 bool decodeNode(std::span<const uint8_t> bytes, int keyLength, Node& node) {
   assert(bytes.size() >= static_cast<size_t>(nodeBytes(keyLength)));
   int count = bytes[0];
@@ -49,17 +66,25 @@ void encodeNode(const Node& node, int keyLength, std::span<uint8_t> bytes) {
   assert(bytes.size() >= static_cast<size_t>(nodeBytes(keyLength)));
   bytes[0] = static_cast<uint8_t>(node.count);
   putBe24(&bytes[1], static_cast<uint32_t>(node.child0));
-  size_t used = kNodeEntriesOffset;
   for (int i = 0; i < node.count; ++i) {
     const NodeEntry& entry = node.entries[i];
-    uint8_t* p = &bytes[used];
-    std::memcpy(p, entry.key, keyLength);
-    putBe24(p + keyLength, static_cast<uint32_t>(entry.child));
-    putBe24(p + keyLength + 3, static_cast<uint32_t>(entry.record));
-    used += nodeEntryBytes(keyLength);
+    encodeEntry(&bytes[kNodeEntriesOffset + i * nodeEntryBytes(keyLength)], entry.key, entry.child,
+                entry.record, keyLength);
   }
-  // The unused tail carries no meaning; zero it so that files hold no stale bytes.
-  std::memset(&bytes[used], 0, nodeBytes(keyLength) - used);
+  zeroTail(bytes, keyLength, node.count);
+}
+
+void insertEncodedEntry(std::span<uint8_t> bytes, int keyLength, int at,
+                        const CarriedEntry& entry) {
+  const int count = bytes[0];
+  assert(count < kMaxNodeKeys && at >= 0 && at <= count);
+  assert(bytes.size() >= static_cast<size_t>(nodeBytes(keyLength)));
+  const size_t size = nodeEntryBytes(keyLength);
+  uint8_t* p = &bytes[kNodeEntriesOffset + at * size];
+  std::memmove(p + size, p, (count - at) * size);
+  encodeEntry(p, entry.key, entry.child, entry.record, keyLength);
+  bytes[0] = static_cast<uint8_t>(count + 1);
+  zeroTail(bytes, keyLength, count + 1);
 }
 
 int16_t readNode(int16_t slot, int32_t number, Node& node) {

@@ -49,6 +49,10 @@ struct CarriedEntry {
 // nodeBytes(keyLength) bytes.
 bool decodeNode(std::span<const uint8_t> bytes, int keyLength, Node& node);
 void encodeNode(const Node& node, int keyLength, std::span<uint8_t> bytes);
+// Inserts entry into the encoded node in bytes, which has room for it, as entry `at`: the
+// entries from there move up by one and the tail past the last stays zero, the bytes that
+// decoding, inserting and encoding would leave.
+void insertEncodedEntry(std::span<uint8_t> bytes, int keyLength, int at, const CarriedEntry& entry);
 
 // Points entry i's key at area + i * (keyLength + 1) for all 14 entries.
 void pointKeysInto(Node& node, uint8_t* area, int keyLength);

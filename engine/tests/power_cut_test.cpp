@@ -98,6 +98,28 @@ class PowerCut : public EngineTest {
     EXPECT_EQ(btClose(h), 1) << what;
   }
 
+  // The power is cut in four ways after the writes of log (from before_): the database must hold
+  // the last confirmed commit, contents_[0].
+  void expectCutsAfterTheCommit(const std::vector<IoEvent>& log, unsigned seed,
+                                const std::string& what) {
+    PowerCutModel model(before_);
+    model.apply(log);
+    std::mt19937 random(seed);
+    for (int variant = 0; variant < 4 && !HasFailure(); ++variant) {
+      model.cut([&](const std::string&, size_t writes) {
+        return variant == 0 ? 0 : random() % (writes + 1);
+      });
+      expectConfirmedState(0, what + ", variant " + std::to_string(variant));
+    }
+  }
+
+  // The database's files, the journal left out.
+  static Snapshot databaseFiles() {
+    Snapshot files = takeSnapshot();
+    files.erase("crash.jn");
+    return files;
+  }
+
   Snapshot before_;
   std::vector<Content> contents_;  // before the saves, then after each
 };
@@ -146,18 +168,10 @@ TEST_F(PowerCut, ACommitAfterTheModeChangedWithinItsIntervalSurvives) {
   ASSERT_EQ(btDurability(h, 1), 1);
   ASSERT_EQ(btAdd(h, crashRecord(43).bytes), 1);
   ASSERT_EQ(btSync(h), 1);
-  const Content committed = contentOf(h);
-  PowerCutModel model(before_);
-  model.apply(seam.log);
+  contents_ = {contentOf(h)};
+  const std::vector<IoEvent> log = seam.log;
   dropEngineState();
-  contents_ = {committed};
-  std::mt19937 random(14);
-  for (int variant = 0; variant < 4 && !HasFailure(); ++variant) {
-    model.cut([&](const std::string&, size_t writes) {
-      return variant == 0 ? 0 : random() % (writes + 1);
-    });
-    expectConfirmedState(0, "power cut after the commit, variant " + std::to_string(variant));
-  }
+  expectCutsAfterTheCommit(log, 14, "power cut after the commit");
 }
 
 // The database's files after every power-safe commit hold the bytes a process-safe one leaves.
@@ -179,8 +193,7 @@ TEST_F(PowerCut, PowerSafeCommitsLeaveTheFilesAsProcessSafeOnes) {
         btAdd(h, crashRecord(200 + i).bytes);
       }
       EXPECT_EQ(btSync(h), 1);
-      states.push_back(takeSnapshot());
-      states.back().erase("crash.jn");
+      states.push_back(databaseFiles());
     }
     EXPECT_EQ(btClose(h), 1);
     states.push_back(takeSnapshot());
@@ -206,12 +219,13 @@ TEST_F(PowerCut, BatchesThatChangeModeWithinLeaveTheFilesOfOneMode) {
     std::vector<Snapshot> states;
     for (int batch = 0; batch < 5; ++batch) {
       for (int i = 0; i < 40; ++i) {
-        if (switching && (i == 13 || i == 27)) EXPECT_EQ(btDurability(h, i == 27 ? 1 : 0), 1);
+        if (switching && (i == 13 || i == 27)) {
+          EXPECT_EQ(btDurability(h, i == 27 ? 1 : 0), 1);
+        }
         EXPECT_EQ(btAdd(h, crashRecord(300 + batch * 40 + i).bytes), 1);
       }
       EXPECT_EQ(btSync(h), 1);
-      states.push_back(takeSnapshot());
-      states.back().erase("crash.jn");
+      states.push_back(databaseFiles());
     }
     contents_ = {contentOf(h)};
     log = seam.log;
@@ -221,15 +235,7 @@ TEST_F(PowerCut, BatchesThatChangeModeWithinLeaveTheFilesOfOneMode) {
   const std::vector<Snapshot> plain = run(false);
   const std::vector<Snapshot> switching = run(true);
   for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(plain[i] == switching[i]) << "batch " << i;
-  PowerCutModel model(before_);
-  model.apply(log);
-  std::mt19937 random(15);
-  for (int variant = 0; variant < 4 && !HasFailure(); ++variant) {
-    model.cut([&](const std::string&, size_t writes) {
-      return variant == 0 ? 0 : random() % (writes + 1);
-    });
-    expectConfirmedState(0, "power cut after the batches, variant " + std::to_string(variant));
-  }
+  expectCutsAfterTheCommit(log, 15, "power cut after the batches");
 }
 
 // Power-safe: every commit syncs the journal once (the first also the folder of the new
