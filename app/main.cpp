@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
-  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
+  options.dialogs.beforeDelete = [](int32_t number) {
+    return venra::sync::noteLocalDelete(number);
+  };
   options.dialogs.wastebasket = venra::wastebasket::runWastebasketDialog;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
