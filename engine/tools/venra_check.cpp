@@ -2,8 +2,11 @@
 //   venra-check <base name>            runs the integrity checker; exit status 0 only when sound
 //   venra-check --dump <base name>     prints headers, header record, trees and free lists
 //   venra-check --repair <base name>   rebuilds the indices and the free list from the records
+// For the address database the text store beside it is checked too, and repaired: its own
+// files rebuilt, and its entries that belong to no record with their bytes dropped.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/bt.h"
@@ -13,12 +16,37 @@
 #include "engine/integrity_check.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
+#include "unitext/text_check.h"
+#include "unitext/text_entry.h"
+#include "unitext/text_store.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr, "usage: venra-check [--dump | --repair] <base name>\n");
   return 2;
+}
+
+// The text store's base name when base is the address database and the store is there.
+std::string textStoreOf(const char* base) {
+  if (std::filesystem::path(base).filename() != venra::app::kDatabaseName) return {};
+  std::string text = venra::unitext::textStoreBaseName(base);
+  return std::filesystem::exists(text + ".dt") ? text : std::string();
+}
+
+// Checks (or with drop, cleans) the text store's entries against the open address database.
+bool checkTextEntries(int16_t h, const char* base, bool drop) {
+  if (!venra::app::isAddressDatabase(h)) return true;
+  venra::unitext::TextStoreAttachment attachment(h, base);
+  if (attachment.result() != 1) {
+    std::printf("adrtext: %s\n", btErrorText());
+    return false;
+  }
+  std::string problems = venra::engine::lioCheckIntegrity(venra::unitext::textStoreHandle(h));
+  std::printf("%s", problems.c_str());
+  venra::unitext::TextStoreCheck result = venra::unitext::checkTextStore(h, drop);
+  std::printf("%s", result.report.c_str());
+  return problems.empty() && (drop || result.sound());
 }
 
 int check(const char* base) {
@@ -32,11 +60,10 @@ int check(const char* base) {
   }
   std::string problems = venra::engine::lioCheckIntegrity(h);
   int32_t count = btCount(h);
+  const bool textSound = textStoreOf(base).empty() || checkTextEntries(h, base, false);
   btClose(h);
-  if (!problems.empty()) {
-    std::printf("%s", problems.c_str());
-    return 1;
-  }
+  if (!problems.empty()) std::printf("%s", problems.c_str());
+  if (!problems.empty() || !textSound) return 1;
   std::printf("%s: no problems, %d records\n", base, count);
   return 0;
 }
@@ -61,6 +88,15 @@ int main(int argc, char** argv) {
     venra::engine::RepairResult result = venra::engine::repairDatabase(argv[2]);
     std::printf("%s", result.report.c_str());
     if (!result.done) return 1;
+    if (const std::string text = textStoreOf(argv[2]); !text.empty()) {
+      venra::engine::RepairResult textResult = venra::engine::repairDatabase(text.c_str());
+      std::printf("%s", textResult.report.c_str());
+      if (!textResult.done) return 1;
+      int16_t h = btOpen(argv[2]);
+      const bool cleaned = h > 0 && checkTextEntries(h, argv[2], true);
+      if (h > 0) btClose(h);
+      if (!cleaned) return 1;
+    }
     return check(argv[2]);
   }
   return usage();
