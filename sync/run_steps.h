@@ -120,9 +120,10 @@ struct Run {
     }
   }
 
+  // A refused request fails the run: what it should have done is left for the next run, which
+  // sees why (a card changed meanwhile is brought down then), and is never counted as done.
   void failOnHttp(const HttpRequest& request, const HttpResponse& answer) {
-    // A precondition that no longer holds (412) is left for the next run, which sees why.
-    if (answer.status == 412 || error) return;
+    if (error) return;
     error = DavError{httpFailureText(request, answer)};
   }
 };

@@ -439,6 +439,30 @@ TEST_F(JournalTest, CommittedIntervalsAreWrittenAgainOrSetAside) {
   btClose(h);
   restoreSnapshot(synced_);
 
+  // A committed length past the new bytes (room the commit took at the end) is given to the file,
+  // also when a later interval's growth had already reached the disk.
+  std::vector<uint8_t> expected = data;
+  std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+  expected.resize(length + kCrashRecordSize, 0);
+  JournalBuilder grows;
+  committed(grows).redo(0, at, bytes).size(0, length + kCrashRecordSize).commit();
+  writeFileBytes("crash.jn", grows.data());
+  EXPECT_EQ(journalRecover(kCrashBase), Recovery::Restored);
+  EXPECT_EQ(fileBytes("crash.dt").size(), expected.size());
+  EXPECT_TRUE(fileBytes("crash.dt") == expected);
+  restoreSnapshot(synced_);
+  std::vector<uint8_t> longer = data;
+  longer.resize(length + 3 * kCrashRecordSize, 0x5A);  // a later interval's growth reached the disk
+  writeFileBytes("crash.dt", longer);
+  writeFileBytes("crash.jn", grows.data());
+  EXPECT_EQ(journalRecover(kCrashBase), Recovery::Restored);
+  std::vector<uint8_t> recovered = fileBytes("crash.dt");
+  EXPECT_EQ(recovered.size(), expected.size());
+  recovered.resize(length);
+  expected.resize(length);
+  EXPECT_TRUE(recovered == expected);
+  restoreSnapshot(synced_);
+
   JournalBuilder makesAFile, pastItsSize, noSize, shrinks, growsTooMuch;
   committed(makesAFile).absent(3).redo(0, at, bytes).size(0, length).commit();
   committed(pastItsSize).redo(0, length - 4, bytes).size(0, length).commit();

@@ -280,6 +280,35 @@ GarbageServer::~GarbageServer() { endProcess(pid_, SIGKILL); }
 
 std::string GarbageServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
+Proxy::Proxy(const std::string& serverRoot, const fs::path& folder) : folder_(folder) {
+  fs::create_directories(folder_);
+  const std::size_t colon = serverRoot.rfind(':');
+  const std::string serverPort = serverRoot.substr(colon + 1, serverRoot.find('/', colon) - colon - 1);
+  port_ = freePort();
+  pid_ = spawn({kPython, VENRA_SYNC_PROXY, std::to_string(port_), serverPort, folder_.string()}, {},
+               -1, -1);
+  waitForPort(port_);
+}
+
+Proxy::~Proxy() { endProcess(pid_, SIGKILL); }
+
+std::string Proxy::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+void Proxy::refuse(const std::string& method, int status) {
+  std::ofstream(folder_ / "refuse") << (status == 0 ? "" : method + " " + std::to_string(status));
+}
+
+void Proxy::changeBeforeDelete(const std::string& from, const std::string& to) {
+  std::ofstream(folder_ / "change-before-delete") << (from.empty() ? "" : from + "\t" + to);
+}
+
+std::vector<std::string> Proxy::requests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(folder_ / "requests.log");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 Machine::Machine(const fs::path& folder) : folder_(folder) { fs::create_directories(folder_); }
 
 void Machine::add(const Address& p, const std::string& matchcode) {
@@ -364,6 +393,14 @@ int32_t Machine::numberOf(const std::string& nachname) const {
   InFolder in(folder_);
   OpenBook book;
   return findByName(book.handle, nachname);
+}
+
+std::vector<sync::SyncEntry> Machine::syncEntries() const {
+  InFolder in(folder_);
+  std::string error;
+  std::optional<sync::SyncState> state = sync::SyncState::open(false, error);
+  if (!state) throw std::runtime_error("no synchronisation state: " + error);
+  return state->loadAll();
 }
 
 Machine::Result Machine::runTool(const std::string& url, const std::string& password,

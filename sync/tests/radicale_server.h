@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "sync/sync_state.h"
+
 namespace venra::test {
 
 inline constexpr const char* kSyncUser = "anna";
@@ -52,6 +54,27 @@ class GarbageServer {
   pid_t pid_ = 0;
 };
 
+// An HTTP proxy in front of a server (tests/passing_proxy.py): passes every request on and notes
+// it, refuses the requests of one method with a status when told, and can change a card on the
+// server just before a DELETE of it passes on, as another client would in between.
+class Proxy {
+ public:
+  Proxy(const std::string& serverRoot, const std::filesystem::path& folder);
+  ~Proxy();
+  std::string url() const;  // http://127.0.0.1:PORT/
+  // Answers every request of that method with status (0: passes them on again).
+  void refuse(const std::string& method, int status);
+  // Before a DELETE passes on, the card's text `from` becomes `to` on the server (from empty: no).
+  void changeBeforeDelete(const std::string& from, const std::string& to);
+  // The requests so far, "METHOD path If-Match" each.
+  std::vector<std::string> requests() const;
+
+ private:
+  std::filesystem::path folder_;
+  int port_ = 0;
+  pid_t pid_ = 0;
+};
+
 struct Address {
   std::string nachname, vorname, ort, notiz;
   bool operator==(const Address&) const = default;
@@ -74,6 +97,8 @@ class Machine {
   int32_t remove(const std::string& nachname);
   std::vector<Address> people() const;  // sorted, catalogue records left out
   int32_t numberOf(const std::string& nachname) const;
+  // What the synchronisation remembers of the last run.
+  std::vector<sync::SyncEntry> syncEntries() const;
 
   struct Result {
     int exitCode = -1;

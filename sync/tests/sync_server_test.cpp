@@ -17,7 +17,8 @@ class TwoMachines : public ::testing::Test {
   TempDir dir;
   RadicaleServer server{dir.path() / "server"};
   Machine a{dir.path() / "a"};
-  Machine b{dir.path() / "b"};
+  // b's folder lies deeper than a base name may be long: the tool works in any folder.
+  Machine b{dir.path() / "a folder deeper than any base name of the engine may be" / "b"};
 
   void syncOk(const Machine& m, const std::string& url = {}) {
     Machine::Result r = m.sync(url.empty() ? server.collectionUrl() : url);
