@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/fnv_hash.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
+#include "engine/byte_codec.h"
 
 namespace venra::sync {
 
@@ -29,23 +31,9 @@ std::string getText(const std::vector<uint8_t>& in, std::size_t at, std::size_t 
   const char* p = reinterpret_cast<const char*>(in.data() + at);
   return std::string(p, strnlen(p, size));
 }
-void putLe(std::vector<uint8_t>& out, std::size_t at, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t getLe(const std::vector<uint8_t>& in, std::size_t at, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint64_t{in[at + i]} << (8 * i);
-  return v;
-}
-
 std::string hrefHash(const std::string& href) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : href) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 0x100000001b3ULL;
-  }
   char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(app::fnv1a(href)));
   return buf;
 }
 
@@ -74,8 +62,8 @@ std::string entryKey(const SyncEntry& e) {
 std::vector<uint8_t> encodeEntry(const SyncEntry& e) {
   std::vector<uint8_t> out(kSyncRecordSize, 0);
   putText(out, 0, kKeyBytes, entryKey(e));
-  putLe(out, kHashAt, e.hash, 8);
-  putLe(out, kNumberAt, static_cast<uint32_t>(e.recordNumber), 4);
+  engine::putLe64(out.data() + kHashAt, e.hash);
+  engine::putLe32(out.data() + kNumberAt, static_cast<uint32_t>(e.recordNumber));
   putText(out, kUidAt, kUidBytes, e.uid);
   putText(out, kHrefAt, kHrefBytes, e.href);
   putText(out, kEtagAt, kEtagBytes, e.etag);
@@ -103,8 +91,8 @@ std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
     default:
       return std::nullopt;
   }
-  e.hash = getLe(in, kHashAt, 8);
-  e.recordNumber = static_cast<int32_t>(getLe(in, kNumberAt, 4));
+  e.hash = engine::getLe64(in.data() + kHashAt);
+  e.recordNumber = static_cast<int32_t>(engine::getLe32(in.data() + kNumberAt));
   e.uid = getText(in, kUidAt, kUidBytes);
   e.href = getText(in, kHrefAt, kHrefBytes);
   e.etag = getText(in, kEtagAt, kEtagBytes);
