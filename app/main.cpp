@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
-  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
+  options.dialogs.beforeDelete = [](int32_t number) {
+    return venra::sync::noteLocalDelete(number);
+  };
   return venra::app::runVenra(options);
 }

@@ -2,6 +2,7 @@
 // default, SQLite at its best for one process, LMDB) and prints, per phase, every store's time,
 // the ratios of ours to each peer, and the resident memory. Each store runs in a process of its
 // own, so that its memory is its own. Usage: bench_store [N] [seed] [directory]
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@
 namespace venra::bench {
 namespace {
 
-constexpr int kPhaseCount = 7;
+constexpr int kPhaseCount = 11;
 constexpr int kPrefixSearches = 10000;
 constexpr int kStepsPerSearch = 49;
 
@@ -33,7 +34,9 @@ constexpr const char* kPhaseTitles[kPhaseCount] = {
     "1 add N, sync after each",  "2 add N, one sync",
     "3 N exact reads by name",   "4 10000 prefix searches + 49 steps",
     "5 full walk in name order", "6 N/10 rewrites of matchcode, sync each",
-    "7 N/2 deletes, sync each"};
+    "7 N/2 deletes, sync each",  "8 close after phase 2",
+    "9 open, warm, + 1 read",    "10 close after phase 7",
+    "11 open, cold, + 1 read"};
 
 struct Phase {
   double seconds = 0;
@@ -92,6 +95,20 @@ void noteMemory(Phase& phase) {
   phase.fileKib = statusKib("RssFile");
 }
 
+// Writes out and drops from the page cache every file of the working directory, so that the
+// next open reads what it needs from the disk, as after a reboot.
+void dropCachedFiles() {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(".", failed)) {
+    if (!entry.is_regular_file(failed)) continue;
+    int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
 void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
   result.ok = true;
   auto fail = [&](const char* what) {
@@ -126,10 +143,23 @@ void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
   p[1].check = static_cast<uint64_t>(result.ok);
   noteMemory(p[1]);
   result.bytesAfterAdd = store.fileBytes();
-  if (!store.reopen()) fail("reopen");  // the later phases start as a new run of the program
+  // The later phases start as a new run of the program: the close, then the open and its first
+  // read, are timed.
+  Digest seen[kPhaseCount];
+  p[7].seconds = timed([&] { store.close(); });
+  noteMemory(p[7]);
+  auto openAndRead = [&](Phase& phase, Digest& digest) {
+    phase.seconds = timed([&] {
+      Record record{};
+      if (!store.reopen()) fail("reopen");
+      bool found = result.ok && store.readByName(names.front(), record);
+      digest.add(found ? std::span<const uint8_t>(record) : std::span<const uint8_t>());
+    });
+  };
+  openAndRead(p[8], seen[8]);
+  noteMemory(p[8]);
 
   RecordGenerator picks(seed + 2);
-  Digest seen[kPhaseCount];
   p[2].seconds = timed([&] {
     Record record{};
     for (int i = 0; i < n; ++i) {
@@ -162,7 +192,12 @@ void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
     }
   });
   noteMemory(p[6]);
-  for (int i = 2; i < 5; ++i) p[i].check = seen[i].value();
+  p[9].seconds = timed([&] { store.close(); });
+  noteMemory(p[9]);
+  dropCachedFiles();
+  openAndRead(p[10], seen[10]);
+  noteMemory(p[10]);
+  for (int i : {2, 3, 4, 8, 10}) p[i].check = seen[i].value();
   // The rewrites and deletes show in what is left: every record in name order.
   Digest left;
   left.add(store.walkAll(left));
@@ -250,7 +285,7 @@ int main(int argc, char** argv) {
   bool differ = false;
   for (int i = 0; i < kPhaseCount; ++i) {
     std::printf("%-42s", kPhaseTitles[i]);
-    for (size_t s = 0; s < peers; ++s) std::printf(" %10.3f", stores[s].result.phases[i].seconds);
+    for (size_t s = 0; s < peers; ++s) std::printf(" %10.4f", stores[s].result.phases[i].seconds);
     const Phase& ours = stores[0].result.phases[i];
     bool same = true;
     for (size_t s = 1; s < peers; ++s) {
@@ -291,6 +326,7 @@ int main(int argc, char** argv) {
                 s + 1 < peers ? "," : "\n");
   bool ok = !differ && sameEnd;
   for (const Entry& entry : stores) {
+    if (!entry.ran) continue;  // left out by VENRA_BENCH_ONLY
     if (!entry.result.ok) std::printf("%s: the run failed\n", entry.name);
     ok = ok && entry.result.ok;
   }

@@ -36,6 +36,9 @@ bool MappedBytes::map(int fd, size_t size, bool writable) {
   int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
   void* at = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
   if (at == MAP_FAILED) return false;
+  // Records and nodes are reached at random: a first fault reads its page alone, not the
+  // device's read-ahead (megabytes) around it, so that a cold open reads what it uses.
+  ::madvise(at, size, MADV_RANDOM);
   bytes_ = static_cast<uint8_t*>(at);
   size_ = size;
   return true;

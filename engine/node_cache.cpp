@@ -98,6 +98,20 @@ void stamp(CacheBuffer& b) {
   if (cache.oldest < 0) cache.oldest = i;
 }
 
+// The empty buffers form a heap with the lowest on top: a whole file's buffers freed at its close
+// cost a logarithm each, not a move of the list.
+void pushEmpty(int32_t i) {
+  std::vector<int32_t>& list = engine().cache.empty;
+  list.push_back(i);
+  std::push_heap(list.begin(), list.end(), std::greater<int32_t>());
+}
+
+void popEmpty() {
+  std::vector<int32_t>& list = engine().cache.empty;
+  std::pop_heap(list.begin(), list.end(), std::greater<int32_t>());
+  list.pop_back();
+}
+
 // Empties a buffer that holds a node: out of the use order and the look-up, onto the empty list.
 void empty(CacheBuffer& b) {
   NodeCache& cache = engine().cache;
@@ -109,9 +123,7 @@ void empty(CacheBuffer& b) {
   b.changed = false;
   b.sound = false;
   b.stamp = 0;
-  int32_t i = indexOf(b);
-  cache.empty.insert(
-      std::upper_bound(cache.empty.begin(), cache.empty.end(), i, std::greater<int32_t>()), i);
+  pushEmpty(indexOf(b));
 }
 
 bool writeBack(CacheBuffer& b) {
@@ -147,7 +159,7 @@ CacheBuffer* takeVictim() {
   CacheBuffer& b = cache.buffers[victim];
   if (!writeBack(b)) return nullptr;
   empty(b);
-  cache.empty.pop_back();  // the victim itself: the lowest empty one, or the one just emptied
+  popEmpty();  // the victim itself: the lowest empty one, or the one just emptied
   return &b;
 }
 
@@ -172,7 +184,7 @@ void fill(CacheBuffer& b, int16_t slot, int32_t node, bool changed) {
 
 int cacheVictim() {
   const NodeCache& cache = engine().cache;
-  if (!cache.empty.empty()) return cache.empty.back();
+  if (!cache.empty.empty()) return cache.empty.front();
   if (cache.buffers.size() < cache.capacity) return static_cast<int>(cache.buffers.size());
   return cache.oldest;
 }
@@ -186,11 +198,7 @@ CachedNode cacheReadNode(int16_t slot, int32_t node) {
   CacheBuffer* b = takeVictim();
   if (b == nullptr) return {};
   if (lioRead(slot, node, bytesOf(*b)) == 0) {
-    // The buffer stays empty: back onto the empty list.
-    NodeCache& cache = engine().cache;
-    int32_t i = indexOf(*b);
-    cache.empty.insert(
-        std::upper_bound(cache.empty.begin(), cache.empty.end(), i, std::greater<int32_t>()), i);
+    pushEmpty(indexOf(*b));  // the buffer stays empty
     return {};
   }
   fill(*b, slot, node, false);

@@ -41,7 +41,7 @@ struct NodeCache {
   // Open addressing with linear probing: for each held node its slot and number, and its
   // buffer number (all ones: free), at least twice as many places as buffers.
   std::vector<uint64_t> places;
-  std::vector<int32_t> empty;  // empty buffers, the lowest last
+  std::vector<int32_t> empty;  // empty buffers, a heap with the lowest at the front
   int32_t newest = -1;
   int32_t oldest = -1;
 };

@@ -7,7 +7,6 @@
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
 #include "app/store.h"
-#include "engine/bt_durability.h"
 #include "exchange/already_there.h"
 #include "exchange/vcard.h"
 #include "import/definieren_dialog.h"
@@ -32,10 +31,6 @@ using app::storeCommitSilently;
 namespace {
 
 using namespace import_dialog;
-
-// The lines are committed without fsync while they come; the end of a run is power-safe again,
-// as the saves are.
-constexpr int16_t kDurabilityPerLine = kDurabilityProcessSafe;
 
 // A first line with this many names of a known export or of our fields is a header line whose
 // columns are assigned at once.
@@ -336,12 +331,11 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   // A birthday from three columns has their names as its caption, never as its text.
   if (mapping.birthdayParts[0]) mapping.presets[app::kBirthdayField].clear();
 
-  // The lines are committed each time the window repaints, without waiting for the disk; the
-  // last commit makes the whole run durable at once.
+  // The lines are committed, power-safe, each time the window repaints: a lost machine costs
+  // at most the lines since, and the count shown is always durable.
   const int16_t handle = state.target.storeHandle;
   exchange::AlreadyThere known(assignedParts(mapping));
   known.addStore(handle, [](const AddressRecord&, int32_t) { return std::string(); });
-  btDurability(handle, kDurabilityPerLine);
   ImportOutcome outcome;
   int64_t handed = 0, committed = 0;
   CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator});
@@ -376,7 +370,6 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
       readImportLine(reader, ImportMapping{}, fieldCount, names);
     }
     outcome = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
-    btDurability(handle, kDurabilityPowerSafe);
     if (!outcome.storeFailed && !commit()) outcome.storeFailed = true;
   }
   if (handed > 0 || outcome.storeFailed) dialog.setText(kRecordsAdded, std::to_string(committed));

@@ -2,8 +2,13 @@
 //   venra-check <base name>            runs the integrity checker; exit status 0 only when sound
 //   venra-check --dump <base name>     prints headers, header record, trees and free lists
 //   venra-check --repair <base name>   rebuilds the indices and the free list from the records
+// The base name may lie in another folder (a path); the tool then works in that folder.
+// For the address database the text store beside it is checked too, and repaired: its own
+// files rebuilt, and its entries that belong to no record with their bytes dropped.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/bt.h"
@@ -12,7 +17,11 @@
 #include "engine/database_lock.h"
 #include "engine/integrity_check.h"
 #include "engine/tools/database_dump.h"
+#include "engine/tools/database_folder.h"
 #include "engine/tools/database_repair.h"
+#include "unitext/text_check.h"
+#include "unitext/text_entry.h"
+#include "unitext/text_store.h"
 
 namespace {
 
@@ -21,23 +30,47 @@ int usage() {
   return 2;
 }
 
-int check(const char* base) {
-  int16_t h = btOpen(base);
+// The text store's base name when base is the address database and the store is there.
+std::string textStoreOf(const std::string& base) {
+  if (std::filesystem::path(base).filename() != venra::app::kDatabaseName) return {};
+  std::string text = venra::unitext::textStoreBaseName(base.c_str());
+  return std::filesystem::exists(text + ".dt") ? text : std::string();
+}
+
+// Checks (or with drop, cleans) the text store's entries against the open address database.
+bool checkTextEntries(int16_t h, const std::string& base, bool drop) {
+  if (!venra::app::isAddressDatabase(h)) return true;
+  venra::unitext::TextStoreAttachment attachment(h, base.c_str());
+  if (attachment.result() != 1) {
+    std::printf("adrtext: %s\n", btErrorText());
+    return false;
+  }
+  std::string problems = venra::engine::lioCheckIntegrity(venra::unitext::textStoreHandle(h));
+  std::printf("%s", problems.c_str());
+  venra::unitext::TextStoreCheck result = venra::unitext::checkTextStore(h, drop);
+  std::printf("%s", result.report.c_str());
+  return problems.empty() && (drop || result.sound());
+}
+
+// named: the database as the command line named it, for the messages; base: its base name in
+// the working folder.
+int check(const std::string& named, const std::string& base) {
+  int16_t h = btOpen(base.c_str());
   if (h <= 0) {
     std::printf("%s\n", btErrorText());
     return 1;
   }
   if (btLastRecovery() == 3) {
-    std::printf("journal: did not belong to this database; set aside as %s.jn.bad\n", base);
+    std::printf("journal: did not belong to this database; set aside as %s.jn.bad\n",
+                named.c_str());
   }
   std::string problems = venra::engine::lioCheckIntegrity(h);
   int32_t count = btCount(h);
+  const bool textSound = textStoreOf(base).empty() || checkTextEntries(h, base, false);
   btClose(h);
-  if (!problems.empty()) {
-    std::printf("%s", problems.c_str());
-    return 1;
-  }
-  std::printf("%s: no problems, %d records\n", base, count);
+  if (!problems.empty()) std::printf("%s", problems.c_str());
+  if (!problems.empty() || !textSound) return 1;
+  std::printf("%s: no problems, %d records\n", named.c_str(), count);
   return 0;
 }
 
@@ -45,23 +78,34 @@ int check(const char* base) {
 
 int main(int argc, char** argv) {
   btIgnoreFileSizeSignal();
-  if (argc == 2 && argv[1][0] != '-') return check(argv[1]);
-  if (argc != 3) return usage();
+  const bool dump = argc == 3 && std::strcmp(argv[1], "--dump") == 0;
+  const bool repair = argc == 3 && std::strcmp(argv[1], "--repair") == 0;
+  if (!(argc == 2 && argv[1][0] != '-') && !dump && !repair) return usage();
+  const std::string named = argv[argc - 1];
+  std::optional<std::string> base = venra::engine::enterDatabaseFolder(named);
+  if (!base) return 1;
+  if (argc == 2) return check(named, *base);
   // Nothing is read or changed while another program has the database open.
-  venra::engine::DatabaseLockHold lock(argv[2]);
+  venra::engine::DatabaseLockHold lock(base->c_str());
   if (lock.result() == venra::engine::LockResult::InUse) {
-    std::printf("%s: %s\n", argv[2], venra::engine::kInUseText);
+    std::printf("%s: %s\n", named.c_str(), venra::engine::kInUseText);
     return 1;
   }
-  if (std::strcmp(argv[1], "--dump") == 0) {
-    std::printf("%s", venra::engine::dumpDatabase(argv[2]).c_str());
+  if (dump) {
+    std::printf("%s", venra::engine::dumpDatabase(base->c_str()).c_str());
     return 0;
   }
-  if (std::strcmp(argv[1], "--repair") == 0) {
-    venra::engine::RepairResult result = venra::engine::repairDatabase(argv[2]);
-    std::printf("%s", result.report.c_str());
-    if (!result.done) return 1;
-    return check(argv[2]);
+  venra::engine::RepairResult result = venra::engine::repairDatabase(base->c_str());
+  std::printf("%s", result.report.c_str());
+  if (!result.done) return 1;
+  if (const std::string text = textStoreOf(*base); !text.empty()) {
+    venra::engine::RepairResult textResult = venra::engine::repairDatabase(text.c_str());
+    std::printf("%s", textResult.report.c_str());
+    if (!textResult.done) return 1;
+    int16_t h = btOpen(base->c_str());
+    const bool cleaned = h > 0 && checkTextEntries(h, *base, true);
+    if (h > 0) btClose(h);
+    if (!cleaned) return 1;
   }
-  return usage();
+  return check(named, *base);
 }

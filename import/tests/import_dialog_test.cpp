@@ -437,10 +437,14 @@ TEST_F(ImportDialogTest, TheDefinitionClosesWithoutChangeByBackAndTheCloseBox) {
   }
 }
 
-TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnce) {
-  auto syncsOfARun = [this](int lines) {
-    std::string file = "Name\n";
-    for (int i = 0; i < lines; ++i) file += "Person" + std::to_string(i) + "\n";
+// Power-safe all through: a sync at each repaint, not at each line (the first run also makes the
+// files written before it durable).
+TEST_F(ImportDialogTest, TheRunSyncsAtEachRepaintNotAtEachLine) {
+  int run = 0;  // each run brings new names: lines already there are not added again
+  auto syncsOfARun = [this, &run](int lines) {
+    std::string file = "Name" + std::to_string(++run) + "\n";
+    for (int i = 0; i < lines; ++i)
+      file += "Person" + std::to_string(run) + "_" + std::to_string(i) + "\n";
     writeFile("k.txt", file);
     openImport();
     choose("k.txt");
@@ -452,11 +456,12 @@ TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnc
     platform::processPendingMessages();
     return syncs;
   };
+  syncsOfARun(2);
   const int64_t few = syncsOfARun(2);
   const int64_t many = syncsOfARun(40);
   EXPECT_GT(few, 0);
   EXPECT_EQ(many, few);
-  EXPECT_EQ(count(), 3 + 38);  // the lines of the first file are not added again
+  EXPECT_EQ(count(), 3 + 3 + 41);
 }
 
 TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {

@@ -86,6 +86,38 @@ TEST_F(VenraCheck, DumpShowsHeadersSchemaTreesAndFreeLists) {
   EXPECT_NE(dump.find("past the end"), std::string::npos) << dump;
 }
 
+// A database named by a path longer than any base name may be: the tool works in its folder,
+// and what it writes keeps the bare file names, as the address book's own files do.
+TEST_F(VenraCheck, WorksWithADatabaseNamedByALongPath) {
+  const fs::path folder = fs::current_path() / "a folder deeper than any base name may be" / "x";
+  fs::create_directories(folder);
+  for (const char* file : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"})
+    fs::rename(file, folder / file);
+  const std::string named = (folder / "crash").string();
+  ASSERT_GT(named.size(), 60u);
+  std::vector<uint8_t> index = fileBytes(folder / "crash.nx1");
+  index[82] ^= 1;  // the key count no longer fits the tree
+  writeFileBytes(folder / "crash.nx1", index);
+
+  EXPECT_EQ(run("'" + named + "'"), 1) << output_;
+  EXPECT_EQ(run("--dump '" + named + "'"), 0) << output_;
+  EXPECT_NE(output_.find("crash.nx0: "), std::string::npos) << output_;
+  EXPECT_EQ(run("--repair '" + named + "'"), 0) << output_;
+  EXPECT_NE(output_.find(named + ": no problems, 57 records\n"), std::string::npos) << output_;
+  for (const char* file : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+    std::vector<uint8_t> bytes = fileBytes(folder / file);
+    ASSERT_GT(bytes.size(), 65u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data()), file);  // the header's name field
+  }
+  fs::current_path(folder);
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(contentOf(h), content_);
+  EXPECT_EQ(btClose(h), 1);
+  EXPECT_EQ(run("'" + (folder / "missing" / "crash").string() + "'"), 1);
+  EXPECT_NE(output_.find("No such file or directory"), std::string::npos) << output_;
+}
+
 TEST_F(VenraCheck, RepairRebuildsDamagedIndicesFromTheRecords) {
   using Damage = std::function<void()>;
   struct Case {
