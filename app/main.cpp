@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "duplicates/doppelte_dialog.h"
 #include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     return venra::sync::noteLocalDelete(number);
   };
   options.dialogs.wastebasket = venra::wastebasket::runWastebasketDialog;
+  options.dialogs.duplicates = venra::duplicates::runDuplicatesDialog;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
   return venra::app::runVenra(options);

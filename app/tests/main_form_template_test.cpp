@@ -138,6 +138,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {500, "Steuerdatei"},
                                                {502, "Namen umbenennen"},
                                                {0, ""},
+                                               {531, "Doppelte Adressen …"},
                                                {530, "Papierkorb …"}}));
   EXPECT_EQ(top[2]->text(), "&Index");
   EXPECT_EQ(linesOf(top[2]->menu()),
