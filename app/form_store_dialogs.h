@@ -23,6 +23,7 @@ struct StoreDialogs {
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
   StoreDialog sync;  // "SYNCHRONISIEREN", command 94
+  StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server).
   std::function<void(int32_t recordNumber)> beforeDelete;
