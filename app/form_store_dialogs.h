@@ -25,8 +25,8 @@ struct StoreDialogs {
   StoreDialog sync;  // "SYNCHRONISIEREN", command 94
   StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
   // Told the number of a record the form is about to delete, before it is deleted (the
-  // synchronisation notes the deletion for the server).
-  std::function<void(int32_t recordNumber)> beforeDelete;
+  // synchronisation notes the deletion for the server); false refuses the deletion.
+  std::function<bool(int32_t recordNumber)> beforeDelete;
 };
 
 }  // namespace venra::app

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
   options.dialogs.quickSearch = venra::search::runQuickSearch;
-  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
+  options.dialogs.beforeDelete = [](int32_t number) {
+    return venra::sync::noteLocalDelete(number);
+  };
   return venra::app::runVenra(options);
 }
