@@ -39,7 +39,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 21> kCommands = {{
+constexpr std::array<Command, 23> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -56,6 +56,8 @@ constexpr std::array<Command, 21> kCommands = {{
     {form::kVcardImport, openVcardImport},
     {form::kSync, openSync},
     {form::kQuickSearch, openQuickSearch},
+    {form::kWastebasket, openWastebasket},
+    {form::kDuplicates, openDuplicates},
     {form::kNote, openNote},
     {form::kCopy, copyFields},
     {form::kCopySelection, chooseCopyFields},

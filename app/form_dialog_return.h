@@ -40,5 +40,8 @@ void openVcardImport(MainForm& form);
 void openSync(MainForm& form);
 // 520: the quick search.
 void openQuickSearch(MainForm& form);
+// 530 and 531: the wastebasket and the duplicates.
+void openWastebasket(MainForm& form);
+void openDuplicates(MainForm& form);
 
 }  // namespace venra::app

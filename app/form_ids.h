@@ -48,6 +48,8 @@ inline constexpr int kVcardExportShown = 510;      // "vCard exportieren …": "
 inline constexpr int kVcardExportAll = 511;        // "vCard exportieren …": "Alle Adressen"
 inline constexpr int kVcardImport = 512;           // "vCard importieren …"
 inline constexpr int kQuickSearch = 520;           // "Schnellsuche …"
+inline constexpr int kWastebasket = 530;           // "Papierkorb …"
+inline constexpr int kDuplicates = 531;            // "Doppelte Adressen …"
 
 // Index choice: command 700 + index.
 inline constexpr int kIndexNachname = 700;

@@ -170,6 +170,10 @@ class Dialog {
   int listCount(int id) const;
   int listCurrent(int id) const;
   void listSetCurrent(int id, int index);
+  // The selected items of a list box, in list order (several where its template allows it).
+  std::vector<int> listSelection(int id) const;
+  // Selects exactly the given items.
+  void listSetSelection(int id, std::span<const int> indices);
   std::string listItemText(int id, int index) const;
   // Replaces a table's rows; each cell is Windows-1252 bytes, one per column.
   void tableSetRows(int id, std::span<const std::vector<std::string>> rows);
