@@ -18,11 +18,6 @@
 namespace venra::engine {
 namespace {
 
-void putLe64(uint8_t* p, uint64_t value) {
-  putLe32(p, static_cast<uint32_t>(value));
-  putLe32(p + 4, static_cast<uint32_t>(value >> 32));
-}
-
 // Frames one entry onto the pending entries: its payload is type, head, then tail.
 void frame(Journal& j, JournalEntry type, std::span<const uint8_t> head,
            std::span<const uint8_t> tail = {}) {
@@ -74,6 +69,7 @@ bool keepInInterval(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 // headers of all the database's files, which the first changes overwrite anyway.
 bool beginInterval(Journal& j) {
   if (journalInInterval(j)) return true;
+  if (j.powerSafe && !journalSecureEarlierCommits(j)) return false;
   if (j.fd < 0) {
     j.fd = createFile(j.path);  // never through a link or into something already there
     if (j.fd < 0) return false;
@@ -257,6 +253,22 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
     return slot.isIndex() ? WriteTurn::Grow : WriteTurn::Append;
   }
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
+}
+
+bool journalSecureEarlierCommits(Journal& j) {
+  if (!j.earlierCommitsUnsynced) return true;
+  if (j.fd >= 0) {
+    if (!writePending(j) || !syncFile(j.fd, j.path)) return false;
+    j.synced = true;
+    journalNoteDurable(j);
+  }
+  for (FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && !syncFile(slot.fd, slot.name)) return false;
+  }
+  // Without a journal file yet, the folder is synced once it is made, right after this.
+  if (j.fd >= 0 && !syncFolderOf(j.path)) return false;
+  j.earlierCommitsUnsynced = false;
+  return true;
 }
 
 bool journalMakeDurable(Journal& j) {

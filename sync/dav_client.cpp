@@ -67,6 +67,11 @@ std::string httpFailureText(const HttpRequest& request, const HttpResponse& resp
     return "Der Server hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmt nicht.";
   if (response.status == 403) return "Der Server verweigert den Zugriff (HTTP 403).";
   std::optional<Url> url = parseUrl(request.url);
+  if (response.status == 412) {
+    return "Die Adresse wurde inzwischen auf dem Server geändert (HTTP 412 bei " +
+           request.method + " " + (url ? url->path : request.url) +
+           "); der nächste Abgleich gleicht sie ab.";
+  }
   return "Der Server meldet einen Fehler (HTTP " + std::to_string(response.status) + ") bei " +
          request.method + " " + (url ? url->path : request.url) + ".";
 }
@@ -113,6 +118,11 @@ std::optional<HttpResponse> DavClient::propfind(Url& at, int depth, const std::s
 }
 
 std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>& error) {
+  return discover(start, true, error);
+}
+
+std::optional<Url> DavClient::discover(const Url& start, bool mayMakeBook,
+                                       std::optional<DavError>& error) {
   // Candidates in order: the address itself, then the well-known address of the server.
   std::vector<Url> tries{start};
   Url wellKnown = start;
@@ -162,7 +172,9 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
         return book;
       }
     }
-    // A home without an address book: make one.
+    // A home without an address book: make one, once (a server that still shows none after
+    // that is not asked again and again).
+    if (!mayMakeBook) break;
     Url book = *homeUrl;
     if (book.path.empty() || book.path.back() != '/') book.path += '/';
     book.path += "venra/";
@@ -176,7 +188,7 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
                       "</d:mkcol>"};
     std::vector<HttpResponse> made = send({mkcol}, error);
     if (error) return std::nullopt;
-    if (made[0].status == 201) return discover(book, error);
+    if (made[0].status == 201) return discover(book, false, error);
     error = DavError{httpFailureText(mkcol, made[0])};
     return std::nullopt;
   }

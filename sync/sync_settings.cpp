@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/settings_block.h"
+
 namespace venra::sync {
 
 namespace {
@@ -16,11 +18,12 @@ struct Key {
   const char* name;
   std::string SyncSettings::*value;
 };
-constexpr std::array<Key, 4> kKeys = {{
+constexpr std::array<Key, 5> kKeys = {{
     {"address", &SyncSettings::address},
     {"user", &SyncSettings::user},
     {"lastRun", &SyncSettings::lastRun},
     {"lastResult", &SyncSettings::lastResult},
+    {"matchcode", &SyncSettings::matchcode},
 }};
 
 std::string oneLine(const std::string& s) {
@@ -32,11 +35,7 @@ std::string oneLine(const std::string& s) {
 }  // namespace
 
 std::string syncSettingsPathFor(const std::string& settingsPath) {
-  std::size_t dot = settingsPath.rfind('.');
-  std::size_t slash = settingsPath.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return settingsPath + ".sync";
-  return settingsPath.substr(0, dot) + ".sync";
+  return app::ownSettingsPathFor(settingsPath, "sync");
 }
 
 SyncSettings readSyncSettings(const std::string& path) {
@@ -66,6 +65,14 @@ bool writeSyncSettings(const SyncSettings& settings, const std::string& path) {
     if (!out.flush()) return false;
   }
   return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+std::string serverMatchcodeOf(const SyncSettings& settings) {
+  return settings.matchcode.empty() ? std::string(kDefaultServerMatchcode) : settings.matchcode;
+}
+
+SyncOptions syncOptionsOf(const SyncSettings& settings, const exchange::FieldLabels& labels) {
+  return SyncOptions(labels, serverMatchcodeOf(settings));
 }
 
 }  // namespace venra::sync

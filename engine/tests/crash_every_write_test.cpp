@@ -1,6 +1,7 @@
 // Stops the disk at every change of a few representative saves (and tears that change), then
 // opens the database again as the next start of the program would: it must open, hold the state
-// of before or after the save, and pass the integrity checker.
+// of before or after the save, pass the integrity checker, have every file byte for byte as the
+// save left it or found it, and take further records.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/bt_durability.h"
+#include "engine/journal.h"
 #include "engine/tests/crash_support.h"
 
 namespace venra::engine::test {
@@ -73,6 +75,8 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
   // Reopens after a crash and checks the database; gives its content.
   Content reopen(const std::string& what) {
     dropEngineState();
+    journalRecover(kCrashBase);
+    Snapshot recovered = takeSnapshot();  // as the recovery left the files, before any access
     int16_t h = btOpen(kCrashBase);
     EXPECT_GT(h, 0) << what << ": " << btErrorText();
     if (h <= 0) return {};
@@ -80,7 +84,47 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
     Content c = contentOf(h);
     EXPECT_TRUE(c == beforeContent_ || c == afterContent_) << what;
     EXPECT_EQ(btClose(h), 1);
+    expectFilesOf(c, recovered, what);
     return c;
+  }
+
+  // The files after the recovery: the lengths and bytes of the state they hold, as the completed
+  // save (or the untouched database) left them, already before the first access and still after
+  // the close; and the database still takes a record.
+  void expectFilesOf(const Content& c, Snapshot& recovered, const std::string& what) {
+    const Snapshot& expected = c == afterContent_ ? savedFiles() : before_;
+    Snapshot now = takeSnapshot();
+    for (const auto& [name, bytes] : expected) {
+      if (name == "crash.jn") continue;
+      ASSERT_TRUE(now.contains(name)) << what << ": " << name << " is missing";
+      EXPECT_EQ(recovered[name].size(), bytes.size()) << what << ": recovered length of " << name;
+      EXPECT_EQ(now[name].size(), bytes.size()) << what << ": length of " << name;
+      EXPECT_TRUE(now[name] == bytes) << what << ": bytes of " << name;
+    }
+    if (HasFailure()) return;
+    int16_t h = btOpen(kCrashBase);
+    ASSERT_GT(h, 0) << what << ": " << btErrorText();
+    CrashRecord extra = crashRecord(900);
+    EXPECT_EQ(btAdd(h, extra.bytes), 1) << what << ": " << btErrorText();
+    EXPECT_EQ(btSync(h), 1) << what;
+    EXPECT_EQ(btClose(h), 1) << what;
+    dropEngineState();
+    h = btOpen(kCrashBase);
+    ASSERT_GT(h, 0) << what << ": " << btErrorText();
+    EXPECT_EQ(btCount(h), c.count + 1) << what;
+    EXPECT_EQ(lioCheckIntegrity(h), "") << what;
+    EXPECT_EQ(btClose(h), 1);
+  }
+
+  // The files of the completed save in the current mode, made once from the state before it.
+  const Snapshot& savedFiles() {
+    if (saved_.empty()) {
+      Snapshot now = takeSnapshot();
+      crashAfter(-1, false);
+      saved_ = takeSnapshot();
+      restoreSnapshot(now);
+    }
+    return saved_;
   }
 
   // Runs the save with the disk frozen after `changes` changes; true when the freeze was hit.
@@ -92,7 +136,7 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
     if (powerSafe_) {
       EXPECT_EQ(btDurability(h, 1), 1);
     }
-    engine().seam.freezeAfter = engine().seam.changes + changes;
+    engine().seam.freezeAfter = changes < 0 ? -1 : engine().seam.changes + changes;
     engine().seam.tornWrite = torn;
     GetParam().change(h);
     btSync(h);
@@ -103,7 +147,7 @@ class CrashAtEveryWrite : public EngineTest, public ::testing::WithParamInterfac
   // Stops the save at every third change, then the recovery at each of its first changes.
   void stopRecoveries();
 
-  Snapshot before_;
+  Snapshot before_, saved_;
   Content beforeContent_, afterContent_;
   bool powerSafe_ = false;  // the save runs power-safe (its writes wait for the journal's sync)
 };

@@ -204,9 +204,11 @@ TEST(VcardReader, Version21QuotedPrintableAndCharsets) {
       "NOTE;QUOTED-PRINTABLE;CHARSET=ISO-8859-1:Zeile 1=0D=0AStra=DFe =\r\nweiter\r\n"
       "ADR;CHARSET=WINDOWS-1252:;;Gr\xfcner Weg 1;K\xf6ln;;50667\r\n"
       "END:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:G\xe4rtner\r\nEND:VCARD\r\n";
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:G\xe4rtner\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:K=C3=BC;J=C3=B6\r\nEND:VCARD\r\n";
   const VcardReadResult read = readVcards(cards, defaultLabels());
-  ASSERT_EQ(read.contacts.size(), 2u);
+  ASSERT_EQ(read.contacts.size(), 3u);
   const Contact& c = read.contacts[0];
   EXPECT_EQ(fieldOf(c, kFieldNachname), "M\xfcller");
   EXPECT_EQ(fieldOf(c, kFieldVorname), "J\xfcrgen");
@@ -219,6 +221,9 @@ TEST(VcardReader, Version21QuotedPrintableAndCharsets) {
   EXPECT_EQ(fieldOf(c, kFieldStrasse), "Gr\xfcner Weg 1");
   EXPECT_EQ(fieldOf(c, kFieldOrt), "K\xf6ln");
   EXPECT_EQ(fieldOf(read.contacts[1], kFieldNachname), "G\xe4rtner");  // no charset, not UTF-8
+  // Values that end in an escaped umlaut.
+  EXPECT_EQ(fieldOf(read.contacts[2], kFieldNachname), "K\xfc");
+  EXPECT_EQ(fieldOf(read.contacts[2], kFieldVorname), "J\xf6");
 }
 
 TEST(VcardReader, StandInsCutsAndCardsWithoutName) {

@@ -70,9 +70,16 @@ TEST(VcardEscaping, TextAndParameterValuesBothWays) {
   EXPECT_EQ(uncaret("say ^'hi^'^^^n"), "say \"hi\"^\n");
 }
 
-TEST(VcardEncodings, QuotedPrintableKeepsBrokenEscapes) {
-  EXPECT_EQ(decodeQuotedPrintable("M=C3=BCller=3D=ZZ="), "M\xc3\xbcller==ZZ=");
-  EXPECT_EQ(decodeQuotedPrintable("=4"), "=4");
+TEST(VcardEncodings, QuotedPrintableDecodesEveryEscapeAndKeepsBrokenOnes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"M=C3=BCller=3D=ZZ=", "M\xc3\xbcller==ZZ="},
+      {"M=C3=BC", "M\xc3\xbc"},  // an escape at the very end
+      {"=C3=BC", "\xc3\xbc"},
+      {"=41", "A"},
+      {"=4", "=4"},
+      {"x=", "x="},
+  };
+  for (const auto& [coded, plain] : cases) EXPECT_EQ(decodeQuotedPrintable(coded), plain) << coded;
 }
 
 TEST(VcardEncodings, Base64BothWaysAndRefusesGarbage) {

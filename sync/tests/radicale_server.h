@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "sync/sync_state.h"
+
 namespace venra::test {
 
 inline constexpr const char* kSyncUser = "anna";
@@ -32,6 +34,12 @@ class RadicaleServer {
   std::vector<std::string> storedCards() const;
   // Gives every card a small PNG photo, through the server's own PUT (as another client would).
   void addPhotoToEveryCard();
+  // Stores a card as another client would (PUT of these bytes as NAME in the address book).
+  void putCard(const std::string& name, const std::string& vcard);
+  // The card NAME as the server hands it out (GET), "" when it has none.
+  std::string getCard(const std::string& name) const;
+  // The names of the cards in the address book.
+  std::vector<std::string> cardNames() const;
 
  private:
   std::filesystem::path folder_;
@@ -48,6 +56,27 @@ class GarbageServer {
   std::string url() const;
 
  private:
+  int port_ = 0;
+  pid_t pid_ = 0;
+};
+
+// An HTTP proxy in front of a server (tests/passing_proxy.py): passes every request on and notes
+// it, refuses the requests of one method with a status when told, and can change a card on the
+// server just before a DELETE of it passes on, as another client would in between.
+class Proxy {
+ public:
+  Proxy(const std::string& serverRoot, const std::filesystem::path& folder);
+  ~Proxy();
+  std::string url() const;  // http://127.0.0.1:PORT/
+  // Answers every request of that method with status (0: passes them on again).
+  void refuse(const std::string& method, int status);
+  // Before a DELETE passes on, the card's text `from` becomes `to` on the server (from empty: no).
+  void changeBeforeDelete(const std::string& from, const std::string& to);
+  // The requests so far, "METHOD path If-Match" each.
+  std::vector<std::string> requests() const;
+
+ private:
+  std::filesystem::path folder_;
   int port_ = 0;
   pid_t pid_ = 0;
 };
@@ -74,6 +103,12 @@ class Machine {
   int32_t remove(const std::string& nachname);
   std::vector<Address> people() const;  // sorted, catalogue records left out
   int32_t numberOf(const std::string& nachname) const;
+  // Field n (record field numbers) of the first record with that last name, as stored.
+  std::string field(const std::string& nachname, int n) const;
+  // Sets field n (Windows-1252 as stored) of the first record with that last name.
+  void setField(const std::string& nachname, int n, const std::string& text);
+  // What the synchronisation remembers of the last run.
+  std::vector<sync::SyncEntry> syncEntries() const;
 
   struct Result {
     int exitCode = -1;

@@ -1,0 +1,96 @@
+#include "printing/key_value_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace venra::printing {
+
+namespace {
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+}
+
+std::string fileBeside(const std::string& settingsPath, std::string_view extension) {
+  const std::size_t dot = settingsPath.rfind('.');
+  const std::size_t slash = settingsPath.rfind('/');
+  std::string base = settingsPath;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    base = settingsPath.substr(0, dot);
+  return base + "." + std::string(extension);
+}
+
+KeyValues parseKeyValues(std::string_view text) {
+  KeyValues values;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) continue;
+    values[std::string(line.substr(0, equals))] = std::string(line.substr(equals + 1));
+  }
+  return values;
+}
+
+std::string formatKeyValues(const KeyValues& values) {
+  std::string text;
+  for (const auto& [name, value] : values) {
+    // A line break in a value would split it into lines of its own.
+    if (name.find_first_of("=\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos)
+      continue;
+    text += name + "=" + value + "\n";
+  }
+  return text;
+}
+
+KeyValues readKeyValues(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text(kMaxFileBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return parseKeyValues(text);
+}
+
+bool writeKeyValues(const KeyValues& values, const std::string& path) {
+  const std::string temporary = path + ".neu";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << formatKeyValues(values);
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+double numberValue(const KeyValues& values, const std::string& name, double fallback) {
+  auto found = values.find(name);
+  if (found == values.end() || found->second.empty() || found->second.size() > 32) return fallback;
+  std::string text = found->second;
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double value = 0;
+  // from_chars: the same digits whatever locale the program runs in.
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return fallback;
+  return value;
+}
+
+std::string textValue(const KeyValues& values, const std::string& name) {
+  auto found = values.find(name);
+  return found == values.end() ? std::string() : found->second;
+}
+
+}  // namespace venra::printing

@@ -1,0 +1,28 @@
+#pragma once
+// The small settings files of the additions, beside the settings block (`venra.druck` next to
+// `venra.settings`): one "name=value" line each, UTF-8. A missing or unreadable file reads as
+// empty; unknown names and broken lines are ignored.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace venra::printing {
+
+using KeyValues = std::map<std::string, std::string>;
+
+// The file beside the settings block file at settingsPath, with the given extension.
+std::string fileBeside(const std::string& settingsPath, std::string_view extension);
+
+KeyValues parseKeyValues(std::string_view text);
+std::string formatKeyValues(const KeyValues& values);
+
+KeyValues readKeyValues(const std::string& path);
+// Replaces the file whole (through a temporary file); false when it cannot be written.
+bool writeKeyValues(const KeyValues& values, const std::string& path);
+
+// A value as a number; fallback when missing or not a number (a decimal comma is accepted).
+double numberValue(const KeyValues& values, const std::string& name, double fallback);
+std::string textValue(const KeyValues& values, const std::string& name);
+
+}  // namespace venra::printing
