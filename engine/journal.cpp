@@ -18,11 +18,6 @@
 namespace venra::engine {
 namespace {
 
-void putLe64(uint8_t* p, uint64_t value) {
-  putLe32(p, static_cast<uint32_t>(value));
-  putLe32(p + 4, static_cast<uint32_t>(value >> 32));
-}
-
 // Frames one entry onto the pending entries: its payload is type, head, then tail.
 void frame(Journal& j, JournalEntry type, std::span<const uint8_t> head,
            std::span<const uint8_t> tail = {}) {
@@ -313,8 +308,18 @@ void journalDropHeld(Journal& j) {
   j.heldRedone = 0;
 }
 
+bool journalFilesReachTheirEnds(const Journal& j) {
+  for (const FileSlot& slot : engine().slots) {
+    if (!slot.open() || slot.journal != &j || !slot.writtenSinceCommit) continue;
+    const int64_t length = fileLength(slot.fd);
+    if (length < 0 || static_cast<uint64_t>(length) < slot.reservedEnd) return failed();
+  }
+  return true;
+}
+
 int16_t journalCommit(Journal& j) {
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
+  if (!journalFilesReachTheirEnds(j)) return -1;
   if (j.powerSafe && j.redo) return journalCommitRedo(j);
   if (!journalRelease(j) || !journalCutAppendRoom(j)) return -1;
   j.pending.clear();  // entries whose overwrites never came

@@ -42,10 +42,6 @@ struct Identity {
   KeySpecPairs schema;
 };
 
-uint64_t getLe64(const uint8_t* p) {
-  return getLe32(p) | (static_cast<uint64_t>(getLe32(p + 4)) << 32);
-}
-
 // The begin entry's payload; false when it is not one.
 bool decodeBegin(std::span<const uint8_t> payload, Identity& id) {
   const size_t magic = std::strlen(kJournalMagic);
@@ -419,6 +415,8 @@ Recovery journalRecover(const char* baseName) {
 
 bool journalRollback(Journal& j) {
   if (j.path.empty()) return false;  // nothing kept: the change cannot be undone
+  // A journal cut short from outside no longer holds the originals it kept.
+  if (j.fd >= 0 && fileLength(j.fd) < static_cast<int64_t>(j.end)) return failed();
   // What the journal file holds for the running interval (after the commits it keeps), and the
   // original lengths known in memory (growth may not have reached the file yet).
   std::vector<Entry> entries;
@@ -450,6 +448,14 @@ bool journalRollback(Journal& j) {
     }
     if (files[role] < 0 && length >= 0) {
       files[role] = openRegularFile(journalRoleFile(j.baseName, role), true);
+    }
+  }
+  // The engine never cuts a file below its length at the interval's start: one that is shorter
+  // was cut from outside, and putting it back to that length would only fill it with zeros.
+  for (const auto& [role, length] : lengths) {
+    if (length >= 0 && files[role] >= 0 && fileLength(files[role]) < length) {
+      closeRoleFiles(files);
+      return failed();
     }
   }
   bool ok = restore(j.fd, j.baseName, entries, lengths, files, j.powerSafe);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/settings_block.h"
+#include "exchange/ascii_case.h"
 
 namespace venra::exchange {
 namespace {
@@ -181,10 +182,7 @@ CsvEnd CsvReader::next(std::string& value) {
     first = false;
     const std::size_t length = charLength(at_);
     at_ += length;
-    if (chars == kCsvValueChars) {  // the character after the 40th is dropped
-      end = CsvEnd::kValue;
-      break;
-    }
+    if (chars == kCsvValueChars) continue;  // past the longest value: dropped, the value goes on
     raw.append(bytes_.substr(at_ - length, length));
     ++chars;
   }
@@ -239,12 +237,7 @@ std::string_view trimmedText(std::string_view text) {
 bool sameName(std::string_view a, std::string_view b) {
   a = trimmedText(a);
   b = trimmedText(b);
-  if (a.size() != b.size() || a.empty()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return !a.empty() && equalsIgnoringCase(a, b);
 }
 
 bool looksLikeData(const std::string& value) {

@@ -11,7 +11,6 @@ constexpr std::string_view kBase64Alphabet =
 
 bool isContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
-char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A physical line: its text without the line end, and where the next line begins.
 struct PhysicalLine {
@@ -84,18 +83,6 @@ std::string unquote(std::string_view text) {
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), upperChar);
-  return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperChar(x) == upperChar(y);
-         });
-}
 
 std::vector<std::string> ContentLine::paramValues(std::string_view paramName) const {
   std::vector<std::string> values;
@@ -185,7 +172,7 @@ std::string unescapeText(std::string_view value) {
     const char next = value[++i];
     if (next == 'n' || next == 'N') {
       out.push_back('\n');
-    } else if (next == '\\' || next == ',' || next == ';') {
+    } else if (next == '\\' || next == ',' || next == ';' || next == ':') {
       out.push_back(next);
     } else {
       out.push_back('\\');

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/ascii_case.h"
+
 namespace venra::exchange {
 
 // Lines are folded before they pass this many octets (the line break not counted).
@@ -57,7 +59,8 @@ std::vector<std::string_view> splitParams(std::string_view head);
 // One logical line; nothing when it has no ":" or no name.
 std::optional<ContentLine> parseContentLine(std::string_view line);
 
-// Text values: "\\", "\n" (also "\N"), "\,", "\;" and a "\" before anything else as that.
+// Text values: "\\", "\n" (also "\N"), "\,", "\;", "\:" (which some writers put in URLs) and a
+// "\" before anything else as that.
 std::string unescapeText(std::string_view value);
 // Splits at every separator that is not escaped; the parts stay escaped.
 std::vector<std::string_view> splitEscaped(std::string_view value, char separator);
@@ -81,8 +84,6 @@ std::string encodeBase64(std::span<const uint8_t> bytes);
 // does not add up.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 
-// ASCII upper case, for names and parameters.
-std::string upperAscii(std::string_view text);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Names and parameters compare in ASCII upper case: upperAscii, equalsIgnoringCase (ascii_case.h).
 
 }  // namespace venra::exchange
