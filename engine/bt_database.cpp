@@ -15,19 +15,6 @@
 namespace venra::engine {
 namespace {
 
-// fsyncs the data file and every index file of the database, and their folder.
-bool syncDatabaseFiles(const Database& db) {
-  auto sync = [](int16_t number) {
-    const FileSlot* slot = openSlot(number);
-    return slot == nullptr || syncFile(slot->fd, slot->name);
-  };
-  if (!sync(db.dataSlot)) return false;
-  for (int k = 0; k < db.keyCount; ++k) {
-    if (!sync(db.indexSlots[k])) return false;
-  }
-  return syncFolderOf(db.baseName);
-}
-
 // Bytes of the header record for n indices: the count, then n (offset, length) pairs.
 int headerRecordBytes(int n) { return 2 + 4 * n; }
 
@@ -298,6 +285,12 @@ int16_t btClose(int16_t handle) {
   enterOperation("btClose");
   Database* db = checkHandle(handle, false);
   if (db == nullptr) return -1;
+  if (db->journal.filesBehind) {  // the journal on disk finishes its last commit at the next open
+    reportError("the last commit reaches the files at the next open");
+    abandonDatabase(*db);
+    engine().activeJournal = nullptr;
+    return -1;
+  }
   // A commit that fails is undone; when even that fails, the journal stays on disk and the next
   // open goes back to the last commit. Either way the close reports the failure.
   bool failed = db->unsettled;  // changes since the last commit are lost
@@ -367,6 +360,7 @@ int16_t btDurability(int16_t handle, int16_t mode) {
     }
     journalClose(journal);
     journal.path.clear();
+    journal.powerSafe = false;  // switched on again, it makes the changes made meanwhile durable
     return 1;
   }
   if (journal.path.empty()) journal.path = journalFileName(db->baseName);
@@ -377,16 +371,11 @@ int16_t btDurability(int16_t handle, int16_t mode) {
     return -1;
   }
   journal.powerSafe = mode > 0;
-  // Switched on between commits: the commits made without fsync become durable now, so a run
-  // of quick commits (an import) ends with one power-safe step.
-  if (journal.powerSafe && !wasPowerSafe && !journalInInterval(journal) &&
-      !syncDatabaseFiles(*db)) {
-    reportError("flush failure");
-    return -1;
-  }
-  // Switched on in the middle of an interval: make what the journal holds durable now.
-  if (journal.powerSafe && !wasPowerSafe && journal.fd >= 0) {
-    if (!syncFolderOf(journal.path) || !journalMakeDurable(journal)) {
+  // Switched on: the commits made without fsync become durable before the first change in the
+  // new mode (a start after a restored backup does not wait for it); within an interval, now.
+  if (journal.powerSafe && !wasPowerSafe) {
+    journal.earlierCommitsUnsynced = true;
+    if (journalInInterval(journal) && !journalSecureEarlierCommits(journal)) {
       reportError("flush failure");
       return -1;
     }

@@ -24,6 +24,10 @@ Database* checkHandle(int16_t handle, bool settle) {
     return nullptr;
   }
   engine().activeJournal = &db.journal;
+  if (db.journal.filesBehind && settle) {
+    reportError("the last commit reaches the files at the next open");
+    return nullptr;
+  }
   // The operation that met the failure may have let it pass (a read that could not write back
   // the cache); the changes since the last commit are gone now, and this operation says so.
   if (settle && db.unsettled && !engine().settling) {

@@ -74,6 +74,7 @@ bool keepInInterval(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
 // headers of all the database's files, which the first changes overwrite anyway.
 bool beginInterval(Journal& j) {
   if (journalInInterval(j)) return true;
+  if (j.powerSafe && !journalSecureEarlierCommits(j)) return false;
   if (j.fd < 0) {
     j.fd = createFile(j.path);  // never through a link or into something already there
     if (j.fd < 0) return false;
@@ -257,6 +258,22 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
     return slot.isIndex() ? WriteTurn::Grow : WriteTurn::Append;
   }
   return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
+}
+
+bool journalSecureEarlierCommits(Journal& j) {
+  if (!j.earlierCommitsUnsynced) return true;
+  if (j.fd >= 0) {
+    if (!writePending(j) || !syncFile(j.fd, j.path)) return false;
+    j.synced = true;
+    journalNoteDurable(j);
+  }
+  for (FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && !syncFile(slot.fd, slot.name)) return false;
+  }
+  // Without a journal file yet, the folder is synced once it is made, right after this.
+  if (j.fd >= 0 && !syncFolderOf(j.path)) return false;
+  j.earlierCommitsUnsynced = false;
+  return true;
 }
 
 bool journalMakeDurable(Journal& j) {

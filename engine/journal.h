@@ -51,6 +51,14 @@ struct Journal {
   int fd = -1;              // open from the first change after an open until the close
   JournalMap map;           // what the entries and the commit mark are written through
   bool powerSafe = false;   // sync the journal, the files and the folder at the right moments
+  // Power-safe mode was switched on: the commits made before are not durable yet. Before the
+  // next interval begins (or at once, when switched on within one) the journal, every file of
+  // the database and the folder are synced (journalSecureEarlierCommits).
+  bool earlierCommitsUnsynced = false;
+  // A commit stands in the journal file whose writes did not all reach the files, and its commit
+  // entry could not be voided: only the next open's recovery brings them there, and the
+  // database refuses every operation until it is closed.
+  bool filesBehind = false;
   bool synced = true;       // every entry written is on stable storage
   bool committing = false;  // a commit is writing the files' last changes (CommitWrites)
   uint64_t end = 0;         // bytes written to the journal file since its begin entry
@@ -184,6 +192,11 @@ int16_t journalCheckpoint(Journal& journal);
 // needs) by a flush of the files; that interval then commits without new bytes in the journal.
 // false on failure.
 bool journalLeavePowerSafe(Journal& journal);
+// After power-safe mode was switched on: makes durable what the journal holds (between commits:
+// its emptying, so that no older interval in it can be replayed over the files), then every file
+// of the database, then the folder (the journal's name and any file made before). Nothing to do
+// when nothing waits. false on failure.
+bool journalSecureEarlierCommits(Journal& journal);
 // Whether emptying the journal (a checkpoint, a rollback) must be synced before it is written
 // again: power-safe, or while it keeps commits made power-safe.
 bool journalVoidsDurably(const Journal& journal);

@@ -27,6 +27,24 @@ void forgetWrittenSinceCommit(const Journal& j) {
   }
 }
 
+// A commit that failed after its commit entry was framed at commitAt: once the entry may lie in
+// the journal file, it is voided (its frame zeroed, and synced) before the failure is told, lest
+// a crash bring the commit back. When not even that can be written after the entry was synced,
+// the commit stands: it is durable, and the next open's recovery finishes it
+// (journal.filesBehind). 0 then; else -1.
+int16_t failAfterCommitEntry(Journal& j, uint64_t commitAt) {
+  if (j.end <= commitAt) return -1;  // the entry never reached the file
+  const bool durable = j.synced && j.pending.empty();
+  static const uint8_t kVoidFrame[8] = {};
+  if (j.map.write(j.fd, j.path, commitAt, kVoidFrame)) {
+    if (j.powerSafe) syncFile(j.fd, j.path);
+    return -1;
+  }
+  if (!durable) return -1;  // neither durable nor voided: a failed sync leaves no better choice
+  j.filesBehind = true;
+  return 0;
+}
+
 }  // namespace
 
 void journalFrameRedo(Journal& j) {
@@ -77,10 +95,11 @@ int16_t journalCommitRedo(Journal& j) {
       journalAppend(j, kSizeEntry, role, slot->length);
     }
   }
+  const uint64_t commitAt = j.end + j.pending.size();
   journalAppend(j, kCommitEntry, 0);
   // The commit point: the one sync of the journal; the held writes follow it unflushed.
   bool ok = j.held.empty() ? journalMakeDurable(j) : journalRelease(j);
-  if (!ok) return -1;
+  if (!ok) return failAfterCommitEntry(j, commitAt);
   for (const FileSlot& slot : engine().slots) {
     if (slot.journal == &j && slot.writtenSinceCommit) j.unflushed.insert(slot.journalRole);
   }

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "app/store.h"
-#include "engine/bt_durability.h"
+#include "engine/bt.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_pictures.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
+#include "platform/busy_run.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
@@ -23,13 +24,12 @@ using app::kStatusPastEnd;
 using app::MainForm;
 using app::readForm;
 using app::setPictureFlag;
-using app::storeAdd;
+using app::storeAddSilently;
+using app::storeCommitSilently;
 using app::storeFirst;
 using app::storeNext;
 
 constexpr int kVersion30Filter = 1;
-constexpr int kDurabilityQuick = 0;      // synced without fsync after every card
-constexpr int kDurabilityPowerSafe = 1;  // the program's saves, and the end of a run
 
 void tell(const std::string& text, unsigned icon) {
   platform::messageBox(text, platform::kMbOk | icon);
@@ -167,20 +167,42 @@ void importVcards(MainForm& form) {
                            platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes)
     return;
 
-  platform::WaitCursor wait;
   VcardReadResult read = readVcards(*bytes, fieldLabelsOf(form.settings.block));
   const int16_t handle = form.storeHandle;
-  btDurability(handle, kDurabilityQuick);
-  std::size_t added = 0;
-  for (Contact& contact : read.contacts) {
-    const bool picture = contact.picture && isReadablePicture(*contact.picture);
-    setPictureFlag(contact.record, picture ? 1 : 0);
-    form.record = contact.record;
-    if (storeAdd(handle, form.record) != 1) break;  // the store has said why
-    ++added;
-    if (picture) storeRecordPicture(*contact.picture, btRecNum(handle, nullptr));
+  // The cards are committed, power-safe, each time the windows repaint: a lost machine costs at
+  // most the cards since, and the count told is durable.
+  std::size_t handed = 0, added = 0;
+  bool failed = false;
+  {
+    platform::BusyRun busy;
+    const auto commit = [&] {
+      if (storeCommitSilently(handle) != 1) return false;
+      added = handed;
+      return true;
+    };
+    for (Contact& contact : read.contacts) {
+      const bool picture = contact.picture && isReadablePicture(*contact.picture);
+      setPictureFlag(contact.record, picture ? 1 : 0);
+      form.record = contact.record;
+      failed = storeAddSilently(handle, form.record) != 1;
+      if (failed) break;
+      ++handed;
+      if (picture) {
+        // A picture's file is named by its record's number: the record is committed first.
+        const int32_t number = btRecNum(handle, nullptr);
+        failed = !commit();
+        if (failed) break;
+        storeRecordPicture(*contact.picture, number);
+      }
+      if (busy.due()) {
+        failed = !commit();
+        if (failed) break;
+        busy.pump();
+      }
+    }
+    if (!failed) failed = !commit();
   }
-  btDurability(handle, kDurabilityPowerSafe);
+  if (failed) tell(app::kAddFailedText, platform::kMbIconExclamation);
   std::string summary = formatted(kVcardImportedText, added);
   if (read.skippedWithoutName > 0) summary += formatted(kVcardSkippedText, read.skippedWithoutName);
   if (read.cutValues > 0) summary += formatted(kVcardCutText, read.cutValues);

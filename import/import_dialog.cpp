@@ -7,7 +7,6 @@
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
 #include "app/store.h"
-#include "engine/bt_durability.h"
 #include "exchange/vcard.h"
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
@@ -30,10 +29,6 @@ using app::storeCommitSilently;
 namespace {
 
 using namespace import_dialog;
-
-// The lines are committed without fsync while they come; the end of a run is power-safe again,
-// as the saves are.
-constexpr int16_t kDurabilityPerLine = kDurabilityProcessSafe;
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
 std::string bareName(const std::string& path) {
@@ -251,10 +246,9 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   for (int target = 0; target < kAddressFieldCount; ++target)
     mapping.presets[target] = dialog.getText(kFirstTarget + target, kImportValueChars);
 
-  // The lines are committed each time the window repaints, without waiting for the disk; the
-  // last commit makes the whole run durable at once.
+  // The lines are committed, power-safe, each time the window repaints: a lost machine costs
+  // at most the lines since, and the count shown is always durable.
   const int16_t handle = state.target.storeHandle;
-  btDurability(handle, kDurabilityPerLine);
   ImportOutcome outcome;
   int64_t handed = 0, committed = 0;
   CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator});
@@ -287,7 +281,6 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
       readImportLine(reader, ImportMapping{}, fieldCount, names);
     }
     outcome = importLines(reader, mapping, fieldCount, *state.target.record, hooks);
-    btDurability(handle, kDurabilityPowerSafe);
     if (!outcome.storeFailed && !commit()) outcome.storeFailed = true;
   }
   if (handed > 0 || outcome.storeFailed) dialog.setText(kRecordsAdded, std::to_string(committed));

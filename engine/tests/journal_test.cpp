@@ -21,6 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Power-safe, with the files written before already made durable: the commits that follow show
+// what a commit alone costs.
+void switchToPowerSafeAndSecure(int16_t h) {
+  ASSERT_EQ(btDurability(h, 1), 1);
+  ASSERT_TRUE(journalSecureEarlierCommits(engine().fsys[h - 1].journal));
+}
+
 class JournalTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -190,7 +197,7 @@ TEST_F(JournalTest, ACreateCutShortIsUndoneByTheNextCreate) {
 // destroys the journal's begin entry and syncs the journal.
 TEST_F(JournalTest, PowerSafeSyncsInTheRightOrder) {
   int16_t h = btOpen(kCrashBase);
-  ASSERT_EQ(btDurability(h, 1), 1);
+  switchToPowerSafeAndSecure(h);
   engine().seam.logging = true;
   const int64_t before = engine().seam.syncs;
   CrashRecord r = crashRecord(50);
@@ -279,7 +286,7 @@ TEST_F(JournalTest, PowerSafeCommitSyncsTheJournalOnceAndTheCheckpointOnlyTheFil
   };
   for (const Case& c : cases) {
     int16_t h = btOpen(kCrashBase);
-    ASSERT_EQ(btDurability(h, 1), 1);
+    switchToPowerSafeAndSecure(h);
     auto syncsOf = [](std::set<std::string>& files) {
       int journalSyncs = 0;
       for (const IoEvent& e : engine().seam.log) {
@@ -350,7 +357,9 @@ TEST_F(JournalTest, ProcessCrashModeNeverSyncs) {
   EXPECT_FALSE(fs::exists("crash.jn"));
 }
 
-TEST_F(JournalTest, SwitchingToPowerSafeAfterQuickCommitsSyncsEveryFile) {
+// The switch itself syncs nothing (a start waits for no flush); the first change after it syncs
+// the journal, every file and the folder before anything else, once.
+TEST_F(JournalTest, SwitchingToPowerSafeAfterQuickCommitsSyncsEveryFileAtTheNextChange) {
   int16_t h = btOpen(kCrashBase);
   for (int i = 400; i < 410; ++i) {
     CrashRecord r = crashRecord(i);
@@ -360,17 +369,21 @@ TEST_F(JournalTest, SwitchingToPowerSafeAfterQuickCommitsSyncsEveryFile) {
   ASSERT_EQ(engine().seam.syncs, 0);
   engine().seam.logging = true;
   ASSERT_EQ(btDurability(h, 1), 1);
-  std::set<std::string> synced;
-  bool folder = false;
+  EXPECT_EQ(engine().seam.syncs, 0);
+  ASSERT_EQ(btAdd(h, crashRecord(411).bytes), 1);
+  std::vector<std::string> first;  // the syncs before the first change to any file
   for (const IoEvent& e : engine().seam.log) {
-    if (e.kind == IoKind::Sync) synced.insert(e.file);
-    if (e.kind == IoKind::DirSync) folder = true;
+    if (e.kind != IoKind::Sync && e.kind != IoKind::DirSync) break;
+    first.push_back(e.kind == IoKind::DirSync ? "folder" : e.file);
   }
-  EXPECT_EQ(synced, (std::set<std::string>{"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}));
-  EXPECT_TRUE(folder);
+  EXPECT_EQ(first, (std::vector<std::string>{"crash.jn", "crash.dt", "crash.nx0", "crash.nx1",
+                                             "crash.nx2", "folder"}));
+  ASSERT_EQ(btSync(h), 1);
   const int64_t before = engine().seam.syncs;
   ASSERT_EQ(btDurability(h, 1), 1);  // already power-safe: nothing more to make durable
-  EXPECT_EQ(engine().seam.syncs, before);
+  ASSERT_EQ(btAdd(h, crashRecord(412).bytes), 1);
+  ASSERT_EQ(btSync(h), 1);
+  EXPECT_EQ(engine().seam.syncs, before + 1);
   btClose(h);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a lost machine leaves of the files, from the I/O seam's log (with bytes): a file keeps the
-// bytes it had at its last flush, and maybe a prefix of the writes and cuts made since; a file
-// made or removed is so after a power cut only once its folder was synced since.
+// bytes it had at its last flush, and maybe some of the writes and cuts made since (a prefix,
+// any subset, the last one torn at a sector); a file made or removed is so after a power cut only
+// once its folder was synced since.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,26 @@ class PowerCutModel {
     }
   }
 
+  // Puts the files on disk as one power cut may leave them, drawn at random for each file on
+  // its own: after what was flushed, none of the later writes and cuts, all of them, a prefix,
+  // any subset in their order, or a prefix and then the next write torn at a sector boundary.
+  void cutAtRandom(std::mt19937& random) const {
+    for (const auto& [name, f] : files_) {
+      std::filesystem::remove(name);
+      if (!f.named) continue;
+      std::vector<uint8_t> bytes = f.flushed;
+      const size_t n = f.since.size();
+      const unsigned shape = random() % 5;
+      const size_t prefix = shape == 1 ? n : shape == 0 ? 0 : random() % (n + 1);
+      for (size_t i = 0; i < n; ++i) {
+        const bool kept = shape == 3 ? random() % 2 == 0 : i < prefix;
+        if (kept) change(bytes, f.since[i]);
+      }
+      if (shape == 4 && prefix < n) tear(bytes, f.since[prefix], random);
+      writeFileBytes(name, bytes);
+    }
+  }
+
  private:
   struct File {
     bool exists = false;  // as the process sees it
@@ -87,6 +109,16 @@ class PowerCutModel {
     }
     if (bytes.size() < e.offset + e.bytes.size()) bytes.resize(e.offset + e.bytes.size());
     std::copy(e.bytes.begin(), e.bytes.end(), bytes.begin() + static_cast<ptrdiff_t>(e.offset));
+  }
+
+  // Part of a write: its sectors (512 bytes on the disk) up to a random one.
+  static void tear(std::vector<uint8_t>& bytes, const IoEvent& e, std::mt19937& random) {
+    if (e.kind != IoKind::Write || e.bytes.empty()) return;
+    uint64_t end = e.offset + random() % (e.bytes.size() + 1);
+    end = std::max<uint64_t>(e.offset, end / 512 * 512);
+    IoEvent part = e;
+    part.bytes.resize(end - e.offset);
+    change(bytes, part);
   }
 
   std::map<std::string, File> files_;

@@ -238,13 +238,14 @@ TEST_F(PowerCut, BatchesThatChangeModeWithinLeaveTheFilesOfOneMode) {
   expectCutsAfterTheCommit(log, 15, "power cut after the batches");
 }
 
-// Power-safe: every commit syncs the journal once (the first also the folder of the new
-// journal); the checkpoint at the close syncs the files written and the journal, and leaves no
+// Power-safe: every commit syncs the journal once (the first also the files, which the switch to
+// power-safe made due, and the folder of the new journal); the checkpoint at the close syncs the files written and the journal, and leaves no
 // journal behind.
 TEST_F(PowerCut, ACommitCostsOneFlushAndTheCloseACheckpoint) {
   int16_t h = btOpen(kCrashBase);
   ASSERT_EQ(btDurability(h, 1), 1);
   IoSeam& seam = engine().seam;
+  const int files = 1 + engine().fsys[h - 1].keyCount;  // the data file and every index file
   for (int i = 0; i < 30; ++i) {
     const int64_t before = seam.syncs;
     if (i % 3 == 2) {
@@ -255,10 +256,9 @@ TEST_F(PowerCut, ACommitCostsOneFlushAndTheCloseACheckpoint) {
       ASSERT_EQ(btAdd(h, crashRecord(100 + i).bytes), 1);
     }
     ASSERT_EQ(btSync(h), 1);
-    EXPECT_EQ(seam.syncs - before, i == 0 ? 2 : 1) << "commit " << i;
+    EXPECT_EQ(seam.syncs - before, i == 0 ? files + 2 : 1) << "commit " << i;
   }
   const int64_t before = seam.syncs;
-  const int files = 1 + engine().fsys[h - 1].keyCount;  // the data file and every index file
   ASSERT_EQ(btClose(h), 1);
   EXPECT_EQ(seam.syncs - before, files + 1);  // and the journal
   EXPECT_FALSE(fs::exists("crash.jn"));
@@ -283,7 +283,8 @@ TEST_F(PowerCut, AGrowingJournalIsCheckpointed) {
     const int64_t before = seam.syncs;
     ASSERT_EQ(btAdd(h, record.data()), 1);
     ASSERT_EQ(btSync(h), 1);
-    const int64_t syncs = seam.syncs - before - (i == 0 ? 1 : 0);
+    // The first also syncs both files and the folder of the new journal.
+    const int64_t syncs = seam.syncs - before - (i == 0 ? 3 : 0);
     if (syncs != 1) {
       EXPECT_EQ(syncs, 1 + 2 + 1) << "commit " << i;  // the commit, both files, the journal
       ++checkpoints;

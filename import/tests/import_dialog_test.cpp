@@ -432,7 +432,9 @@ TEST_F(ImportDialogTest, TheDefinitionClosesWithoutChangeByBackAndTheCloseBox) {
   }
 }
 
-TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnce) {
+// Power-safe all through: a sync at each repaint, not at each line (the first run also makes the
+// files written before it durable).
+TEST_F(ImportDialogTest, TheRunSyncsAtEachRepaintNotAtEachLine) {
   auto syncsOfARun = [this](int lines) {
     std::string file = "Name\n";
     for (int i = 0; i < lines; ++i) file += "Person" + std::to_string(i) + "\n";
@@ -447,11 +449,12 @@ TEST_F(ImportDialogTest, TheRunSyncsItsLinesWithoutWaitingForTheDiskAndTheEndOnc
     platform::processPendingMessages();
     return syncs;
   };
+  syncsOfARun(2);
   const int64_t few = syncsOfARun(2);
   const int64_t many = syncsOfARun(40);
   EXPECT_GT(few, 0);
   EXPECT_EQ(many, few);
-  EXPECT_EQ(count(), 3 + 41);
+  EXPECT_EQ(count(), 3 + 3 + 41);
 }
 
 TEST_F(ImportDialogTest, ALineThatCannotBeStoredEndsTheRunWithOneMessage) {

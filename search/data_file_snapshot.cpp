@@ -1,0 +1,91 @@
+#include "search/data_file_snapshot.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include "engine/byte_codec.h"
+#include "platform/safe_file.h"
+
+namespace venra::search {
+namespace {
+
+// The data file's layout: a header, then records of the record size numbered from 1; record 1
+// holds the schema.
+constexpr std::size_t kHeaderBytes = 158;
+constexpr std::size_t kKindOffset = 68;
+constexpr std::size_t kRecordSizeOffset = 70;
+constexpr std::size_t kRecordBytesOffset = 76;
+constexpr uint16_t kDataFileKind = 6;
+constexpr std::size_t kRecordBytes = sizeof(app::AddressRecord);
+constexpr int32_t kFirstUserRecord = 2;
+constexpr int32_t kHighestRecord = 0xFFFFFF;  // index files hold record numbers in 24 bits
+
+}  // namespace
+
+struct DataFileSnapshot::Mapping {
+  const void* base = MAP_FAILED;
+  std::size_t size = 0;
+  std::string owned;  // the bytes themselves when given, not mapped
+  ~Mapping() {
+    if (base != MAP_FAILED) munmap(const_cast<void*>(base), size);
+  }
+};
+
+std::optional<DataFileSnapshot> DataFileSnapshot::open(const std::string& path) {
+  platform::SafeFile file = platform::openForReading(path);
+  if (!file.isOpen()) return std::nullopt;
+  struct stat info {};
+  if (fstat(file.fd(), &info) != 0 || info.st_size < 0) return std::nullopt;
+  DataFileSnapshot snapshot;
+  auto mapping = std::make_shared<Mapping>();
+  mapping->size = static_cast<std::size_t>(info.st_size);
+  if (mapping->size >= kHeaderBytes) {
+    mapping->base = mmap(nullptr, mapping->size, PROT_READ, MAP_SHARED, file.fd(), 0);
+    if (mapping->base == MAP_FAILED) return std::nullopt;
+    snapshot.bytes_ = {static_cast<const uint8_t*>(mapping->base), mapping->size};
+  }
+  snapshot.mapping_ = std::move(mapping);
+  snapshot.check();
+  return snapshot;
+}
+
+DataFileSnapshot DataFileSnapshot::fromBytes(std::string bytes) {
+  DataFileSnapshot snapshot;
+  auto mapping = std::make_shared<Mapping>();
+  mapping->owned = std::move(bytes);
+  snapshot.bytes_ = {reinterpret_cast<const uint8_t*>(mapping->owned.data()),
+                     mapping->owned.size()};
+  snapshot.mapping_ = std::move(mapping);
+  snapshot.check();
+  return snapshot;
+}
+
+void DataFileSnapshot::check() {
+  valid_ = bytes_.size() >= kHeaderBytes &&
+           engine::getLe16(bytes_.data() + kKindOffset) == kDataFileKind &&
+           engine::getLe16(bytes_.data() + kRecordSizeOffset) == kRecordBytes &&
+           engine::getLe16(bytes_.data() + kRecordBytesOffset) == kRecordBytes;
+}
+
+int32_t DataFileSnapshot::lastRecord() const {
+  if (!valid_) return 1;
+  const std::size_t records = (bytes_.size() - kHeaderBytes) / kRecordBytes;
+  return static_cast<int32_t>(std::min<std::size_t>(records, kHighestRecord));
+}
+
+std::optional<RecordBytes> DataFileSnapshot::record(int32_t n) const {
+  if (n < kFirstUserRecord || n > lastRecord()) return std::nullopt;
+  const uint8_t* at = bytes_.data() + kHeaderBytes + static_cast<std::size_t>(n - 1) * kRecordBytes;
+  // A released record is zero bytes after its first four; a stored one always has a name key
+  // (its names padded with blanks).
+  if (at[offsetof(app::AddressRecord, nameKey)] == 0) return std::nullopt;
+  return RecordBytes(at, kRecordBytes);
+}
+
+std::optional<RecordBytes> DataFileSnapshot::address(int32_t n) const {
+  std::optional<RecordBytes> bytes = record(n);
+  if (bytes && (*bytes)[offsetof(app::AddressRecord, nameKey)] == '?') return std::nullopt;
+  return bytes;
+}
+
+}  // namespace venra::search
