@@ -81,4 +81,16 @@ void openSync(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
 }
 
+void openPrint(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.print, keepShownRecord(form));
+}
+
+void openAtStart(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.atStart, keepShownRecord(form));
+}
+
+void openBirthdays(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.birthdays, keepShownRecord(form));
+}
+
 }  // namespace venra::app

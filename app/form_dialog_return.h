@@ -34,5 +34,10 @@ void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
 // 94.
 void openSync(MainForm& form);
+// 540 and 541: printing, and the coming birthdays.
+void openPrint(MainForm& form);
+void openBirthdays(MainForm& form);
+// Once after start-up: what the program runs when the form is first shown.
+void openAtStart(MainForm& form);
 
 }  // namespace venra::app

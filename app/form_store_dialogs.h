@@ -23,6 +23,10 @@ struct StoreDialogs {
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
   StoreDialog sync;  // "SYNCHRONISIEREN", command 94
+  StoreDialog print;      // "DRUCKEN", command 540
+  StoreDialog birthdays;  // "GEBURTSTAGE", command 541
+  // Runs once after start-up, when the form is shown (the birthday reminder).
+  StoreDialog atStart;
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server).
   std::function<void(int32_t recordNumber)> beforeDelete;
