@@ -98,7 +98,10 @@ void deleteRecord(MainForm& form) {
   readForm(form);
   // Also brings the store's current record into the record buffer: that is what is removed.
   const int32_t number = btRecNum(form.storeHandle, &form.record);
-  if (form.storeDialogs.beforeDelete && number > 0) form.storeDialogs.beforeDelete(number);
+  if (form.storeDialogs.beforeDelete && number > 0 && !form.storeDialogs.beforeDelete(number)) {
+    platform::messageBox(kDeleteNotNotedText, kError);
+    return;
+  }
   deleteRecordPicture(number);
   if (storeDelete(form.storeHandle)) clearForm(form);
 }

@@ -16,6 +16,9 @@ inline constexpr const char* kOverwriteQuestion =
 inline constexpr const char* kSaveCurrentQuestion =
     "M\xf6"
     "chten Sie den aktuellen Datensatz abgespeichern ?";
+inline constexpr const char* kDeleteNotNotedText =
+    "Die L\xf6schung kann nicht f\xfcr den Abgleich vermerkt werden (die Abgleichsdatei "
+    "ist nicht beschreibbar); der Datensatz bleibt erhalten.";
 inline constexpr const char* kDeleteQuestion =
     "M\xf6"
     "chten Sie diesen Datensatz l\xf6"

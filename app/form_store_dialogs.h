@@ -28,8 +28,8 @@ struct StoreDialogs {
   // Runs once after start-up, when the form is shown (the birthday reminder).
   StoreDialog atStart;
   // Told the number of a record the form is about to delete, before it is deleted (the
-  // synchronisation notes the deletion for the server).
-  std::function<void(int32_t recordNumber)> beforeDelete;
+  // synchronisation notes the deletion for the server); false refuses the deletion.
+  std::function<bool(int32_t recordNumber)> beforeDelete;
 };
 
 }  // namespace venra::app

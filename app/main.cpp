@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   options.dialogs.print = venra::printing::runPrintDialog;
   options.dialogs.birthdays = venra::birthdays::runBirthdayDialog;
   options.dialogs.atStart = venra::birthdays::remindAtStart;
-  options.dialogs.beforeDelete = [](int32_t number) { venra::sync::noteLocalDelete(number); };
+  options.dialogs.beforeDelete = [](int32_t number) {
+    return venra::sync::noteLocalDelete(number);
+  };
   return venra::app::runVenra(options);
 }

@@ -7,6 +7,7 @@
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "platform/message_box.h"
+#include "unitext/text_store.h"
 
 namespace venra::app {
 
@@ -59,10 +60,13 @@ int16_t storeOpen(const char* baseName) {
   }
   // The program's own saves and deletes survive a lost machine, not only a killed process.
   btDurability(handle, kDurabilityPowerSafe);
+  // Without its text store the book still works, on the records' own text.
+  unitext::textStoreAttach(handle, baseName);
   return handle;
 }
 
 int16_t storeClose(int16_t handle) {
+  unitext::textStoreDetach(handle);
   return succeedsOrTell(btClose(handle) == 1, kCloseFailedText);
 }
 
@@ -72,19 +76,33 @@ int16_t storeAdd(int16_t handle, const AddressRecord& record) {
   return committed(handle, btAdd(handle, &record), kAddFailedText);
 }
 
+int16_t storeAdd(int16_t handle, const AddressRecord& record, const unitext::AddressText& text) {
+  return succeedsOrTell(unitext::addWithText(handle, record, text) == 1, kAddFailedText);
+}
+
 int16_t storeAddSilently(int16_t handle, const AddressRecord& record) {
   return btAdd(handle, &record) == 1 ? 1 : 0;
 }
 
-int16_t storeCommitSilently(int16_t handle) { return btSync(handle) == 1 ? 1 : 0; }
+int16_t storeAddSilently(int16_t handle, const AddressRecord& record,
+                         const unitext::AddressText& text) {
+  return unitext::addWithText(handle, record, text, false) == 1 ? 1 : 0;
+}
+
+int16_t storeCommitSilently(int16_t handle) { return unitext::commitWithText(handle) == 1 ? 1 : 0; }
 
 int16_t storeRewrite(int16_t handle, const AddressRecord& record) {
   return committed(handle, btWrite(handle, &record), kRewriteFailedText);
 }
 
+int16_t storeRewrite(int16_t handle, const AddressRecord& record,
+                     const unitext::AddressText& text) {
+  return succeedsOrTell(unitext::rewriteWithText(handle, record, text) == 1, kRewriteFailedText);
+}
+
 // A confirmed delete is a commit like a save: a crash afterwards does not bring the record back.
 int16_t storeDelete(int16_t handle) {
-  return committed(handle, btDelete(handle), kDeleteFailedText);
+  return succeedsOrTell(unitext::deleteWithText(handle) == 1, kDeleteFailedText);
 }
 
 int16_t storeNext(int16_t handle, AddressRecord& record) {

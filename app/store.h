@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/address_record.h"
+#include "unitext/address_text.h"
 
 namespace venra::app {
 
@@ -28,22 +29,30 @@ inline constexpr const char* kLastFailedText = "Dateiende ?";
 inline constexpr int16_t kStatusPastEnd = -1;
 inline constexpr int16_t kStatusPastStart = -2;
 
-// btOpen: the handle; 0 on failure, with the message unless the data file is missing. A
-// database that is not the address database (record size, indices, keys) is closed again and
-// refused with the same message.
+// btOpen: the handle; the text store beside the database (unitext/text_store.h) is tied to it. 0 on
+// failure, with the message unless the data file is missing. A database that is not the address
+// database (record size, indices, keys) is closed again and refused with the same message.
 int16_t storeOpen(const char* baseName);
-// btClose.
+// btClose, with the text store tied to the handle.
 int16_t storeClose(int16_t handle);
 // btAdd, then btSync; success only when both succeed (the record is then on disk).
 int16_t storeAdd(int16_t handle, const AddressRecord& record);
+// The same with the record's Unicode text (record: its rendering, unitext::renderText): the text
+// is kept beside the record when the record cannot hold it; both are on disk on success.
+int16_t storeAdd(int16_t handle, const AddressRecord& record, const unitext::AddressText& text);
 // For a run of adds that tells a failure in its own words (the import): btAdd alone, and btSync
 // alone, each 1 or 0 without a message. What was added since the last commit is lost when the
 // commit fails.
 int16_t storeAddSilently(int16_t handle, const AddressRecord& record);
+int16_t storeAddSilently(int16_t handle, const AddressRecord& record,
+                         const unitext::AddressText& text);
+// Commits the text store, then the records.
 int16_t storeCommitSilently(int16_t handle);
 // btWrite over the current record, then btSync; success only when both succeed.
 int16_t storeRewrite(int16_t handle, const AddressRecord& record);
-// btDelete of the current record, then btSync; success only when both succeed.
+int16_t storeRewrite(int16_t handle, const AddressRecord& record, const unitext::AddressText& text);
+// btDelete of the current record, then btSync; success only when both succeed. Its Unicode
+// text goes with it.
 int16_t storeDelete(int16_t handle);
 // btNext / btPrev. Past the end (start) the engine reads the last (first) record again and
 // these report success; callers that must stop test btStatus(). Only a failed step with the

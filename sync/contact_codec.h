@@ -8,11 +8,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/address_record.h"
 #include "exchange/vcard.h"
 
 namespace venra::sync {
+
+// The matchcode a server contact without categories gets here, unless the dialog sets another.
+inline constexpr const char* kDefaultServerMatchcode = "KONTAKT";
+
+// How records and cards are mapped for one address book: the field labels of the form (the
+// mapping keys free fields by them) and the matchcode (UTF-8) of contacts without categories.
+// That matchcode is never written to the server as a category: a record holding it goes up
+// without CATEGORIES, and comes back with it.
+struct SyncOptions {
+  SyncOptions(const exchange::FieldLabels& fieldLabels,
+              std::string matchcode = kDefaultServerMatchcode)
+      : labels(fieldLabels), defaultMatchcode(std::move(matchcode)) {}
+  exchange::FieldLabels labels;
+  std::string defaultMatchcode;
+};
 
 struct SyncContact {
   app::AddressRecord record{};
@@ -20,13 +36,11 @@ struct SyncContact {
   std::optional<exchange::VcardPicture> picture;  // the card's PHOTO, as found
 };
 
-// labels name the fields as the form shows them (the mapping keys free fields by their labels).
 // picture: the PHOTO to carry (the server card's own, which pictures here do not replace).
 std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
-                          const exchange::FieldLabels& labels,
+                          const SyncOptions& options,
                           const std::optional<exchange::VcardPicture>& picture = std::nullopt);
 // The first card of the text; nothing when it holds none with a name.
-std::optional<SyncContact> decodeContact(std::string_view vcard,
-                                         const exchange::FieldLabels& labels);
+std::optional<SyncContact> decodeContact(std::string_view vcard, const SyncOptions& options);
 
 }  // namespace venra::sync

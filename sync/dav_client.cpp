@@ -118,6 +118,11 @@ std::optional<HttpResponse> DavClient::propfind(Url& at, int depth, const std::s
 }
 
 std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>& error) {
+  return discover(start, true, error);
+}
+
+std::optional<Url> DavClient::discover(const Url& start, bool mayMakeBook,
+                                       std::optional<DavError>& error) {
   // Candidates in order: the address itself, then the well-known address of the server.
   std::vector<Url> tries{start};
   Url wellKnown = start;
@@ -167,7 +172,9 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
         return book;
       }
     }
-    // A home without an address book: make one.
+    // A home without an address book: make one, once (a server that still shows none after
+    // that is not asked again and again).
+    if (!mayMakeBook) break;
     Url book = *homeUrl;
     if (book.path.empty() || book.path.back() != '/') book.path += '/';
     book.path += "venra/";
@@ -181,7 +188,7 @@ std::optional<Url> DavClient::discover(const Url& start, std::optional<DavError>
                       "</d:mkcol>"};
     std::vector<HttpResponse> made = send({mkcol}, error);
     if (error) return std::nullopt;
-    if (made[0].status == 201) return discover(book, error);
+    if (made[0].status == 201) return discover(book, false, error);
     error = DavError{httpFailureText(mkcol, made[0])};
     return std::nullopt;
   }

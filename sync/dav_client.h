@@ -59,6 +59,7 @@ class DavClient {
   HttpRequest remove(const Url& at, const std::string& ifMatch) const;
 
  private:
+  std::optional<Url> discover(const Url& start, bool mayMakeBook, std::optional<DavError>& error);
   std::optional<HttpResponse> propfind(Url& at, int depth, const std::string& body,
                                        std::optional<DavError>& error);
   Transport transport_;

@@ -48,4 +48,13 @@ bool writePassword(const QString& address, const QString& user, const QString& p
   return job.error() == QKeychain::NoError;
 }
 
+RunPassword passwordForRun(const QString& address, const QString& user, const QString& typed) {
+  StoredPassword stored = readPassword(address, user);
+  RunPassword run{typed};
+  if (run.password.isEmpty() && stored.password) run.password = *stored.password;
+  if (run.password.isEmpty()) return run;
+  run.kept = stored.storeRuns && writePassword(address, user, run.password);
+  return run;
+}
+
 }  // namespace venra::sync

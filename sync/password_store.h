@@ -17,4 +17,11 @@ StoredPassword readPassword(const QString& address, const QString& user);
 // False when no secret store took it.
 bool writePassword(const QString& address, const QString& user, const QString& password);
 
+// The password of a run: the one typed, else the one kept; one typed is kept when a store runs.
+struct RunPassword {
+  QString password;   // empty: none typed and none kept
+  bool kept = false;  // it is in the secret store now
+};
+RunPassword passwordForRun(const QString& address, const QString& user, const QString& typed);
+
 }  // namespace venra::sync

@@ -90,7 +90,7 @@ void Run::addAsNew(const std::string& path, const FetchedCard& card, const SyncC
 }
 
 void Run::applyFetched(const std::string& path, const FetchedCard& card) {
-  std::optional<SyncContact> contact = decodeContact(card.card, labels);
+  std::optional<SyncContact> contact = decodeContact(card.card, options);
   if (!contact) {
     ++summary.unreadable;
     return;
@@ -154,7 +154,7 @@ void Run::download(const std::vector<std::string>& paths) {
     for (const std::string& path : batch) {
       auto c = cards->find(path);
       if (c == cards->end() || liveByPath.count(path)) continue;
-      if (std::optional<SyncContact> contact = decodeContact(c->second.card, labels)) {
+      if (std::optional<SyncContact> contact = decodeContact(c->second.card, options)) {
         put({EntryKind::kPendingAdd, 0, contentHash(contact->record), contact->uid, path,
              c->second.etag});
       }

@@ -29,16 +29,15 @@ enum class ServerSide { kSame, kChanged, kGone };
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 struct Run {
-  Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k,
-      const exchange::FieldLabels& l)
-      : handle(h), dav(std::move(transport)), state(s), hooks(k), labels(l) {}
+  Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k, const SyncOptions& o)
+      : handle(h), dav(std::move(transport)), state(s), hooks(k), options(o) {}
 
   int16_t handle;
   DavClient dav;
   Url collection;
   SyncState& state;
   const SyncHooks& hooks;
-  const exchange::FieldLabels& labels;
+  const SyncOptions& options;
   SyncSummary summary;
   std::optional<DavError> error;
   std::string stateFailure;

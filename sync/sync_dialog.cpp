@@ -47,21 +47,22 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
   settings.user = utf8(dialog.getText(kUserControl, kTextChars));
   QString address = QString::fromStdString(settings.address);
   QString user = QString::fromStdString(settings.user);
-  QString password = QString::fromStdString(utf8(dialog.getText(kPasswordControl, kTextChars)));
+  QString typed = QString::fromStdString(utf8(dialog.getText(kPasswordControl, kTextChars)));
 
-  StoredPassword stored = readPassword(address, user);
-  if (password.isEmpty() && stored.password) password = *stored.password;
-  if (password.isEmpty()) {
+  settings.matchcode = utf8(dialog.getText(kMatchcodeControl, kTextChars));
+  if (settings.matchcode == kDefaultServerMatchcode) settings.matchcode.clear();
+
+  RunPassword password = passwordForRun(address, user, typed);
+  if (password.password.isEmpty()) {
     platform::messageBox(kNeedPassword, kError);
     dialog.setFocus(kPasswordControl);
     return;
   }
-  bool kept = stored.storeRuns && writePassword(address, user, password);
-  dialog.setText(kPasswordHintControl, kept ? kStoreHint : kNoStoreHint);
-  if (!kept) dialog.setText(kPasswordControl, "");
+  dialog.setText(kPasswordHintControl, password.kept ? kStoreHint : kNoStoreHint);
+  if (!password.kept) dialog.setText(kPasswordControl, "");
   writeSyncSettings(settings, context.settingsPath);
 
-  HttpClient client(user, password);
+  HttpClient client(user, password.password);
   SyncSummary summary;
   {
     platform::ProgressWindow progress(&dialog, "Abgleich", [&client] { client.cancel(); });
@@ -71,7 +72,7 @@ void syncNow(platform::Dialog& dialog, SyncDialogContext& context) {
     };
     keepPicturesInStep(hooks);
     summary = runSync(context.handle, settings.address, client.transport(),
-                      exchange::fieldLabelsOf(context.fieldNames), hooks);
+                      syncOptionsOf(settings, exchange::fieldLabelsOf(context.fieldNames)), hooks);
   }
   settings.lastRun =
       QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")).toStdString();
@@ -90,6 +91,7 @@ int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
     SyncSettings settings = readSyncSettings(context.settingsPath);
     dialog.setText(kAddressControl, cp(settings.address));
     dialog.setText(kUserControl, cp(settings.user));
+    dialog.setText(kMatchcodeControl, cp(serverMatchcodeOf(settings)));
     showLastRun(dialog, settings);
     dialog.setFocus(settings.address.empty() ? kAddressControl : kPasswordControl);
     return 1;

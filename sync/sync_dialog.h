@@ -1,7 +1,8 @@
 #pragma once
 // The dialog "SYNCHRONISIEREN" (menu "Datei", "Synchronisieren …"): server address, user name,
-// password, "Jetzt abgleichen", and the time and result of the last run. The run shows a
-// progress window with a Cancel button; the form stays responsive.
+// password, the matchcode of server contacts without categories, "Jetzt abgleichen", and the
+// time and result of the last run. The run shows a progress window with a Cancel button; the
+// form stays responsive.
 
 #include <string>
 
@@ -22,6 +23,7 @@ inline constexpr int kSyncNow = 1004;
 inline constexpr int kLastRunControl = 1005;
 inline constexpr int kLastResultControl = 1006;
 inline constexpr int kPasswordHintControl = 1007;
+inline constexpr int kMatchcodeControl = 1008;
 
 struct SyncDialogContext {
   int16_t handle = 0;             // the address database

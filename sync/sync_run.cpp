@@ -46,7 +46,7 @@ std::string summaryText(const SyncSummary& s) {
 }  // namespace
 
 SyncSummary runSync(int16_t handle, const std::string& address, Transport transport,
-                    const exchange::FieldLabels& labels, const SyncHooks& hooks) {
+                    const SyncOptions& options, const SyncHooks& hooks) {
   SyncSummary failed;
   std::optional<Url> start = parseUrl(address);
   if (!start) {
@@ -69,7 +69,7 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
     return failed;
   }
 
-  Run run(handle, std::move(transport), *state, hooks, labels);
+  Run run(handle, std::move(transport), *state, hooks, options);
   auto finish = [&run]() {
     run.commit();
     SyncSummary s = std::move(run.summary);
@@ -252,7 +252,7 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
       auto cards = run.dav.fetch(*collection, batch, run.error);
       if (!cards) break;
       for (const auto& [path, card] : *cards) {
-        std::optional<SyncContact> old = decodeContact(card.card, labels);
+        std::optional<SyncContact> old = decodeContact(card.card, options);
         if (old && old->picture) photos[path] = std::move(*old->picture);
       }
     }
@@ -266,7 +266,7 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
       std::optional<exchange::VcardPicture> keep;
       if (photo != photos.end()) keep = photo->second;
       puts.push_back(
-          run.dav.put(run.urlOf(e.href), encodeContact(rec.record, e.uid, labels, keep), ifMatch));
+          run.dav.put(run.urlOf(e.href), encodeContact(rec.record, e.uid, options, keep), ifMatch));
     }
     run.sendAll(puts, "Hochladen", [&](std::size_t i, const HttpResponse& answer) {
       if (!isSuccess(answer.status)) return run.failOnHttp(puts[i], answer);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "exchange/vcard.h"
+#include "sync/contact_codec.h"
 #include "sync/http_types.h"
 
 namespace venra::sync {
@@ -44,8 +45,9 @@ struct SyncHooks {
 
 // Runs against the address database `handle` in the working folder (the state database lies
 // beside it) and the address (collection, principal or server root) `address`.
-// labels: the field labels of the settings block, by which the vCard mapping names fields.
+// options: the field labels of the settings block, by which the vCard mapping names fields,
+// and the matchcode of server contacts without categories.
 SyncSummary runSync(int16_t handle, const std::string& address, Transport transport,
-                    const exchange::FieldLabels& labels, const SyncHooks& hooks = {});
+                    const SyncOptions& options, const SyncHooks& hooks = {});
 
 }  // namespace venra::sync

@@ -16,11 +16,12 @@ struct Key {
   const char* name;
   std::string SyncSettings::*value;
 };
-constexpr std::array<Key, 4> kKeys = {{
+constexpr std::array<Key, 5> kKeys = {{
     {"address", &SyncSettings::address},
     {"user", &SyncSettings::user},
     {"lastRun", &SyncSettings::lastRun},
     {"lastResult", &SyncSettings::lastResult},
+    {"matchcode", &SyncSettings::matchcode},
 }};
 
 std::string oneLine(const std::string& s) {
@@ -66,6 +67,14 @@ bool writeSyncSettings(const SyncSettings& settings, const std::string& path) {
     if (!out.flush()) return false;
   }
   return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+std::string serverMatchcodeOf(const SyncSettings& settings) {
+  return settings.matchcode.empty() ? std::string(kDefaultServerMatchcode) : settings.matchcode;
+}
+
+SyncOptions syncOptionsOf(const SyncSettings& settings, const exchange::FieldLabels& labels) {
+  return SyncOptions(labels, serverMatchcodeOf(settings));
 }
 
 }  // namespace venra::sync

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string_view>
 
+#include "app/fnv_hash.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
+#include "engine/byte_codec.h"
 
 namespace venra::sync {
 
@@ -20,6 +24,14 @@ constexpr std::size_t kEtagAt = kHrefAt + kHrefBytes;
 static_assert(kEtagAt + kEtagBytes == kSyncRecordSize);
 
 constexpr KeySpec kSyncKeys[] = {{0, static_cast<int16_t>(kKeyBytes - 1)}, {-1, 0}};
+// Continuation records: key, payload length, payload.
+constexpr std::size_t kChunkLengthAt = kKeyBytes;
+constexpr std::size_t kChunkPayloadAt = kChunkLengthAt + 4;
+constexpr std::size_t kChunkPayload = kSyncRecordSize - kChunkPayloadAt;
+constexpr char kChunkMark = '~';
+constexpr char kTextStream = 't';
+constexpr char kBaseStream = 'c';
+constexpr std::size_t kMaxChunks = 0x10000;
 
 void putText(std::vector<uint8_t>& out, std::size_t at, std::size_t size, const std::string& s) {
   std::size_t n = std::min(s.size(), size - 1);
@@ -29,24 +41,40 @@ std::string getText(const std::vector<uint8_t>& in, std::size_t at, std::size_t 
   const char* p = reinterpret_cast<const char*>(in.data() + at);
   return std::string(p, strnlen(p, size));
 }
-void putLe(std::vector<uint8_t>& out, std::size_t at, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t getLe(const std::vector<uint8_t>& in, std::size_t at, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint64_t{in[at + i]} << (8 * i);
-  return v;
+std::string hrefHash(const std::string& href) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(app::fnv1a(href)));
+  return buf;
 }
 
-std::string hrefHash(const std::string& href) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : href) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 0x100000001b3ULL;
-  }
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
+// A text fits its place when it is shorter than the place and holds no zero byte.
+bool fits(const std::string& text, std::size_t place) {
+  return text.size() < place && text.find('\0') == std::string::npos;
+}
+bool textsFit(const SyncEntry& e) {
+  return fits(e.uid, kUidBytes) && fits(e.href, kHrefBytes) && fits(e.etag, kEtagBytes);
+}
+
+// Length-prefixed texts, one after the other.
+void appendPiece(std::string& out, const std::string& piece) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(piece.size() >> (8 * i)));
+  out.append(piece);
+}
+bool takePiece(std::string_view& in, std::string& piece) {
+  if (in.size() < 4) return false;
+  uint64_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= uint64_t{static_cast<uint8_t>(in[i])} << (8 * i);
+  in.remove_prefix(4);
+  if (n > in.size()) return false;
+  piece.assign(in.substr(0, n));
+  in.remove_prefix(n);
+  return true;
+}
+
+std::string chunkKey(const std::string& key, char stream, std::size_t index) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%c%c%04zx", kChunkMark, stream, index);
+  return key + buf;
 }
 
 std::string number10(int32_t n) {
@@ -74,18 +102,20 @@ std::string entryKey(const SyncEntry& e) {
 std::vector<uint8_t> encodeEntry(const SyncEntry& e) {
   std::vector<uint8_t> out(kSyncRecordSize, 0);
   putText(out, 0, kKeyBytes, entryKey(e));
-  putLe(out, kHashAt, e.hash, 8);
-  putLe(out, kNumberAt, static_cast<uint32_t>(e.recordNumber), 4);
-  putText(out, kUidAt, kUidBytes, e.uid);
-  putText(out, kHrefAt, kHrefBytes, e.href);
-  putText(out, kEtagAt, kEtagBytes, e.etag);
+  engine::putLe64(out.data() + kHashAt, e.hash);
+  engine::putLe32(out.data() + kNumberAt, static_cast<uint32_t>(e.recordNumber));
+  if (textsFit(e)) {  // else the three go into continuation records
+    putText(out, kUidAt, kUidBytes, e.uid);
+    putText(out, kHrefAt, kHrefBytes, e.href);
+    putText(out, kEtagAt, kEtagBytes, e.etag);
+  }
   return out;
 }
 
 std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
   if (in.size() != kSyncRecordSize) return std::nullopt;
   std::string key = getText(in, 0, kKeyBytes);
-  if (key.empty()) return std::nullopt;
+  if (key.empty() || key.find(kChunkMark) != std::string::npos) return std::nullopt;
   SyncEntry e;
   switch (key[0]) {
     case 'L':
@@ -103,8 +133,8 @@ std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
     default:
       return std::nullopt;
   }
-  e.hash = getLe(in, kHashAt, 8);
-  e.recordNumber = static_cast<int32_t>(getLe(in, kNumberAt, 4));
+  e.hash = engine::getLe64(in.data() + kHashAt);
+  e.recordNumber = static_cast<int32_t>(engine::getLe32(in.data() + kNumberAt));
   e.uid = getText(in, kUidAt, kUidBytes);
   e.href = getText(in, kHrefAt, kHrefBytes);
   e.etag = getText(in, kEtagAt, kEtagBytes);
@@ -138,28 +168,122 @@ SyncState::~SyncState() {
   if (handle_ > 0) btClose(handle_);
 }
 
+namespace {
+
+// The long texts of an entry from its text stream.
+bool applyTexts(SyncEntry& e, std::string_view blob) {
+  std::string uid, href, etag;
+  if (!takePiece(blob, uid) || !takePiece(blob, href) || !takePiece(blob, etag)) return false;
+  e.uid = std::move(uid);
+  e.href = std::move(href);
+  e.etag = std::move(etag);
+  return true;
+}
+
+std::string textsOf(const SyncEntry& e) {
+  std::string blob;
+  appendPiece(blob, e.uid);
+  appendPiece(blob, e.href);
+  appendPiece(blob, e.etag);
+  return blob;
+}
+
+// Writes the record over the one of the same key, or adds it.
+bool upsert(int16_t handle, const std::vector<uint8_t>& record) {
+  std::vector<uint8_t> found = record;
+  btSelect(handle, 0);
+  if (btRead(handle, found.data()) == 1) return btWrite(handle, record.data()) == 1;
+  return btAdd(handle, record.data()) == 1;
+}
+
+std::vector<uint8_t> keyRecord(const std::string& key) {
+  std::vector<uint8_t> record(kSyncRecordSize, 0);
+  putText(record, 0, kKeyBytes, key);
+  return record;
+}
+
+}  // namespace
+
 std::vector<SyncEntry> SyncState::loadAll() {
   std::vector<SyncEntry> entries;
+  std::vector<std::string> keys;             // of the entries, as stored
+  std::map<std::string, std::string> texts;  // entry key -> its text stream
   std::vector<uint8_t> buffer(kSyncRecordSize);
   btSelect(handle_, 0);
   if (btCount(handle_) <= 0) return entries;
   if (btStart(handle_, buffer.data()) != 1) return entries;
   for (;;) {
-    if (auto e = decodeEntry(buffer)) entries.push_back(std::move(*e));
+    std::string key = getText(buffer, 0, kKeyBytes);
+    std::size_t mark = key.find(kChunkMark);
+    if (mark == std::string::npos) {
+      if (auto e = decodeEntry(buffer)) {
+        entries.push_back(std::move(*e));
+        keys.push_back(std::move(key));
+      }
+    } else if (mark + 1 < key.size() && key[mark + 1] == kTextStream) {
+      std::size_t n = std::min<std::size_t>(engine::getLe32(buffer.data() + kChunkLengthAt), kChunkPayload);
+      texts[key.substr(0, mark)].append(
+          reinterpret_cast<const char*>(buffer.data() + kChunkPayloadAt), n);
+    }
     if (btNext(handle_, buffer.data()) != 1 || btStatus() == -1) break;
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto t = texts.find(keys[i]);
+    if (t != texts.end()) applyTexts(entries[i], t->second);
   }
   return entries;
 }
 
-bool SyncState::put(const SyncEntry& entry) {
-  std::vector<uint8_t> record = encodeEntry(entry);
-  std::vector<uint8_t> found = record;
+std::optional<std::string> SyncState::readStream(const std::string& key, char stream) {
+  std::string bytes;
   btSelect(handle_, 0);
-  if (btRead(handle_, found.data()) == 1) return btWrite(handle_, record.data()) == 1;
-  return btAdd(handle_, record.data()) == 1;
+  for (std::size_t i = 0; i < kMaxChunks; ++i) {
+    std::vector<uint8_t> found = keyRecord(chunkKey(key, stream, i));
+    if (btRead(handle_, found.data()) != 1) {
+      if (i == 0) return std::nullopt;
+      break;
+    }
+    std::size_t n = std::min<std::size_t>(engine::getLe32(found.data() + kChunkLengthAt), kChunkPayload);
+    bytes.append(reinterpret_cast<const char*>(found.data() + kChunkPayloadAt), n);
+  }
+  return bytes;
+}
+
+bool SyncState::dropStream(const std::string& key, char stream, std::size_t from) {
+  btSelect(handle_, 0);
+  for (std::size_t i = from; i < kMaxChunks; ++i) {
+    std::vector<uint8_t> found = keyRecord(chunkKey(key, stream, i));
+    if (btRead(handle_, found.data()) != 1) return true;
+    if (btDelete(handle_) != 1) return false;
+  }
+  return true;
+}
+
+bool SyncState::writeStream(const std::string& key, char stream, const std::string& bytes) {
+  std::size_t chunks = (bytes.size() + kChunkPayload - 1) / kChunkPayload;
+  if (chunks == 0) chunks = 1;
+  if (chunks > kMaxChunks) return false;
+  for (std::size_t i = 0; i < chunks; ++i) {
+    std::vector<uint8_t> record = keyRecord(chunkKey(key, stream, i));
+    std::size_t at = i * kChunkPayload;
+    std::size_t n = std::min(kChunkPayload, bytes.size() - std::min(at, bytes.size()));
+    engine::putLe32(record.data() + kChunkLengthAt, static_cast<uint32_t>(n));
+    if (n > 0) std::memcpy(record.data() + kChunkPayloadAt, bytes.data() + at, n);
+    if (!upsert(handle_, record)) return false;
+  }
+  return dropStream(key, stream, chunks);
+}
+
+bool SyncState::put(const SyncEntry& entry) {
+  const std::string key = entryKey(entry);
+  if (!upsert(handle_, encodeEntry(entry))) return false;
+  return textsFit(entry) ? dropStream(key, kTextStream)
+                         : writeStream(key, kTextStream, textsOf(entry));
 }
 
 bool SyncState::remove(const SyncEntry& entry) {
+  const std::string key = entryKey(entry);
+  if (!dropStream(key, kTextStream) || !dropStream(key, kBaseStream)) return false;
   std::vector<uint8_t> found = encodeEntry(entry);
   btSelect(handle_, 0);
   if (btRead(handle_, found.data()) != 1) return true;
@@ -170,7 +294,38 @@ std::optional<SyncEntry> SyncState::get(const SyncEntry& keyed) {
   std::vector<uint8_t> found = encodeEntry(keyed);
   btSelect(handle_, 0);
   if (btRead(handle_, found.data()) != 1) return std::nullopt;
-  return decodeEntry(found);
+  std::optional<SyncEntry> e = decodeEntry(found);
+  if (!e) return std::nullopt;
+  if (std::optional<std::string> texts = readStream(entryKey(keyed), kTextStream))
+    applyTexts(*e, *texts);
+  return e;
+}
+
+std::optional<SyncBase> SyncState::base(const SyncEntry& keyed) {
+  std::optional<std::string> blob = readStream(entryKey(keyed), kBaseStream);
+  if (!blob) return std::nullopt;
+  std::string_view in = *blob;
+  SyncBase b;
+  std::string count;
+  if (!takePiece(in, b.card) || !takePiece(in, count) || count.size() != 4) return std::nullopt;
+  uint64_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= uint64_t{static_cast<uint8_t>(count[i])} << (8 * i);
+  if (n > in.size() / 4) return std::nullopt;
+  b.values.resize(n);
+  for (std::string& v : b.values) {
+    if (!takePiece(in, v)) return std::nullopt;
+  }
+  return b;
+}
+
+bool SyncState::putBase(const SyncEntry& keyed, const SyncBase& b) {
+  std::string blob;
+  appendPiece(blob, b.card);
+  std::string count(4, '\0');
+  for (int i = 0; i < 4; ++i) count[i] = static_cast<char>(b.values.size() >> (8 * i));
+  appendPiece(blob, count);
+  for (const std::string& v : b.values) appendPiece(blob, v);
+  return writeStream(entryKey(keyed), kBaseStream, blob);
 }
 
 bool SyncState::commit() { return btSync(handle_) == 1; }
@@ -178,9 +333,10 @@ bool SyncState::commit() { return btSync(handle_) == 1; }
 std::string SyncState::error() const { return btErrorText(); }
 
 bool noteLocalDelete(int32_t recordNumber) {
+  if (!std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt")) return true;
   std::string error;
   std::optional<SyncState> state = SyncState::open(false, error);
-  if (!state) return true;
+  if (!state) return false;
   SyncEntry live;
   live.recordNumber = recordNumber;
   std::optional<SyncEntry> entry = state->get(live);

@@ -23,7 +23,7 @@ std::optional<Url> parseUrl(std::string_view text);
 // href as found in a server answer (a path, or a full address) resolved against base; nothing
 // when it points to another scheme, host or port.
 std::optional<Url> resolveHref(const Url& base, std::string_view href);
-// True for 127.0.0.0/8, ::1 and localhost.
+// True for an address that parses as 127.0.0.0/8 or ::1, and for the name localhost.
 bool isLoopbackHost(std::string_view host);
 
 }  // namespace venra::sync

@@ -14,20 +14,48 @@ const XmlElement* XmlElement::child(std::string_view childNs, std::string_view c
   return nullptr;
 }
 
+std::size_t heldBytes(const XmlElement& element) {
+  std::size_t bytes = sizeof(XmlElement) +
+                      (element.children.capacity() - element.children.size()) * sizeof(XmlElement);
+  if (element.text.capacity() > std::string().capacity()) bytes += element.text.capacity() + 1;
+  for (const XmlElement& c : element.children) bytes += heldBytes(c);
+  return bytes;
+}
+
 namespace {
 
 struct Attribute {
-  std::string name;
+  std::string_view name;
   std::string value;
 };
+
+using NamespaceTable = std::set<std::string, std::less<>>;
 
 struct Parser {
   std::string_view in;
   const XmlLimits& limits;
+  NamespaceTable& namespaces;
+  std::size_t budget = 0;  // bytes the tree may still take
   std::size_t pos = 0;
   std::size_t elements = 0;
-  std::vector<std::pair<std::string, std::string>> scopes;  // prefix -> namespace URI
+  std::vector<std::pair<std::string_view, std::string_view>> scopes;  // prefix -> namespace
   std::string error;
+
+  // Charges the tree's memory; false (with the message) once the budget is spent.
+  bool charge(std::size_t bytes) {
+    if (bytes > budget) return fail("Antwort braucht zu viel Speicher");
+    budget -= bytes;
+    return true;
+  }
+  std::string_view intern(std::string value) {
+    auto found = namespaces.find(value);
+    if (found == namespaces.end()) {
+      std::size_t cost = value.size() + 64;
+      if (!charge(cost)) return {};
+      found = namespaces.insert(std::move(value)).first;
+    }
+    return *found;
+  }
 
   bool fail(std::string message) {
     if (error.empty()) error = std::move(message) + " (Byte " + std::to_string(pos) + ")";
@@ -43,10 +71,10 @@ struct Parser {
     return !(isSpace(c) || c == '<' || c == '>' || c == '/' || c == '=' || c == '"' || c == '\'' ||
              c == '&');
   }
-  std::string name() {
+  std::string_view name() {
     std::size_t start = pos;
     while (!atEnd() && isNameChar(in[pos])) ++pos;
-    return std::string(in.substr(start, pos - start));
+    return in.substr(start, pos - start);
   }
 
   // Skips to just behind `end`; false when it never comes.
@@ -116,7 +144,7 @@ struct Parser {
     }
   }
 
-  std::string resolve(std::string_view prefix) const {
+  std::string_view resolve(std::string_view prefix) const {
     for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
       if (it->first == prefix) return it->second;
     }
@@ -128,7 +156,7 @@ struct Parser {
     if (++elements > limits.maxElements) return fail("zu viele XML-Elemente");
     if (!startsWith("<")) return fail("Element erwartet");
     ++pos;
-    std::string qname = name();
+    std::string_view qname = name();
     if (qname.empty()) return fail("Elementname fehlt");
     std::vector<Attribute> attributes;
     for (;;) {
@@ -150,13 +178,15 @@ struct Parser {
       attributes.push_back(std::move(a));
     }
     std::size_t scopeMark = scopes.size();
-    for (const Attribute& a : attributes) {
-      if (a.name == "xmlns") scopes.emplace_back("", a.value);
-      if (a.name.rfind("xmlns:", 0) == 0) scopes.emplace_back(a.name.substr(6), a.value);
+    for (Attribute& a : attributes) {
+      if (a.name == "xmlns") scopes.emplace_back("", intern(std::move(a.value)));
+      if (a.name.substr(0, 6) == "xmlns:")
+        scopes.emplace_back(a.name.substr(6), intern(std::move(a.value)));
     }
+    if (!error.empty()) return false;
     std::size_t colon = qname.find(':');
-    std::string prefix = colon == std::string::npos ? "" : qname.substr(0, colon);
-    out.name = colon == std::string::npos ? qname : qname.substr(colon + 1);
+    std::string_view prefix = colon == std::string_view::npos ? "" : qname.substr(0, colon);
+    out.name = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
     out.ns = resolve(prefix);
     if (!prefix.empty() && out.ns.empty()) return fail("unbekanntes Namensraum-Präfix");
 
@@ -171,13 +201,16 @@ struct Parser {
     return ok;
   }
 
-  bool content(XmlElement& out, const std::string& qname, std::size_t depth) {
+  bool content(XmlElement& out, std::string_view qname, std::size_t depth) {
     for (;;) {
-      if (!text(out.text, '<')) return false;
+      std::size_t before = out.text.capacity();
+      bool read = text(out.text, '<');
+      if (out.text.capacity() != before && !charge(out.text.capacity() - before)) return false;
+      if (!read) return false;
       if (atEnd()) return fail("unvollständiges XML");
       if (startsWith("</")) {
         pos += 2;
-        std::string closing = name();
+        std::string_view closing = name();
         skipSpace();
         if (closing != qname || atEnd() || in[pos] != '>') return fail("falsches Endtag");
         ++pos;
@@ -187,7 +220,9 @@ struct Parser {
         pos += 9;
         std::size_t end = in.find("]]>", pos);
         if (end == std::string_view::npos) return fail("unvollständiges CDATA");
+        std::size_t held = out.text.capacity();
         out.text.append(in.substr(pos, end - pos));
+        if (out.text.capacity() != held && !charge(out.text.capacity() - held)) return false;
         pos = end + 3;
       } else if (startsWith("<!--")) {
         if (!skipPast("-->")) return false;
@@ -196,6 +231,12 @@ struct Parser {
       } else if (startsWith("<!")) {
         return fail("Deklaration im Inhalt");
       } else {
+        // Children are held exactly: a vector's spare room would double what the tree takes.
+        if (!charge(sizeof(XmlElement))) return false;
+        if (out.children.size() == out.children.capacity()) {
+          if (!charge(out.children.size() * sizeof(XmlElement))) return false;
+          out.children.reserve(out.children.size() + out.children.size() / 2 + 1);
+        }
         out.children.emplace_back();
         if (!element(out.children.back(), depth + 1)) return false;
       }
@@ -212,11 +253,15 @@ XmlResult readXml(std::string_view document, const XmlLimits& limits) {
     return result;
   }
   if (document.substr(0, 3) == "\xEF\xBB\xBF") document.remove_prefix(3);
-  Parser parser{document, limits, 0, 0, {}, {}};
+  auto namespaces = std::make_shared<NamespaceTable>();
+  Parser parser{
+      document, limits, *namespaces, limits.memoryFactor * document.size() + limits.memoryAllowance,
+      0,        0,      {},          {}};
   XmlElement root;
   if (parser.misc() && parser.element(root, 0) && parser.misc()) {
     if (parser.atEnd()) {
       result.root = std::move(root);
+      result.namespaces = std::move(namespaces);
       return result;
     }
     parser.fail("Daten nach dem Wurzelelement");

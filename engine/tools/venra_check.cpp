@@ -3,8 +3,11 @@
 //   venra-check --dump <base name>     prints headers, header record, trees and free lists
 //   venra-check --repair <base name>   rebuilds the indices and the free list from the records
 // The base name may lie in another folder (a path); the tool then works in that folder.
+// For the address database the text store beside it is checked too, and repaired: its own
+// files rebuilt, and its entries that belong to no record with their bytes dropped.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,12 +19,37 @@
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_folder.h"
 #include "engine/tools/database_repair.h"
+#include "unitext/text_check.h"
+#include "unitext/text_entry.h"
+#include "unitext/text_store.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr, "usage: venra-check [--dump | --repair] <base name>\n");
   return 2;
+}
+
+// The text store's base name when base is the address database and the store is there.
+std::string textStoreOf(const std::string& base) {
+  if (std::filesystem::path(base).filename() != venra::app::kDatabaseName) return {};
+  std::string text = venra::unitext::textStoreBaseName(base.c_str());
+  return std::filesystem::exists(text + ".dt") ? text : std::string();
+}
+
+// Checks (or with drop, cleans) the text store's entries against the open address database.
+bool checkTextEntries(int16_t h, const std::string& base, bool drop) {
+  if (!venra::app::isAddressDatabase(h)) return true;
+  venra::unitext::TextStoreAttachment attachment(h, base.c_str());
+  if (attachment.result() != 1) {
+    std::printf("adrtext: %s\n", btErrorText());
+    return false;
+  }
+  std::string problems = venra::engine::lioCheckIntegrity(venra::unitext::textStoreHandle(h));
+  std::printf("%s", problems.c_str());
+  venra::unitext::TextStoreCheck result = venra::unitext::checkTextStore(h, drop);
+  std::printf("%s", result.report.c_str());
+  return problems.empty() && (drop || result.sound());
 }
 
 // named: the database as the command line named it, for the messages; base: its base name in
@@ -38,11 +66,10 @@ int check(const std::string& named, const std::string& base) {
   }
   std::string problems = venra::engine::lioCheckIntegrity(h);
   int32_t count = btCount(h);
+  const bool textSound = textStoreOf(base).empty() || checkTextEntries(h, base, false);
   btClose(h);
-  if (!problems.empty()) {
-    std::printf("%s", problems.c_str());
-    return 1;
-  }
+  if (!problems.empty()) std::printf("%s", problems.c_str());
+  if (!problems.empty() || !textSound) return 1;
   std::printf("%s: no problems, %d records\n", named.c_str(), count);
   return 0;
 }
@@ -71,5 +98,14 @@ int main(int argc, char** argv) {
   venra::engine::RepairResult result = venra::engine::repairDatabase(base->c_str());
   std::printf("%s", result.report.c_str());
   if (!result.done) return 1;
+  if (const std::string text = textStoreOf(*base); !text.empty()) {
+    venra::engine::RepairResult textResult = venra::engine::repairDatabase(text.c_str());
+    std::printf("%s", textResult.report.c_str());
+    if (!textResult.done) return 1;
+    int16_t h = btOpen(base->c_str());
+    const bool cleaned = h > 0 && checkTextEntries(h, *base, true);
+    if (h > 0) btClose(h);
+    if (!cleaned) return 1;
+  }
   return check(named, *base);
 }

@@ -233,6 +233,52 @@ void RadicaleServer::addPhotoToEveryCard() {
   if (python(code) != 0) throw std::runtime_error("could not add the photos");
 }
 
+void RadicaleServer::putCard(const std::string& name, const std::string& vcard) {
+  const fs::path file = folder_ / "put.vcf";
+  std::ofstream(file, std::ios::binary) << vcard;
+  std::string code =
+      "import urllib.request,base64\n"
+      "r=urllib.request.Request('" +
+      collectionUrl() + name + "',data=open('" + file.string() +
+      "','rb').read(),method='PUT')\n"
+      "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
+      kSyncUser + ":" + kSyncPassword +
+      "').decode());r.add_header('Content-Type','text/vcard')\n"
+      "urllib.request.urlopen(r)\n";
+  if (python(code) != 0) throw std::runtime_error("could not store the card " + name);
+}
+
+std::string RadicaleServer::getCard(const std::string& name) const {
+  const fs::path file = folder_ / "got.vcf";
+  fs::remove(file);
+  std::string code =
+      "import urllib.request,base64\n"
+      "r=urllib.request.Request('" +
+      collectionUrl() + name +
+      "')\n"
+      "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
+      kSyncUser + ":" + kSyncPassword +
+      "').decode())\n"
+      "open('" +
+      file.string() + "','wb').write(urllib.request.urlopen(r).read())\n";
+  if (python(code) != 0) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> RadicaleServer::cardNames() const {
+  std::vector<std::string> names;
+  fs::path book = folder_ / "storage" / "collection-root" / kSyncUser / "adressen";
+  if (!fs::exists(book)) return names;
+  for (const auto& entry : fs::directory_iterator(book)) {
+    if (entry.path().extension() == ".vcf") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 GarbageServer::GarbageServer(const std::string& answer, const fs::path& tlsFolder) {
   port_ = freePort();
   std::string hex;
@@ -367,7 +413,7 @@ int32_t Machine::remove(const std::string& nachname) {
   OpenBook book;
   const int32_t number = findByName(book.handle, nachname);
   if (number == 0) throw std::runtime_error("no such record to delete: " + nachname);
-  sync::noteLocalDelete(number);
+  if (!sync::noteLocalDelete(number)) throw std::runtime_error("the deletion was not noted");
   // noteLocalDelete moved the engine's cursor in another database only; this one's current
   // record is still the found one.
   if (btDelete(book.handle) != 1 || btSync(book.handle) != 1)
@@ -387,6 +433,36 @@ std::vector<Address> Machine::people() const {
   });
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::string Machine::field(const std::string& nachname, int n) const {
+  InFolder in(folder_);
+  OpenBook book;
+  std::string text;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    text = n < app::kAddressFieldCount ? std::string(app::fieldText(r, n))
+                                       : std::string(r.Notiz, strnlen(r.Notiz, sizeof r.Notiz));
+    return true;
+  });
+  return text;
+}
+
+void Machine::setField(const std::string& nachname, int n, const std::string& text) {
+  InFolder in(folder_);
+  OpenBook book;
+  bool done = false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    if (n < app::kAddressFieldCount)
+      setText(app::fieldBytes(r, n), app::kAddressFields[n].size, text);
+    else
+      setText(r.Notiz, sizeof r.Notiz, text);
+    app::buildNameKey(r);
+    done = btWrite(book.handle, &r) == 1 && btSync(book.handle) == 1;
+    return true;
+  });
+  if (!done) throw std::runtime_error("no such record to change: " + nachname);
 }
 
 int32_t Machine::numberOf(const std::string& nachname) const {

@@ -34,6 +34,12 @@ class RadicaleServer {
   std::vector<std::string> storedCards() const;
   // Gives every card a small PNG photo, through the server's own PUT (as another client would).
   void addPhotoToEveryCard();
+  // Stores a card as another client would (PUT of these bytes as NAME in the address book).
+  void putCard(const std::string& name, const std::string& vcard);
+  // The card NAME as the server hands it out (GET), "" when it has none.
+  std::string getCard(const std::string& name) const;
+  // The names of the cards in the address book.
+  std::vector<std::string> cardNames() const;
 
  private:
   std::filesystem::path folder_;
@@ -97,6 +103,10 @@ class Machine {
   int32_t remove(const std::string& nachname);
   std::vector<Address> people() const;  // sorted, catalogue records left out
   int32_t numberOf(const std::string& nachname) const;
+  // Field n (record field numbers) of the first record with that last name, as stored.
+  std::string field(const std::string& nachname, int n) const;
+  // Sets field n (Windows-1252 as stored) of the first record with that last name.
+  void setField(const std::string& nachname, int n, const std::string& text);
   // What the synchronisation remembers of the last run.
   std::vector<sync::SyncEntry> syncEntries() const;
 

@@ -2,13 +2,19 @@
 // state records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <stdexcept>
 
+#include "engine/bt.h"
 #include "sync/contact_codec.h"
 #include "sync/content_hash.h"
+#include "sync/dav_client.h"
 #include "sync/multistatus.h"
 #include "sync/sync_state.h"
 #include "sync/url.h"
+#include "sync/xml_reader.h"
 #include "testsupport/temp_dir.h"
 
 namespace venra::sync {
@@ -160,9 +166,71 @@ TEST(Url, ParsesResolvesAndKeepsToOneServer) {
   for (const char* bad : {"ftp://x/", "http://", "http://u:p@host/", "http://h:99999/", "x"}) {
     EXPECT_FALSE(parseUrl(bad)) << bad;
   }
-  EXPECT_TRUE(isLoopbackHost("127.0.0.1"));
-  EXPECT_TRUE(isLoopbackHost("::1"));
-  EXPECT_FALSE(isLoopbackHost("192.168.1.1"));
+  // Plain HTTP only to this machine: a name that merely begins like a loopback address is any
+  // server's.
+  for (const char* host : {"127.0.0.1", "127.1.2.3", "::1", "0:0:0:0:0:0:0:1", "localhost"})
+    EXPECT_TRUE(isLoopbackHost(host)) << host;
+  for (const char* host : {"127.0.0.1.attacker.example", "127.evil", "127.1", "localhost.example",
+                           "192.168.1.1", "::ffff:10.0.0.1", "", "1270.0.0.1"})
+    EXPECT_FALSE(isLoopbackHost(host)) << host;
+}
+
+// A server that shows a home without an address book, takes MKCOL and still shows none.
+TEST(Discovery, EndsWhenTheServerNeverShowsTheAddressBookItMade) {
+  int requests = 0;
+  Transport transport = [&requests](const std::vector<HttpRequest>& batch) {
+    std::vector<HttpResponse> answers;
+    for (const HttpRequest& r : batch) {
+      ++requests;
+      HttpResponse a;
+      a.status = r.method == "MKCOL" ? 201 : 207;
+      if (r.method == "PROPFIND")
+        a.body =
+            "<d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+            "<d:response><d:href>" +
+            parseUrl(r.url)->path +
+            "</d:href><d:propstat><d:prop><c:addressbook-home-set><d:href>/home/</d:href>"
+            "</c:addressbook-home-set></d:prop></d:propstat></d:response></d:multistatus>";
+      answers.push_back(std::move(a));
+    }
+    if (requests > 1000) throw std::runtime_error("discovery does not end");
+    return answers;
+  };
+  DavClient dav(transport);
+  std::optional<DavError> error;
+  EXPECT_FALSE(dav.discover(*parseUrl("https://dav.example/"), error));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("kein Adressbuch"), std::string::npos) << error->message;
+  EXPECT_LT(requests, 20);
+}
+
+// The tree of an answer takes a small multiple of its bytes, however its namespaces are
+// declared; an answer that would take more is refused.
+TEST(XmlReader, MemoryStaysWithinASmallMultipleOfTheAnswer) {
+  const std::string longNs(4 << 10, 'n');
+  std::string hostile = "<d:multistatus xmlns:d=\"" + longNs + "\">";
+  for (int i = 0; i < 100'000; ++i) hostile += "<d:a>x</d:a>";
+  hostile += "</d:multistatus>";
+  std::string listing = "<d:multistatus xmlns:d=\"DAV:\">";
+  for (int i = 0; i < 10'000; ++i)
+    listing += "<d:response><d:href>/anna/adressen/" + std::to_string(1'000'000 + i) +
+               "-card-of-someone.vcf</d:href><d:propstat><d:prop><d:getetag>\"" +
+               std::to_string(i) +
+               "\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status>"
+               "</d:propstat></d:response>";
+  listing += "</d:multistatus>";
+  for (const std::string* doc : {&hostile, &listing}) {
+    XmlResult r = readXml(*doc);
+    if (r.root) {
+      EXPECT_LE(heldBytes(*r.root), 12 * doc->size() + (64 << 10));
+    } else {
+      EXPECT_NE(r.error.find("Speicher"), std::string::npos) << r.error;
+    }
+  }
+  XmlResult many = readXml(listing);
+  ASSERT_TRUE(many.root) << many.error;  // an honest answer of that size is read
+  EXPECT_EQ(many.root->children.size(), 10'000u);
+  EXPECT_EQ(readMultistatus(listing).value.responses.size(), 10'000u);
 }
 
 TEST(SyncState, EntriesSurviveTheDatabaseAndADeletionBecomesATombstone) {
@@ -189,6 +257,67 @@ TEST(SyncState, EntriesSurviveTheDatabaseAndADeletionBecomesATombstone) {
   std::vector<uint8_t> bad = encodeEntry(entries[0]);
   bad[0] = 'Z';
   EXPECT_FALSE(decodeEntry(bad));
+}
+
+// Texts of any length come back whole, with the server's card as last seen.
+TEST(SyncState, KeepsLongTextsAndTheLastCardWhole) {
+  test::TempDir dir;
+  std::string error;
+  const std::string longHref = "/" + std::string(700, 'h') + "/u.vcf";
+  const std::string longEtag = "\"" + std::string(600, 'e') + "\"";
+  const std::string zeroEtag = std::string("\"a\0b\"", 6);
+  const SyncEntry entries[] = {
+      {EntryKind::kLive, 1, 1, std::string(300, 'u'), "/a/1.vcf", "\"1\""},
+      {EntryKind::kLive, 2, 2, "u2", longHref, longEtag},
+      {EntryKind::kLive, 3, 3, "u3", "/a/3.vcf", zeroEtag},
+      {EntryKind::kTombstone, 4, 4, "u4", longHref, "\"4\""},
+      {EntryKind::kMeta, 0, 0, {}, "https://dav.example" + longHref, "token"},
+  };
+  std::string card = "BEGIN:VCARD\r\n";
+  while (card.size() < 100'000) card += "NOTE:" + std::to_string(card.size()) + "\r\n";
+  const SyncBase base{card, {"KUNDE", "M\xc3\xbcller", std::string(500, 'x')}};
+  {
+    std::optional<SyncState> state = SyncState::open(true, error);
+    ASSERT_TRUE(state) << error;
+    for (const SyncEntry& e : entries) ASSERT_TRUE(state->put(e));
+    ASSERT_TRUE(state->putBase(entries[1], base));
+    ASSERT_TRUE(state->commit());
+  }
+  std::optional<SyncState> state = SyncState::open(false, error);
+  ASSERT_TRUE(state) << error;
+  std::vector<SyncEntry> loaded = state->loadAll();
+  ASSERT_EQ(loaded.size(), std::size(entries));
+  for (const SyncEntry& want : entries) {
+    auto got = std::find_if(loaded.begin(), loaded.end(),
+                            [&](const SyncEntry& e) { return entryKey(e) == entryKey(want); });
+    ASSERT_NE(got, loaded.end()) << entryKey(want);
+    EXPECT_EQ(got->uid, want.uid);
+    EXPECT_EQ(got->href, want.href);
+    EXPECT_EQ(got->etag, want.etag);
+    EXPECT_EQ(state->get(want)->href, want.href);
+  }
+  EXPECT_EQ(state->base(entries[1]), base);
+  EXPECT_FALSE(state->base(entries[0]));
+  // Shorter again, then gone: nothing of the longer texts stays behind.
+  SyncEntry shorter = entries[1];
+  shorter.href = "/a/2.vcf";
+  shorter.etag = "\"2\"";
+  ASSERT_TRUE(state->put(shorter));
+  ASSERT_TRUE(state->putBase(shorter, SyncBase{"BEGIN:VCARD\r\n", {}}));
+  EXPECT_EQ(state->get(shorter)->etag, "\"2\"");
+  EXPECT_EQ(state->base(shorter)->card, "BEGIN:VCARD\r\n");
+  for (const SyncEntry& e : entries) ASSERT_TRUE(state->remove(e));
+  ASSERT_TRUE(state->commit());
+  EXPECT_TRUE(state->loadAll().empty());
+}
+
+TEST(SyncState, ADeletionThatCannotBeNotedIsRefused) {
+  test::TempDir dir;
+  {
+    std::ofstream(std::string(kSyncDatabaseName) + ".dt", std::ios::binary)
+        << std::string(4096, 'x');
+  }
+  EXPECT_FALSE(noteLocalDelete(42));
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/form_save.h"
 #include "app/tests/form_fixture.h"
 #include "platform/progress_window.h"
+#include "sync/sync_settings.h"
 #include "sync/sync_state.h"
 #include "sync/tests/radicale_server.h"
 
@@ -84,7 +86,7 @@ class SyncDialogTest : public FormTest {
   void openWired() {
     open();
     form().storeDialogs.sync = sync::runSyncDialog;
-    form().storeDialogs.beforeDelete = [](int32_t number) { sync::noteLocalDelete(number); };
+    form().storeDialogs.beforeDelete = [](int32_t number) { return sync::noteLocalDelete(number); };
   }
 };
 
@@ -121,6 +123,55 @@ TEST_F(SyncDialogTest, SyncsFromTheMenuAndKeepsThePasswordOutOfEveryFile) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("1 auf dem Server gel\xf6scht"), std::string::npos) << texts[0];
   EXPECT_EQ(server.storedCards().size(), 1u);
+}
+
+// A deletion the state database cannot note would let a later record under the same number be
+// uploaded over the contact: the form refuses it and keeps the record.
+TEST_F(SyncDialogTest, ADeleteThatCannotBeNotedForTheServerIsRefused) {
+  store({"KUNDE", "Schmitz", "Eva", "53111", ""});
+  openWired();
+  syncFromMenu(kSyncPassword);
+  std::ofstream(std::string(sync::kSyncDatabaseName) + ".dt", std::ios::binary | std::ios::trunc)
+      << std::string(4096, 'x');
+  platform::ScriptedMessageBoxes boxes({platform::kIdYes});
+  app::AddressRecord probe = recordOf({"KUNDE", "Schmitz", "Eva", "", ""});
+  btSelect(form().storeHandle, app::kNameKeyIndex);
+  ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
+  form().record = probe;
+  showRecord(form());
+  click(form::kDelete);
+  ASSERT_EQ(boxes.texts().size(), 2u);
+  EXPECT_EQ(boxes.texts()[1], app::kDeleteNotNotedText);
+  EXPECT_EQ(storedRecords().size(), 1u);
+}
+
+TEST_F(SyncDialogTest, TheMatchcodeForContactsWithoutCategoriesIsChosenHere) {
+  openWired();
+  std::string shown;
+  onNextModal([&](QWidget* d) {
+    shown = edit(d, sync::kMatchcodeControl)->text().toStdString();
+    edit(d, sync::kAddressControl)->setText(QString::fromStdString(server.collectionUrl()));
+    edit(d, sync::kUserControl)->setText(kSyncUser);
+    edit(d, sync::kMatchcodeControl)->setText("PRIVAT");
+    press(d, 2);
+  });
+  click(form::kSync);
+  EXPECT_EQ(shown, sync::kDefaultServerMatchcode);
+  onNextModal([&](QWidget* d) {
+    edit(d, sync::kMatchcodeControl)->setText("PRIVAT");
+    edit(d, sync::kPasswordControl)->setText(kSyncPassword);
+    platform::ScriptedMessageBoxes boxes;
+    press(d, sync::kSyncNow);
+    press(d, 2);
+  });
+  click(form::kSync);
+  EXPECT_EQ(sync::readSyncSettings("venra.sync").matchcode, "PRIVAT");
+  onNextModal([&](QWidget* d) {
+    shown = edit(d, sync::kMatchcodeControl)->text().toStdString();
+    press(d, 2);
+  });
+  click(form::kSync);
+  EXPECT_EQ(shown, "PRIVAT");
 }
 
 TEST_F(SyncDialogTest, CancelAndAWrongPasswordSayWhatHappened) {

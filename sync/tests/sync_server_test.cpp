@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <set>
@@ -75,6 +76,35 @@ TEST_F(TwoMachines, AChangeHereKeepsThePhotoOfTheServersCard) {
   const std::string card = server.storedCards().at(0);
   EXPECT_NE(card.find("Berlin"), std::string::npos) << card;
   EXPECT_NE(card.find("PHOTO"), std::string::npos) << card;
+}
+
+// A phone's contact has no categories: it gets the matchcode chosen for such contacts, which
+// never goes to the server as a category.
+TEST_F(TwoMachines, AContactWithoutCategoriesGetsTheChosenMatchcodeOnlyHere) {
+  server.putCard("fremd.vcf",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:fremd-1\r\nFN:Franz Fremd\r\n"
+                 "N:Fremd;Franz;;;\r\nTEL;TYPE=CELL:0170 1\r\nEND:VCARD\r\n");
+  std::ofstream(a.folder() / "venra.sync") << "matchcode=PRIVAT\n";
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(a.field("Fremd", 0), "PRIVAT");
+  EXPECT_EQ(b.field("Fremd", 0), "KONTAKT");  // the default where none is chosen
+  a.change("Fremd", "Bonn", "");
+  syncOk(a);
+  const std::string card = server.getCard("fremd.vcf");
+  EXPECT_NE(card.find("Bonn"), std::string::npos) << card;
+  EXPECT_EQ(card.find("CATEGORIES"), std::string::npos) << card;
+  syncOk(b);
+  EXPECT_EQ(b.field("Fremd", 0), "KONTAKT");
+  EXPECT_EQ(b.people(), a.people());
+}
+
+TEST_F(TwoMachines, WithoutAPasswordTheToolSaysSoAndSendsNothing) {
+  a.add({"Sicher", "Sam", "X", ""});
+  Machine::Result r = a.sync(server.collectionUrl(), "");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("Kein Passwort"), std::string::npos) << r.output;
+  EXPECT_TRUE(server.storedCards().empty());
 }
 
 TEST_F(TwoMachines, FindsTheAddressBookFromTheServersRoot) {

@@ -1,0 +1,85 @@
+#include "unitext/address_text.h"
+
+#include <cstring>
+
+#include "app/form_text.h"
+#include "platform/cp1252_code.h"
+#include "unitext/transliterate.h"
+
+namespace venra::unitext {
+namespace {
+
+std::string decodeCp1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char b : bytes)
+    platform::appendUtf8(out, platform::cp1252ToUnicode(static_cast<std::uint8_t>(b)));
+  return out;
+}
+
+// Length of the UTF-8 sequence that starts with lead (1 for a broken byte).
+std::size_t sequenceLength(std::string_view utf8, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(utf8[at]);
+  std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (at + length > utf8.size()) return 1;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<std::uint8_t>(utf8[at + k]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+// The rendering cut to a field's bytes less the terminator, written with zeros behind.
+void putRendering(char* field, std::size_t size, std::string_view utf8) {
+  app::putFixedText(field, size, renderCp1252(utf8));
+}
+
+}  // namespace
+
+std::size_t fieldChars(int n) { return app::kAddressFields[n].size - 1; }
+
+AddressText decodeRecordText(const app::AddressRecord& record) {
+  AddressText text;
+  for (int n = 0; n < app::kAddressFieldCount; ++n)
+    text.fields[n] = decodeCp1252(app::fieldText(record, n));
+  text.note = decodeCp1252(app::fixedText(record.Notiz));
+  return text;
+}
+
+std::string cutToChars(std::string_view utf8, std::size_t maxChars) {
+  std::size_t at = 0;
+  for (std::size_t chars = 0; at < utf8.size() && chars < maxChars; ++chars)
+    at += sequenceLength(utf8, at);
+  return std::string(utf8.substr(0, at));
+}
+
+std::size_t charCount(std::string_view utf8) {
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < utf8.size(); ++chars) at += sequenceLength(utf8, at);
+  return chars;
+}
+
+AddressText limitText(const AddressText& text) {
+  AddressText limited;
+  for (int n = 0; n < app::kAddressFieldCount; ++n) {
+    // A zero byte ends a stored text: nothing behind it can be kept.
+    const std::string_view field(text.fields[n].c_str());
+    limited.fields[n] = cutToChars(field, fieldChars(n));
+  }
+  limited.note = cutToChars(std::string_view(text.note.c_str()), kNoteChars);
+  return limited;
+}
+
+void renderText(const AddressText& text, app::AddressRecord& record) {
+  const AddressText limited = limitText(text);
+  for (int n = 0; n < app::kAddressFieldCount; ++n) {
+    putRendering(app::fieldBytes(record, n), app::kAddressFields[n].size, limited.fields[n]);
+  }
+  putRendering(record.Notiz, sizeof record.Notiz, limited.note);
+  app::buildNameKey(record);
+}
+
+bool recordHoldsText(const AddressText& text, const app::AddressRecord& record) {
+  return limitText(text) == decodeRecordText(record);
+}
+
+}  // namespace venra::unitext
