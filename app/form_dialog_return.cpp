@@ -81,6 +81,14 @@ void openSync(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
 }
 
+void openWastebasket(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));
+}
+
+void openDuplicates(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.duplicates, keepShownRecord(form));
+}
+
 void openPrint(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.print, keepShownRecord(form));
 }

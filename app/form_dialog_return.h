@@ -34,6 +34,9 @@ void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
 // 94.
 void openSync(MainForm& form);
+// 530 and 531: the wastebasket and the duplicates.
+void openWastebasket(MainForm& form);
+void openDuplicates(MainForm& form);
 // 540 and 541: printing, and the coming birthdays.
 void openPrint(MainForm& form);
 void openBirthdays(MainForm& form);

@@ -139,6 +139,8 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {500, "Steuerdatei"},
                                                {502, "Namen umbenennen"},
                                                {0, ""},
+                                               {530, "Papierkorb …"},
+                                               {0, ""},
                                                {541, "Geburtstage …"}}));
   EXPECT_EQ(top[2]->text(), "&Index");
   EXPECT_EQ(linesOf(top[2]->menu()),
