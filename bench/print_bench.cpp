@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const venra::bench::Record bytes = generator.next();
     venra::app::AddressRecord record{};
     std::memcpy(&record, bytes.data(), sizeof record);
-    job.records.push_back(record);
+    job.records.push_back(venra::unitext::decodeRecordText(record));
   }
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "bench_print.pdf";
   int pages = 0;

@@ -62,8 +62,9 @@ bool readBirthdays(int16_t handle, std::vector<BirthdayPerson>& out) {
   for (;;) {
     if (!app::isCatalogueRecord(record)) {
       if (auto birthday = parseBirthday(app::fieldText(record, app::kBirthdayField))) {
-        std::string name = printing::fullName(record);
-        if (name.empty()) name = printing::trimmed(printing::recordField(record, 0));
+        const printing::PrintedAddress text = printing::currentText(handle, record);
+        std::string name = printing::fullName(text);
+        if (name.empty()) name = printing::trimmed(printing::recordField(text, 0));
         out.push_back({btRecNum(handle, nullptr), std::move(name), *birthday});
       }
     }

@@ -114,7 +114,7 @@ void showScope(platform::Dialog& dialog) {
 
 void initialise(platform::Dialog& dialog, const PrintContext& context) {
   const PrintSettings settings = printSettingsFrom(readKeyValues(context.settingsPath));
-  const bool shownAddress = !addressBlock(context.shown).empty();
+  const bool shownAddress = !addressBlock(context.shownText).empty();
   dialog.setChecked(shownAddress ? kShown : kFiltered, true);
   dialog.setEnabled(kShown, shownAddress);
   dialog.setEnabled(kGroup, shownAddress);
@@ -192,6 +192,7 @@ bool buildJob(platform::Dialog& dialog, const PrintContext& context, PrintJob& j
                                              : PrintScope::kFiltered;
   request.index = context.index;
   request.shown = context.shown;
+  request.shownText = context.shownText;
   for (std::size_t r = 0; r < lists::kFilterRows.size(); ++r) {
     request.filters[r].text = dialog.getText(kFirstFilterText + static_cast<int>(r), 40);
     request.filters[r].relation = static_cast<lists::FilterRelation>(
@@ -311,6 +312,7 @@ void runPrintDialog(app::MainForm& form) {
   context.index = std::max(0, form.currentIndex);
   app::readForm(form);  // what the form shows, saved or not
   context.shown = form.record;
+  context.shownText = textOf(form.storeHandle, btRecNum(form.storeHandle, nullptr), form.record);
   context.fieldNames = form.settings.block;
   context.settingsPath = fileBeside(form.settings.path, kPrintSettingsExtension);
   app::runModalOn("DRUCKEN", form.dialog.get(), DRUCKEN, context);

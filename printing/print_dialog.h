@@ -43,6 +43,7 @@ struct PrintContext {
   int16_t handle = 0;
   int index = app::kNameKeyIndex;  // the form's current index
   app::AddressRecord shown{};      // the address the form shows
+  PrintedAddress shownText;        // and its text
   app::SettingsBlock fieldNames;   // names of the free fields
   std::string settingsPath;        // the print settings file
 };

@@ -10,6 +10,8 @@
 #include "birthdays/birthday.h"
 #include "birthdays/birthday_calendar.h"
 #include "testsupport/temp_dir.h"
+#include "unitext/address_text.h"
+#include "unitext/text_store.h"
 
 namespace venra::birthdays {
 namespace {
@@ -138,11 +140,23 @@ TEST(Birthday, ReadsTheAddressesWithABirthdayFromTheDatabase) {
     app::buildNameKey(record);
     ASSERT_EQ(btAdd(handle, &record), 1);
   }
+  // A name Windows-1252 cannot hold: the Unicode text beside the record names the person.
+  unitext::TextStoreAttachment attached(handle, app::kDatabaseName);
+  unitext::AddressText text;
+  text.fields[1] = "Wa\xc5\x82\xc4\x99sa";  // Wałęsa
+  text.fields[2] = "Lech";
+  text.fields[app::kBirthdayField] = "29.09.1943";
+  AddressRecord rendered{};
+  unitext::renderText(text, rendered);
+  ASSERT_EQ(unitext::addWithText(handle, rendered, text), 1);
+
   std::vector<BirthdayPerson> found;
   ASSERT_TRUE(readBirthdays(handle, found));
-  ASSERT_EQ(found.size(), 2u);
+  ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].name, "Nur Matchcode");
   EXPECT_EQ(found[1].name, "Max M\xc3\xbcller");
+  EXPECT_EQ(found[2].name, "Lech Wa\xc5\x82\xc4\x99sa");
+  EXPECT_EQ(found[2].birthday.year.value_or(0), 1943);
   EXPECT_GT(found[1].recordNumber, 0);
   btClose(handle);
 }

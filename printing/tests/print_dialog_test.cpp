@@ -17,6 +17,7 @@
 #include "platform/open_file.h"
 #include "platform/progress_window.h"
 #include "testsupport/when_modal_opens.h"
+#include "unitext/address_text.h"
 
 namespace venra::app::test {
 namespace {
@@ -53,6 +54,17 @@ class PrintDialogTest : public FormTest {
       putFixedText(r.Ort, "Berlin");
       ASSERT_EQ(storeAdd(program().storeHandle, r), 1);
     }
+    // An address whose letters Windows-1252 does not have: its Unicode text is what is printed.
+    unitext::AddressText text;
+    text.fields[0] = "POLEN";
+    text.fields[1] = "\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87";  // Żółć
+    text.fields[2] = "\xc5\x81ukasz";  // Łukasz
+    text.fields[4] = "ul. \xc5\x9aniadeckich 3";  // Śniadeckich
+    text.fields[5] = "00-656";
+    text.fields[6] = "Warszawa";
+    AddressRecord polish{};
+    unitext::renderText(text, polish);
+    ASSERT_EQ(storeAdd(program().storeHandle, polish, text), 1);
     open();
     form().storeDialogs.print = printing::runPrintDialog;
   }
@@ -144,9 +156,11 @@ TEST_F(PrintDialogTest, FilteredEnvelopeAndAddressList) {
         for (int field = 0; field < kAddressFieldCount; ++field)
           qobject_cast<QCheckBox*>(objectById(d, kFirstColumn + field))
               ->setChecked(field == 1 || field == 5);
+        std::filesystem::create_directories(VENRA_SCREENSHOT_DIR);
       },
       kPdf);
   const std::string list = run("pdftotext -layout ausgabe.pdf -");
+  EXPECT_NE(list.find("\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87"), std::string::npos) << list;
   EXPECT_NE(list.find("Nachname"), std::string::npos);
   EXPECT_NE(list.find("Name29"), std::string::npos);
   EXPECT_NE(list.find("10029"), std::string::npos);
@@ -183,6 +197,25 @@ TEST_F(PrintDialogTest, WrongValuesAreRefusedWithAReason) {
                                printing::kNoAddressText}));
   EXPECT_FALSE(std::filesystem::exists("nie.pdf"));
   EXPECT_TRUE(files.requests().empty());
+}
+
+TEST_F(PrintDialogTest, ShownAddressPrintsItsUnicodeText) {
+  showName("Zolc");  // the rendering the name index holds
+  ASSERT_EQ(shown(201), "Lukasz");
+  platform::ScriptedOpenFile files([](const platform::OpenFileRequest&) {
+    return std::optional<std::string>("polen.pdf");
+  });
+  printFromMenu(
+      [](QWidget* d) {
+        press(d, kShown);
+        press(d, kLabels);
+      },
+      kPdf);
+  const std::string text = run("pdftotext -layout polen.pdf -");
+  EXPECT_NE(text.find("\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("ul. \xc5\x9aniadeckich 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("00-656 Warszawa"), std::string::npos) << text;
 }
 
 TEST_F(PrintDialogTest, PreviewOpensAndCancelStopsTheRun) {
