@@ -12,6 +12,7 @@
 #include "lists/record_list.h"
 #include "platform/toolkit_language.h"
 #include "printing/print_dialog.h"
+#include "search/search_dialog.h"
 #include "sync/sync_dialog.h"
 #include "sync/sync_state.h"
 #include "wastebasket/papierkorb_dialog.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
+  options.dialogs.quickSearch = venra::search::runQuickSearch;
   options.dialogs.print = venra::printing::runPrintDialog;
   options.dialogs.birthdays = venra::birthdays::runBirthdayDialog;
   options.dialogs.atStart = venra::birthdays::remindAtStart;

@@ -1,7 +1,6 @@
 #include "birthdays/birthday_dialog.h"
 
 #include <QDateTime>
-#include <fstream>
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
@@ -9,6 +8,7 @@
 #include "platform/cp1252.h"
 #include "platform/message_box.h"
 #include "platform/open_file.h"
+#include "platform/safe_file.h"
 #include "printing/key_value_file.h"
 
 namespace venra::birthdays {
@@ -63,10 +63,8 @@ void exportCalendar(platform::Dialog& dialog, const BirthdayContext& context) {
                                 .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
                                 .toStdString();
   const std::string text = birthdayCalendar(context.people, dates::currentDate(), stamp);
-  std::ofstream out(chosen->path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.flush();
-  if (!out) platform::messageBox(kExportFailedText, kError);
+  if (!platform::replaceWholeFile(chosen->path, text))
+    platform::messageBox(kExportFailedText, kError);
 }
 
 }  // namespace
