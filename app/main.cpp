@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "birthdays/birthday_dialog.h"
 #include "duplicates/doppelte_dialog.h"
 #include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
@@ -11,6 +12,7 @@
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
 #include "platform/toolkit_language.h"
+#include "printing/print_dialog.h"
 #include "search/search_dialog.h"
 #include "sync/sync_dialog.h"
 #include "sync/sync_state.h"
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
   options.dialogs.quickSearch = venra::search::runQuickSearch;
+  options.dialogs.print = venra::printing::runPrintDialog;
+  options.dialogs.birthdays = venra::birthdays::runBirthdayDialog;
+  options.dialogs.atStart = venra::birthdays::remindAtStart;
   options.dialogs.beforeDelete = [](int32_t number) {
     return venra::sync::noteLocalDelete(number);
   };
