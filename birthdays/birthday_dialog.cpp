@@ -86,6 +86,10 @@ bool writeBirthdaySettings(const BirthdaySettings& settings, const std::string& 
 
 int GEBURTSTAGE(platform::Dialog& dialog, const platform::Message& message,
                 BirthdayContext& context) {
+  if (message.kind == platform::MessageKind::kCommand && message.id == app::dialog_ids::kHelp) {
+    platform::winHelp(&dialog, platform::kHelpContext, kBirthdayHelpContext);
+    return 0;
+  }
   if (app::closeOrHelp(dialog, message)) return 0;
   if (message.kind == platform::MessageKind::kInit) {
     const BirthdaySettings settings = readBirthdaySettings(context.settingsPath);

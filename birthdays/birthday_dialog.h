@@ -28,6 +28,8 @@ inline constexpr const char* kDaysText = "Bitte eine Zahl von 0 bis 366 Tagen ei
 inline constexpr const char* kExportTitle = "Geburtstage als Kalender exportieren";
 inline constexpr const char* kExportFailedText = "Die Kalenderdatei konnte nicht geschrieben werden.";
 inline constexpr const char* kReminderCaption = "Geburtstage";
+// The dialog's section of the help document.
+inline constexpr int kBirthdayHelpContext = 111;
 
 struct BirthdaySettings {
   int days = kDefaultDays;
