@@ -100,6 +100,20 @@ TEST_F(BirthdayDialogTest, ListsTheNextDaysAndExportsTheYear) {
             "'Geburtstag Tom Sp\xc3\xa4t']\n");
 }
 
+TEST_F(BirthdayDialogTest, ADoubleClickShowsThatAddress) {
+  onNextModal([](QWidget* d) {
+    auto* list = qobject_cast<QListWidget*>(objectById(d, kList));
+    list->setCurrentRow(1);
+    emit list->itemDoubleClicked(list->item(1));
+  });
+  click(form::kBirthdays);
+  EXPECT_EQ(shown(200), "Schalt");
+  EXPECT_EQ(shown(201), "Lea");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  click(form::kNext);  // the form steps on from the shown address
+  EXPECT_EQ(shown(200), "Sp\xe4t");
+}
+
 TEST_F(BirthdayDialogTest, ReminderAtStartOnlyWhenSwitchedOn) {
   {
     platform::ScriptedMessageBoxes boxes;
