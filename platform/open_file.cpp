@@ -43,6 +43,7 @@ QStringList prepare(QFileDialog& dialog, const OpenFileRequest& request) {
   }
   if (!request.defaultSuffix.empty())
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  if (!request.initialName.empty()) dialog.selectFile(QFile::decodeName(request.initialName.c_str()));
   return filters;
 }
 
