@@ -47,8 +47,11 @@ inline constexpr int kCapture = 566;               // "Bild ein&fangen"
 inline constexpr int kVcardExportShown = 510;      // "vCard exportieren …": "Angezeigte Adresse"
 inline constexpr int kVcardExportAll = 511;        // "vCard exportieren …": "Alle Adressen"
 inline constexpr int kVcardImport = 512;           // "vCard importieren …"
+inline constexpr int kQuickSearch = 520;           // "Schnellsuche …"
 inline constexpr int kWastebasket = 530;           // "Papierkorb …"
 inline constexpr int kDuplicates = 531;            // "Doppelte Adressen …"
+inline constexpr int kPrint = 540;                 // "Drucken …" (Ctrl+P)
+inline constexpr int kBirthdays = 541;             // "Geburtstage …"
 
 // Index choice: command 700 + index.
 inline constexpr int kIndexNachname = 700;

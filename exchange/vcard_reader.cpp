@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "exchange/birthday_text.h"
+#include "exchange/import_values.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
@@ -20,6 +22,8 @@ constexpr std::string_view kUrlName = "Homepage";
 constexpr std::string_view kRoleName = "Beruf";
 constexpr std::string_view kOrgName = "Abteilung";
 constexpr std::string_view kAddressName = "Adresse";
+// The Anrede of a card that names a company, not a person.
+constexpr std::string_view kCompanyAnrede = "Firma";
 
 constexpr const char* kMediaTypeCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
@@ -32,9 +36,9 @@ bool isBeginOrEnd(const std::string& line, std::string_view word) {
          equalsIgnoringCase(std::string_view(line).substr(colon + 1), "VCARD");
 }
 
-// The value's text as UTF-8: quoted-printable decoded, in its CHARSET, else UTF-8 when it is
-// valid UTF-8, else Windows-1252.
-std::string decodedValue(const ContentLine& line) {
+}  // namespace
+
+std::string valueAsUtf8(const ContentLine& line) {
   std::string bytes = line.hasParamValue("ENCODING", "QUOTED-PRINTABLE")
                           ? decodeQuotedPrintable(line.value)
                           : line.value;
@@ -43,6 +47,8 @@ std::string decodedValue(const ContentLine& line) {
                                      : charsets.front() == "UTF-8" || charsets.front() == "UTF8";
   return utf8 ? bytes : cp1252ToUtf8Text(bytes);
 }
+
+namespace {
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -53,15 +59,21 @@ std::string_view trimmed(std::string_view text) {
 // Builds one contact from the properties of one card.
 class CardBuilder {
  public:
-  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {
+  CardBuilder(const FieldLabels& labels, const VcardReadOptions& options)
+      : labels_(labels), options_(options) {
     for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
   }
 
-  void take(const ContentLine& line);
+  // One property of the card, the index-th logical line of the text.
+  void take(const ContentLine& line, int index) {
+    line_ = index;
+    take(line);
+  }
   // False for a card without a name.
   bool finish(Contact& contact);
 
  private:
+  void take(const ContentLine& line);
   void put(int field, std::string_view utf8);
   void placeByKind(FieldKind kind, std::string_view noteName, const std::string& utf8,
                    FieldKind secondKind = FieldKind::kOther);
@@ -73,10 +85,14 @@ class CardBuilder {
   void takeNames(const std::string& value);
 
   const FieldLabels& labels_;
+  const VcardReadOptions& options_;
+  int line_ = -1;                                      // the line being taken
   std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
   Contact contact_;
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
   std::string formattedName_;
+  std::string organisation_;            // the first part of the first ORG
+  bool showAsCompany_ = false;          // Apple's X-ABSHOWAS:COMPANY
   std::string note_;                    // UTF-8, "\r\n" between lines
   std::vector<std::string> noteLines_;  // values no field was left for
   std::size_t noteBytes_ = 0;           // their length; past what the note holds, lines go
@@ -88,6 +104,7 @@ void CardBuilder::put(int field, std::string_view utf8) {
   const Cp1252Cut text = utf8ToCp1252Cut(utf8, capacity);
   if (text.cut) ++contact_.cutValues;
   if (text.text.standIns > 0) ++contact_.replacedValues;
+  contact_.sources[field] = line_;
   char* bytes = fieldBytes(contact_.record, field);
   std::memset(bytes, 0, kAddressFields[field].size);
   std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
@@ -96,6 +113,7 @@ void CardBuilder::put(int field, std::string_view utf8) {
 // A card with thousands of values for which no field is left keeps only what the note can
 // hold (a character takes at most four bytes of UTF-8).
 void CardBuilder::toNote(std::string_view name, std::string_view utf8) {
+  if (!options_.overflowToNote) return;
   if (noteBytes_ > 4 * kNoteChars) {
     noteOverflow_ = true;
     return;
@@ -200,19 +218,23 @@ void CardBuilder::take(const ContentLine& line) {
     takePhoto(line);
     return;
   }
-  const std::string value = decodedValue(line);
+  const std::string value = valueAsUtf8(line);
   if (name == "N") {
     if (!haveN_) takeNames(value);
   } else if (name == "FN") {
     if (formattedName_.empty()) formattedName_ = unescapeText(value);
   } else if (name == "BDAY") {
     const std::string text = unescapeText(value);
-    const std::optional<std::string> date = dateTextOfBday(text);
+    std::optional<std::string> date = birthdayDateText(text);
+    // Apple writes a birthday without a year with a stand-in year, and names it.
+    const std::vector<std::string> omitted = line.paramValues("X-APPLE-OMIT-YEAR");
+    if (date && date->size() == 10 && !omitted.empty() && text.substr(0, 4) == omitted.front())
+      date = withoutYear(*date);
     if (fieldEmpty(kFieldGeburtstag)) put(kFieldGeburtstag, date ? *date : text);
   } else if (name == "ADR") {
     takeAddress(value);
   } else if (name == "TEL") {
-    const std::string text = unescapeText(value);
+    const std::string text(withoutTelScheme(unescapeText(value)));
     for (const PhoneType& phone : kPhoneTypes) {
       if (!phone.readType.empty() && !line.hasParamValue("TYPE", phone.readType)) continue;
       placeByKind(phone.kind, phone.noteName, text, phone.otherKind);
@@ -230,19 +252,29 @@ void CardBuilder::take(const ContentLine& line) {
     for (std::string_view part : splitEscaped(value, ';')) {
       const std::string piece = unescapeText(part);
       if (piece.empty()) continue;
+      if (text.empty() && organisation_.empty()) organisation_ = piece;
       if (!text.empty()) text.append(", ");
       text.append(piece);
     }
-    if (!text.empty()) placeByKind(FieldKind::kOrg, kOrgName, text);
+    if (!text.empty()) {
+      placeByKind(FieldKind::kOrg, kOrgName, text);
+    }
+  } else if (name == "X-ABSHOWAS") {
+    showAsCompany_ = equalsIgnoringCase(value, "COMPANY");
   } else if (name == "CATEGORIES") {
-    if (!haveCategories_) {
+    // The groups every contact of Google or Apple is in are no matchcode.
+    for (std::string_view part : splitEscaped(value, ',')) {
+      if (haveCategories_) break;
+      const std::string group = firstOwnGroup(unescapeText(part), ",");
+      if (group.empty()) continue;
       haveCategories_ = true;
-      put(kFieldMatchcode, unescapeText(splitEscaped(value, ',').front()));
+      put(kFieldMatchcode, group);
     }
   } else if (name == "NOTE") {
     if (!haveNote_) {
       haveNote_ = true;
       note_ = unescapeText(value);
+      contact_.sources[kAddressFieldCount] = line_;
     }
   } else if (name == kVenraFieldProperty) {
     const std::vector<std::string> labels = [&line] {
@@ -257,26 +289,18 @@ void CardBuilder::take(const ContentLine& line) {
   }
 }
 
-// Line breaks of the note as the note dialog stores them: "\r\n".
-std::string noteLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.append(kNoteLineEnd);
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 bool CardBuilder::finish(Contact& contact) {
+  line_ = -1;  // names taken from FN come from no line of their own
   const bool named = !fieldEmpty(kFieldNachname) || !fieldEmpty(kFieldVorname);
-  if (!haveN_ && !formattedName_.empty()) {
+  const std::string_view full = trimmed(formattedName_);
+  const bool company =
+      !organisation_.empty() && (showAsCompany_ || full.empty() || full == organisation_);
+  if (!named && company) {
+    // A company's card: its name is the last name, and it is addressed as a company.
+    put(kFieldNachname, organisation_);
+    if (fieldEmpty(kFieldAnrede)) put(kFieldAnrede, kCompanyAnrede);
+  } else if (!haveN_ && !full.empty()) {
     // Without N the last word of FN is the last name, the words before it the first name.
-    const std::string_view full = trimmed(formattedName_);
     const std::size_t blank = full.rfind(' ');
     if (blank == std::string_view::npos) {
       put(kFieldNachname, full);
@@ -284,7 +308,7 @@ bool CardBuilder::finish(Contact& contact) {
       put(kFieldNachname, full.substr(blank + 1));
       put(kFieldVorname, trimmed(full.substr(0, blank)));
     }
-  } else if (!named && trimmed(formattedName_).empty()) {
+  } else if (!named && full.empty()) {
     return false;
   }
   std::string note = noteLineEnds(note_);
@@ -316,13 +340,16 @@ std::size_t countVcards(std::string_view bytes) {
   return cards;
 }
 
-VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
+                           const VcardReadOptions& options) {
   VcardReadResult result;
   std::optional<CardBuilder> card;
   int depth = 0;
+  int index = -1;
   for (const std::string& text : unfoldVcardLines(bytes)) {
+    ++index;
     if (isBeginOrEnd(text, "BEGIN")) {
-      if (depth++ == 0) card.emplace(labels);
+      if (depth++ == 0) card.emplace(labels, options);
       continue;
     }
     if (isBeginOrEnd(text, "END")) {
@@ -340,7 +367,7 @@ VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
       continue;
     }
     if (depth != 1 || !card) continue;  // outside a card, or inside a card within the card
-    if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line);
+    if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line, index);
   }
   return result;
 }

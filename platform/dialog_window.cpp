@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -201,7 +203,8 @@ void DialogWindow::registerControls() {
         button != nullptr && button->property("elide").toBool()) {
       keepCaptionSize(button);
     }
-    if (isEditField(object)) guardCp1252Input(static_cast<QWidget*>(object));
+    if (isEditField(object) && !object->property("unicode").toBool())
+      guardCp1252Input(static_cast<QWidget*>(object));
     if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
       guardCp1252Input(combo);
     }
@@ -281,6 +284,13 @@ void DialogWindow::wire(QObject* object, int id) {
             [this, id] { deliverCommand(id, notify::kSelChange); });
     return;
   }
+  if (auto* table = qobject_cast<QTreeWidget*>(object)) {
+    connect(table, &QTreeWidget::itemDoubleClicked, this,
+            [this, id] { deliverCommand(id, notify::kDoubleClick); });
+    connect(table, &QTreeWidget::currentItemChanged, this,
+            [this, id] { deliverCommand(id, notify::kSelChange); });
+    return;
+  }
   if (auto* bar = qobject_cast<QScrollBar*>(object)) {
     // Like the original scroll bars, a bar does not move by itself: the procedure is told what
     // the user asked for and sets the position it wants. Only the dragged thumb follows the
@@ -322,6 +332,12 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::KeyPress && forwardListKey(watched, static_cast<QKeyEvent*>(event)))
+    return true;
+  // A command's key with Ctrl or Alt, or a paging or function key, runs the command even where
+  // an edit field would take it for itself (Ctrl+Del, Ctrl+Home); the other keys stay typing.
+  if (event->type() == QEvent::ShortcutOverride && isCommandKey(static_cast<QKeyEvent*>(event)))
+    return true;
   const int id = idOf(watched);
   if (id != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     // A menu or a combo box list opening does not take the focus from the control.
@@ -335,6 +351,36 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::addCommandKey(const QKeySequence& keys) {
+  const QKeyCombination combination = keys[0];
+  const bool chord = combination.keyboardModifiers() &
+                     (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool special = combination.key() >= Qt::Key_Escape && combination.key() < Qt::Key_Shift;
+  const bool function = combination.key() >= Qt::Key_F1 && combination.key() <= Qt::Key_F35;
+  if (chord || special || function) commandKeys_.push_back(keys);
+}
+
+bool DialogWindow::isCommandKey(const QKeyEvent* event) const {
+  const QKeySequence pressed(event->keyCombination());
+  for (const QKeySequence& keys : commandKeys_)
+    if (keys == pressed) return true;
+  return false;
+}
+
+bool DialogWindow::forwardListKey(QObject* watched, QKeyEvent* event) {
+  bool ok = false;
+  const int listId = watched->property("listKeys").toInt(&ok);
+  if (!ok || event->modifiers() != Qt::NoModifier) return false;
+  const int key = event->key();
+  if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+    return false;
+  auto* list = qobject_cast<QAbstractItemView*>(first(listId));
+  if (list == nullptr) return false;
+  QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
+  QCoreApplication::sendEvent(list, &copy);
+  return true;
 }
 
 bool DialogWindow::handleDialogKey(QKeyEvent* event) {
