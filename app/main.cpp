@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
   options.dialogs.wastebasket = venra::wastebasket::runWastebasketDialog;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
+  options.dialogs.syncedUids = venra::sync::linkedUids;
   return venra::app::runVenra(options);
 }

@@ -11,21 +11,6 @@ constexpr std::string_view kBase64Alphabet =
 
 bool isContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
-
-// The physical lines: "\r\n", "\n" and a lone "\r" each end one.
-std::vector<std::string_view> physicalLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // The part of a logical line before its value: where the first ':' outside quotes stands.
 std::size_t valueColon(std::string_view line) {
   bool quoted = false;
@@ -96,20 +81,50 @@ bool ContentLine::hasParamValue(std::string_view paramName, std::string_view val
                      [value](const std::string& v) { return equalsIgnoringCase(v, value); });
 }
 
+bool VcardLineReader::physical(std::string_view& line) {
+  if (at_ >= text_.size()) return false;
+  const std::size_t end = text_.find_first_of("\r\n", at_);
+  if (end == std::string_view::npos) {
+    line = text_.substr(at_);
+    at_ = text_.size();
+    return true;
+  }
+  line = text_.substr(at_, end - at_);
+  at_ = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+  return true;
+}
+
+bool VcardLineReader::next(std::string& line) {
+  line.clear();
+  bool have = false;
+  bool joinNext = false;  // the line is a quoted-printable value ending in "="
+  for (;;) {
+    const std::size_t before = at_;
+    std::string_view physicalLine;
+    if (!physical(physicalLine)) return have;
+    if (have && joinNext) {
+      line.pop_back();
+      line.append(physicalLine);
+    } else if (have && !physicalLine.empty() &&
+               (physicalLine[0] == ' ' || physicalLine[0] == '\t')) {
+      line.append(physicalLine.substr(1));
+    } else if (physicalLine.empty()) {
+      continue;
+    } else if (have) {
+      at_ = before;  // the next logical line begins here
+      return true;
+    } else {
+      line.assign(physicalLine);
+      have = true;
+    }
+    joinNext = continuesQuotedPrintable(line);
+  }
+}
+
 std::vector<std::string> unfoldVcardLines(std::string_view text) {
   std::vector<std::string> lines;
-  bool joinNext = false;  // the last line is a quoted-printable value ending in "="
-  for (std::string_view physical : physicalLines(text)) {
-    if (joinNext) {
-      lines.back().pop_back();
-      lines.back().append(physical);
-    } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !lines.empty()) {
-      lines.back().append(physical.substr(1));
-    } else if (!physical.empty()) {
-      lines.emplace_back(physical);
-    }
-    joinNext = !lines.empty() && continuesQuotedPrintable(lines.back());
-  }
+  VcardLineReader reader(text);
+  for (std::string line; reader.next(line);) lines.push_back(line);
   return lines;
 }
 

@@ -42,6 +42,22 @@ struct ContentLine {
 // A quoted-printable value that ends with "=" goes on in the next physical line (2.1).
 std::vector<std::string> unfoldVcardLines(std::string_view text);
 
+// The same lines one after the other, holding no more than the one it gives: a file of any
+// shape is read in memory of the size of its longest logical line.
+class VcardLineReader {
+ public:
+  explicit VcardLineReader(std::string_view text) : text_(text) {}
+  // The next logical line; false at the end of the text.
+  bool next(std::string& line);
+  // How many bytes of the text have been read.
+  std::size_t consumed() const { return at_; }
+
+ private:
+  bool physical(std::string_view& line);
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 // One logical line; nothing when it has no ":" or no name.
 std::optional<ContentLine> parseContentLine(std::string_view line);
 
