@@ -94,14 +94,18 @@ bool VcardLineReader::physical(std::string_view& line) {
   return true;
 }
 
-bool VcardLineReader::next(std::string& line) {
+bool VcardLineReader::next(std::string& line, std::size_t* begin, std::size_t* end) {
   line.clear();
   bool have = false;
+  std::size_t lastEnd = at_;
   bool joinNext = false;  // the line is a quoted-printable value ending in "="
   for (;;) {
     const std::size_t before = at_;
     std::string_view physicalLine;
-    if (!physical(physicalLine)) return have;
+    if (!physical(physicalLine)) {
+      if (end != nullptr) *end = lastEnd;
+      return have;
+    }
     if (have && joinNext) {
       line.pop_back();
       line.append(physicalLine);
@@ -112,11 +116,14 @@ bool VcardLineReader::next(std::string& line) {
       continue;
     } else if (have) {
       at_ = before;  // the next logical line begins here
+      if (end != nullptr) *end = lastEnd;
       return true;
     } else {
       line.assign(physicalLine);
       have = true;
+      if (begin != nullptr) *begin = before;
     }
+    lastEnd = at_;
     joinNext = continuesQuotedPrintable(line);
   }
 }
@@ -126,6 +133,20 @@ std::vector<std::string> unfoldVcardLines(std::string_view text) {
   VcardLineReader reader(text);
   for (std::string line; reader.next(line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<VcardLine> unfoldVcardLinesAt(std::string_view text) {
+  std::vector<VcardLine> lines;
+  VcardLineReader reader(text);
+  VcardLine line;
+  while (reader.next(line.text, &line.begin, &line.end)) lines.push_back(line);
+  return lines;
+}
+
+std::size_t valueColonOf(std::string_view line) { return valueColon(line); }
+
+std::vector<std::string_view> splitParams(std::string_view head) {
+  return splitOutsideQuotes(head, ';');
 }
 
 std::optional<ContentLine> parseContentLine(std::string_view line) {

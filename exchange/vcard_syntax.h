@@ -41,14 +41,29 @@ struct ContentLine {
 // The logical lines of a vCard file: unfolded, line ends taken off, empty lines dropped.
 // A quoted-printable value that ends with "=" goes on in the next physical line (2.1).
 std::vector<std::string> unfoldVcardLines(std::string_view text);
+// The same lines with where each lies in the text: [begin, end) spans its physical lines with
+// their line ends.
+struct VcardLine {
+  std::string text;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+std::vector<VcardLine> unfoldVcardLinesAt(std::string_view text);
+
+// Where the value of a logical line begins: its first ':' outside quotes (npos: none).
+std::size_t valueColonOf(std::string_view line);
+// The part of a line before its value split at ';' outside quotes: the name (with its group),
+// then each parameter as written.
+std::vector<std::string_view> splitParams(std::string_view head);
 
 // The same lines one after the other, holding no more than the one it gives: a file of any
 // shape is read in memory of the size of its longest logical line.
 class VcardLineReader {
  public:
   explicit VcardLineReader(std::string_view text) : text_(text) {}
-  // The next logical line; false at the end of the text.
-  bool next(std::string& line);
+  // The next logical line; false at the end of the text. begin and end, when given, get where
+  // it lies as unfoldVcardLinesAt tells it.
+  bool next(std::string& line, std::size_t* begin = nullptr, std::size_t* end = nullptr);
   // How many bytes of the text have been read.
   std::size_t consumed() const { return at_; }
 

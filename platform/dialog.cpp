@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
 #include <iterator>
@@ -339,6 +340,12 @@ std::string Dialog::getText(int id, int maxChars) const {
   return toCp1252Lossy(textOf(object).left(maxChars));
 }
 
+std::string Dialog::getTextUtf8(int id) const {
+  DialogWindow* w = state_->window;
+  auto* edit = qobject_cast<QLineEdit*>(w != nullptr ? w->first(id) : nullptr);
+  return edit != nullptr ? edit->text().toStdString() : std::string();
+}
+
 void Dialog::setText(int id, std::string_view bytes) {
   DialogWindow* w = state_->window;
   if (w == nullptr) return;
@@ -483,6 +490,27 @@ void Dialog::listClear(int id) {
   QSignalBlocker block(object);
   if (auto* x = qobject_cast<QComboBox*>(object)) x->clear();
   if (auto* x = qobject_cast<QListWidget*>(object)) x->clear();
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) x->clear();
+}
+
+void Dialog::tableSetRows(int id, std::span<const std::vector<std::string>> rows) {
+  DialogWindow* w = state_->window;
+  auto* table = qobject_cast<QTreeWidget*>(w != nullptr ? w->first(id) : nullptr);
+  if (table == nullptr) return;
+  QSignalBlocker block(table);
+  table->setUpdatesEnabled(false);
+  table->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const std::vector<std::string>& row : rows) {
+    auto* item = new QTreeWidgetItem;
+    for (std::size_t c = 0; c < row.size(); ++c)
+      item->setText(static_cast<int>(c), fromCp1252(untilZero(row[c])));
+    items.append(item);
+  }
+  table->addTopLevelItems(items);
+  for (int c = 0; c + 1 < table->columnCount(); ++c) table->resizeColumnToContents(c);
+  table->setUpdatesEnabled(true);
 }
 
 int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
@@ -534,6 +562,7 @@ int Dialog::listCount(int id) const {
   QObject* object = w != nullptr ? w->first(id) : nullptr;
   if (auto* x = qobject_cast<QComboBox*>(object)) return x->count();
   if (auto* x = qobject_cast<QListWidget*>(object)) return x->count();
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) return x->topLevelItemCount();
   return 0;
 }
 
@@ -544,6 +573,10 @@ int Dialog::listCurrent(int id) const {
   if (auto* x = qobject_cast<QListWidget*>(object)) {
     const QListWidgetItem* item = x->currentItem();
     return item != nullptr && item->isSelected() ? x->row(item) : -1;
+  }
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) {
+    QTreeWidgetItem* item = x->currentItem();
+    return item != nullptr && item->isSelected() ? x->indexOfTopLevelItem(item) : -1;
   }
   return -1;
 }
@@ -559,6 +592,16 @@ void Dialog::listSetCurrent(int id, int index) {
       x->setCurrentRow(-1);
     } else {
       x->setCurrentRow(index);
+    }
+  }
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) {
+    QTreeWidgetItem* item = x->topLevelItem(index);
+    if (item == nullptr) {
+      x->clearSelection();
+      x->setCurrentItem(nullptr);
+    } else {
+      x->setCurrentItem(item);
+      x->scrollToItem(item);
     }
   }
 }
