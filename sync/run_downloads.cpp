@@ -2,7 +2,6 @@
 // field by field (contact_merge.h).
 #include "exchange/text_codec.h"
 #include "sync/contact_merge.h"
-#include "sync/content_hash.h"
 #include "sync/run_steps.h"
 
 namespace venra::sync {
@@ -42,21 +41,21 @@ std::map<std::string, FetchedCard> Run::fetchAll(const std::vector<std::string>&
 }
 
 void Run::addAsNew(const std::string& path, const FetchedCard& card, const SyncContact& contact) {
-  uint64_t hash = contentHash(contact.record);
-  int32_t number = addLocalRecord(handle, contact.record);
+  const LocalRecord added = localRecord(contact.record, contact.values);
+  int32_t number = addLocalRecord(handle, added);
   if (number == 0) return localFailure();
-  SyncEntry e{EntryKind::kLive, number, hash, contact.uid, path, card.etag};
+  SyncEntry e{EntryKind::kLive, number, added.hash, contact.uid, path, card.etag};
   put(e);
-  keepAgreed(e, card.card, valuesOf(contact.record));
+  keepAgreed(e, card.card, contact.values);
   link(e);
-  local[number] = LocalRecord{contact.record, hash};
+  local[number] = added;
   ++summary.downloaded;
 }
 
 bool Run::mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncContact& contact) {
   LocalRecord& rec = local[e.recordNumber];
-  const FieldValues here = valuesOf(rec.record);
-  const FieldValues server = valuesOf(contact.record);
+  const FieldValues here = rec.values;
+  const FieldValues& server = contact.values;
   std::optional<FieldValues> agreed;
   if (std::optional<SyncBase> base = agreedOn(e)) {
     agreed.emplace();
@@ -72,7 +71,7 @@ bool Run::mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncConta
     if (copy != unlinkedHashes.end()) {
       unlinkedHashes.erase(copy);  // made by an interrupted run already
     } else {
-      int32_t number = addLocalRecord(handle, rec.record);
+      int32_t number = addLocalRecord(handle, rec);
       if (number == 0) {
         localFailure();
         return false;
@@ -84,18 +83,18 @@ bool Run::mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncConta
     ++summary.merged;
   }
   if (merged.values != here) {
-    app::AddressRecord next = withValues(rec.record, merged.values);
+    const LocalRecord next = localRecord(withValues(rec.record, merged.values), merged.values);
     if (!rewriteLocalRecord(handle, e.recordNumber, rec.record, next)) {
       localFailure();
       return false;
     }
-    rec = LocalRecord{next, contentHash(next)};
+    rec = next;
     if (!merged.conflicting()) ++summary.downloaded;
   }
   // Agreed now: the server's card. What the merge holds beyond it goes up as a change here.
   e.etag = card.etag;
   if (!contact.uid.empty()) e.uid = contact.uid;
-  e.hash = contentHash(withValues(rec.record, server));
+  e.hash = valuesHash(withValues(rec.record, server), server);
   put(e);
   keepAgreed(e, card.card, server);
   link(e);
@@ -142,8 +141,8 @@ void Run::download(const std::vector<std::string>& paths, std::vector<int32_t>& 
       auto c = cards->find(path);
       if (c == cards->end() || liveByPath.count(path)) continue;
       if (std::optional<SyncContact> contact = decodeContact(c->second.card, options)) {
-        put({EntryKind::kPendingAdd, 0, contentHash(contact->record), contact->uid, path,
-             c->second.etag});
+        put({EntryKind::kPendingAdd, 0, valuesHash(contact->record, contact->values), contact->uid,
+             path, c->second.etag});
       }
     }
     commit();

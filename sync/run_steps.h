@@ -18,6 +18,7 @@
 #include "sync/local_store.h"
 #include "sync/sync_run.h"
 #include "sync/sync_state.h"
+#include "unitext/text_store.h"
 
 namespace venra::sync {
 
@@ -101,7 +102,7 @@ struct Run {
   }
   // The address database first: the state never refers to a change that is not committed.
   void commit() {
-    if (btSync(handle) != 1) return localFailure();
+    if (unitext::commitWithText(handle) != 1) return localFailure();
     if (!state.commit() && stateFailure.empty()) stateFailure = state.error();
   }
   void localFailure() {

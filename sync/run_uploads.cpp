@@ -63,7 +63,7 @@ void Run::upload(const std::vector<int32_t>& changed) {
     for (int32_t n : numbers) {
       const SyncEntry& e = live[n];
       const LocalRecord& rec = local[n];
-      const FieldValues here = valuesOf(rec.record);
+      const FieldValues& here = rec.values;
       const bool there = classify(e) == ServerSide::kSame;
       Outgoing out{n, {}};
       if (std::optional<SyncBase> base = agreedOn(e)) {
@@ -72,10 +72,10 @@ void Run::upload(const std::vector<int32_t>& changed) {
         out.card = patchCard(base->card, here, changedValues(agreed, here), options);
       } else if (auto c = fetched.find(e.href); there && c != fetched.end()) {
         std::optional<SyncContact> server = decodeContact(c->second.card, options);
-        const FieldValues agreed = rec.hash == e.hash || !server ? here : valuesOf(server->record);
+        const FieldValues agreed = rec.hash == e.hash || !server ? here : server->values;
         out.card = patchCard(c->second.card, here, changedValues(agreed, here), options);
       } else {
-        out.card = encodeContact(rec.record, e.uid, options);
+        out.card = encodeContact(rec.record, here, e.uid, options);
       }
       puts.push_back(dav.put(urlOf(e.href), out.card, there ? e.etag : ""));
       outgoing.push_back(std::move(out));
@@ -89,7 +89,7 @@ void Run::upload(const std::vector<int32_t>& changed) {
         e.hash = local[out.number].hash;
         e.etag = answer.header("ETag");
         put(e);
-        keepAgreed(e, out.card, valuesOf(local[out.number].record));
+        keepAgreed(e, out.card, local[out.number].values);
         link(e);
         ++summary.uploaded;
       } else if (answer.status == 412 && attempt < kUploadTries) {

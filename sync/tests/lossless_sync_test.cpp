@@ -55,20 +55,21 @@ TEST_F(TwoMachines, AChangeHereChangesThatPropertyOfTheServersCardOnly) {
   struct Case {
     std::string card, nachname;
     int field;
-    std::string value;  // Windows-1252, as the record holds it
+    std::string value;  // UTF-8
     std::set<std::string> changed;
   };
-  const std::string simic = "\x8aimi\xbf";  // "Šimić" as the record holds it for now
-  const std::string dvorak = "Dvo\xbf\xe1k";
+  const std::string simic = "\x8aimic";  // "Šimić" and "Dvořák" as the records render them
+  const std::string dvorak = "Dvor\xe1k";
   const std::vector<Case> cases = {
       {"phone.vcf", simic, 6, "Berlin", {"ADR"}},
       {"phone.vcf", simic, 7, "0221 99", {"TEL"}},
       {"phone.vcf", simic, 11, "Chirurgin", {"TITLE"}},
       {"phone.vcf", simic, 0, "KUNDE", {"CATEGORIES"}},
       {"phone.vcf", simic, 17, "Kurz und neu", {"NOTE"}},
-      {"desk.vcf", dvorak, 4, "Hlavn\xed 2", {"ADR"}},
+      {"desk.vcf", dvorak, 4, "Hlavn\xc3\xad 2", {"ADR"}},
       {"desk.vcf", dvorak, 8, "+49 30 9", {"TEL"}},
-      {"desk.vcf", dvorak, 12, "Firma s.r.o., V\xfdvoj, Frontend", {"ORG"}},
+      {"desk.vcf", dvorak, 12, "Firma s.r.o., V\xc3\xbdvoj, Frontend", {"ORG"}},
+      {"desk.vcf", dvorak, 2, "Ji\xc5\x99\xc3\xad Pavel", {"N", "FN"}},
       {"desk.vcf", dvorak, 3, "08.06.1975", {"BDAY"}},
   };
   for (const Case& c : cases) {
@@ -87,6 +88,36 @@ TEST_F(TwoMachines, AChangeHereChangesThatPropertyOfTheServersCardOnly) {
   EXPECT_EQ(b.field(simic, 17), "Kurz und neu");
   syncOk(b);
   EXPECT_EQ(server.getCard("phone.vcf"), phone);
+}
+
+TEST_F(TwoMachines, NamesKeepTheirLettersBothWays) {
+  a.add({"Yilmaz", "Ayse", "Bonn", ""});
+  a.setField("Yilmaz", 1, "Y\xc4\xb1lmaz");  // the record renders it "Yilmaz"
+  a.setField("Yilmaz", 2,
+             "Ay\xc5\x9f"
+             "e");
+  syncOk(a);
+  const std::string card = server.storedCards().at(0);
+  EXPECT_NE(card.find("N:Y\xc4\xb1lmaz;Ay\xc5\x9f"
+                      "e;"),
+            std::string::npos)
+      << card;
+  syncOk(b);
+  EXPECT_EQ(b.field("Yilmaz", 1), "Y\xc4\xb1lmaz");
+  // A change of letters only, even one the rendering does not show, goes both ways.
+  b.setField("Yilmaz", 2,
+             "\xc5\x9e"
+             "ahin");
+  syncOk(b);
+  syncOk(a);
+  EXPECT_EQ(a.field("Yilmaz", 2),
+            "\xc5\x9e"
+            "ahin");
+  a.setField("Yilmaz", 2, "Sahin");
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(b.field("Yilmaz", 2), "Sahin");
+  EXPECT_EQ(b.field("Yilmaz", 1), "Y\xc4\xb1lmaz");
 }
 
 // Another client changes the card between our listing and our upload: the upload is refused
