@@ -92,16 +92,13 @@ std::string subtypeUpper(std::string_view mediaType) {
   return upperAscii(slash == std::string_view::npos ? mediaType : mediaType.substr(slash + 1));
 }
 
-void addPhoto(CardLines& card, const VcardPicture& picture) {
-  const std::string base64 = encodeBase64(picture.bytes);
-  if (card.version() == VcardVersion::k40) {
-    card.add("PHOTO", "data:" + picture.mediaType + ";base64," + base64);
-  } else {
-    card.add("PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType), base64);
-  }
-}
-
 }  // namespace
+
+std::string photoLine(const VcardPicture& picture, VcardVersion version) {
+  const std::string base64 = encodeBase64(picture.bytes);
+  if (version == VcardVersion::k40) return "PHOTO:data:" + picture.mediaType + ";base64," + base64;
+  return "PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType) + ":" + base64;
+}
 
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options) {
@@ -135,7 +132,8 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
   if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
   const std::string& note = text.note;
   if (!note.empty()) card.add("NOTE", escapeText(note));
-  if (contact.picture && !contact.picture->bytes.empty()) addPhoto(card, *contact.picture);
+  if (contact.picture && !contact.picture->bytes.empty())
+    card.add(photoLine(*contact.picture, options.version));
   card.add("END", "VCARD");
   return card.take();
 }

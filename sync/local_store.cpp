@@ -3,7 +3,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/fnv_hash.h"
 #include "app/record_lookup.h"
+#include "sync/picture_digest.h"
 #include "unitext/text_store.h"
 #include "wastebasket/wastebasket.h"
 
@@ -26,14 +28,22 @@ bool scanLocalRecords(int16_t handle, std::map<int32_t, LocalRecord>& out) {
   for (;;) {
     int32_t number = btRecNum(handle, nullptr);
     if (!app::isCatalogueRecord(record))
-      out[number] = localRecord(record, valuesOf(unitext::currentRecordText(handle, record)));
+      out[number] = localRecord(record, valuesOf(unitext::currentRecordText(handle, record)),
+                                recordPictureDigest(number));
     if (btNext(handle, &record) != 1) return false;
     if (btStatus() == kPastEnd) return true;
   }
 }
 
-LocalRecord localRecord(const app::AddressRecord& record, const FieldValues& values) {
-  return LocalRecord{record, values, valuesHash(record, values)};
+uint64_t recordHash(uint64_t textHash, const std::string& picture) {
+  // A record without a picture keeps the hash of its text alone.
+  return picture.empty() ? textHash : app::fnv1a(picture, textHash ^ 0x9E3779B97F4A7C15ULL);
+}
+
+LocalRecord localRecord(const app::AddressRecord& record, const FieldValues& values,
+                        const std::string& picture) {
+  const uint64_t text = valuesHash(record, values);
+  return LocalRecord{record, values, picture, text, recordHash(text, picture)};
 }
 
 bool rewriteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "app/address_record.h"
 #include "sync/field_values.h"
@@ -15,10 +16,15 @@ namespace venra::sync {
 
 struct LocalRecord {
   app::AddressRecord record{};
-  FieldValues values;  // its text
-  uint64_t hash = 0;   // valuesHash
+  FieldValues values;     // its text
+  std::string picture;    // its picture by content (picture_digest.h)
+  uint64_t textHash = 0;  // valuesHash
+  uint64_t hash = 0;      // of text and picture
 };
-LocalRecord localRecord(const app::AddressRecord& record, const FieldValues& values);
+LocalRecord localRecord(const app::AddressRecord& record, const FieldValues& values,
+                        const std::string& picture);
+// The hash of a record's text and picture.
+uint64_t recordHash(uint64_t textHash, const std::string& picture);
 
 // Every address record that is not a catalogue record, by record number. False on a failure.
 bool scanLocalRecords(int16_t handle, std::map<int32_t, LocalRecord>& out);

@@ -39,6 +39,14 @@ struct Plan {
   std::vector<int32_t> upload;  // linked records changed here (new ones are found later)
 };
 
+// What the last run agreed on for a linked contact: the server's card then, the values of the
+// record and its picture (digest; nothing: not known, a state of an older kind).
+struct Agreement {
+  std::string card;
+  FieldValues values;
+  std::optional<std::string> picture;
+};
+
 struct Run {
   Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k, const SyncOptions& o)
       : handle(h), dav(std::move(transport)), state(s), hooks(k), options(o) {}
@@ -86,9 +94,18 @@ struct Run {
   void applyFetched(const std::string& path, const FetchedCard& card, std::vector<int32_t>& upload);
   // The cards at these paths, in batches; nothing once the run stops.
   std::map<std::string, FetchedCard> fetchAll(const std::vector<std::string>& paths);
-  // What the last run agreed on for the contact linked to record number.
-  std::optional<SyncBase> agreedOn(const SyncEntry& e);
-  void keepAgreed(const SyncEntry& e, const std::string& card, const FieldValues& values);
+  // What the last run agreed on for a linked contact.
+  std::optional<Agreement> agreedOn(const SyncEntry& e);
+  void keepAgreed(const SyncEntry& e, const Agreement& agreement);
+  // The PHOTO an upload writes into the agreed card: given when the picture changed here (its
+  // PNG, or none when it went).
+  std::optional<std::optional<exchange::VcardPicture>> photoChange(const Agreement& agreement,
+                                                                   const LocalRecord& rec,
+                                                                   int32_t number);
+  // A card's photo as the picture of record number (nothing: no picture); false when it could
+  // not be stored (or pictures are not synchronised).
+  bool storePicture(LocalRecord& rec, int32_t number,
+                    const std::optional<exchange::VcardPicture>& photo);
 
   void progress(const std::string& phase) {
     if (hooks.progress) hooks.progress(phase, done, total);

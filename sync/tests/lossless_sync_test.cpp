@@ -2,6 +2,9 @@
 // Radicale server, the cards compared property by property by vobject, outside our code.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -118,6 +121,50 @@ TEST_F(TwoMachines, NamesKeepTheirLettersBothWays) {
   syncOk(b);
   EXPECT_EQ(b.field("Yilmaz", 2), "Sahin");
   EXPECT_EQ(b.field("Yilmaz", 1), "Y\xc4\xb1lmaz");
+}
+
+// A PNG of one colour, base64, as another client puts it into a card.
+std::string pngOf(unsigned rgb) {
+  QImage picture(5, 5, QImage::Format_RGB32);
+  picture.fill(QColor::fromRgb(rgb));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png.toBase64().toStdString();
+}
+
+TEST_F(TwoMachines, PhotosTravelBothWays) {
+  // A phone's photo becomes the record's picture on both machines.
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:foto-1\r\nFN:Fritz Foto\r\n"
+      "N:Foto;Fritz;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:";
+  server.putCard("foto.vcf", card + pngOf(0xFF0000) + "\r\nEND:VCARD\r\n");
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(a.pictureColour("Foto"), 0xFF0000);
+  EXPECT_EQ(b.pictureColour("Foto"), 0xFF0000);
+  // A picture pasted here goes up as PNG and reaches the other machine.
+  a.setPicture("Foto", 0x00FF00);
+  syncOk(a);
+  const std::string up = server.getCard("foto.vcf");
+  EXPECT_NE(up.find("PHOTO;ENCODING=b;TYPE=PNG:"), std::string::npos) << up;
+  EXPECT_NE(up.find("UID:foto-1"), std::string::npos) << up;
+  syncOk(b);
+  EXPECT_EQ(b.pictureColour("Foto"), 0x00FF00);
+  // The phone changes it again; a run with nothing else to do brings it down.
+  server.putCard("foto.vcf", card + pngOf(0x0000FF) + "\r\nEND:VCARD\r\n");
+  syncOk(b);
+  EXPECT_EQ(b.pictureColour("Foto"), 0x0000FF);
+  Machine::Result again = b.sync(server.collectionUrl());
+  EXPECT_NE(again.output.find("0 hochgeladen, 0 vom Server geholt"), std::string::npos)
+      << again.output;
+  // A record new here goes up with its picture.
+  a.add({"Neu", "Nina", "Bonn", ""});
+  a.setPicture("Neu", 0x123456);
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(b.pictureColour("Neu"), 0x123456);
 }
 
 // Another client changes the card between our listing and our upload: the upload is refused

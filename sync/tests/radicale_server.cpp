@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QColor>
+#include <QImage>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "app/address_record.h"
 #include "engine/bt.h"
 #include "exchange/text_codec.h"
+#include "pictures/picture_file.h"
 #include "sync/sync_state.h"
 #include "unitext/text_store.h"
 
@@ -483,6 +486,36 @@ void Machine::setField(const std::string& nachname, int n, const std::string& te
     return true;
   });
   if (!done) throw std::runtime_error("no such record to change: " + nachname);
+}
+
+void Machine::setPicture(const std::string& nachname, unsigned rgb) {
+  InFolder in(folder_);
+  OpenBook book;
+  bool done = false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t number) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(QColor::fromRgb(rgb));
+    app::setPictureFlag(r, 1);
+    done = pictures::writePictureFile(pictures::pictureFileName(number), picture) &&
+           rewriteCurrent(book.handle, r, [](unitext::AddressText&) {});
+    return true;
+  });
+  if (!done) throw std::runtime_error("no such record for a picture: " + nachname);
+}
+
+long Machine::pictureColour(const std::string& nachname) const {
+  InFolder in(folder_);
+  OpenBook book;
+  long colour = -1;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t number) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    const QImage picture = pictures::readPictureFile(pictures::pictureFileName(number));
+    if (app::pictureFlagOf(r) != 0 && !picture.isNull())
+      colour = static_cast<long>(picture.pixel(0, 0) & 0xFFFFFF);
+    return true;
+  });
+  return colour;
 }
 
 int32_t Machine::numberOf(const std::string& nachname) const {

@@ -110,6 +110,10 @@ class Machine {
   std::string field(const std::string& nachname, int n) const;
   // Sets field n of that record to this UTF-8 text, as the form saves it.
   void setField(const std::string& nachname, int n, const std::string& text);
+  // Gives that record a picture of one colour (0xRRGGBB), as pasting one does.
+  void setPicture(const std::string& nachname, unsigned rgb);
+  // The colour of its picture's first pixel; -1 without a picture (file and flag).
+  long pictureColour(const std::string& nachname) const;
   // What the synchronisation remembers of the last run.
   std::vector<sync::SyncEntry> syncEntries() const;
 
