@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
   options.dialogs.runAdding = venra::duplicates::runAndOfferMerge;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
+  options.dialogs.syncedUids = venra::sync::linkedUids;
   return venra::app::runVenra(options);
 }
