@@ -143,6 +143,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {500, "Steuerdatei"},
                                                {502, "Namen umbenennen"},
                                                {0, ""},
+                                               {531, "Doppelte Adressen …"},
                                                {530, "Papierkorb …"},
                                                {0, ""},
                                                {541, "Geburtstage …"}}));
