@@ -89,6 +89,7 @@ class CardBuilder {
   int line_ = -1;                                      // the line being taken
   std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
   Contact contact_;
+  unitext::AddressText text_;  // what the record's fields and note hold, in Unicode
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
   std::string formattedName_;
   std::string organisation_;            // the first part of the first ORG
@@ -105,6 +106,7 @@ void CardBuilder::put(int field, std::string_view utf8) {
   if (text.cut) ++contact_.cutValues;
   if (text.text.standIns > 0) ++contact_.replacedValues;
   contact_.sources[field] = line_;
+  text_.fields[field] = unitext::cutToChars(utf8, unitext::fieldChars(field));
   char* bytes = fieldBytes(contact_.record, field);
   std::memset(bytes, 0, kAddressFields[field].size);
   std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
@@ -320,6 +322,8 @@ bool CardBuilder::finish(Contact& contact) {
   if (text.cut || noteOverflow_) ++contact_.cutValues;
   if (text.text.standIns > 0) ++contact_.replacedValues;
   std::memcpy(contact_.record.Notiz, text.text.bytes.data(), text.text.bytes.size());
+  text_.note = unitext::cutToChars(note, unitext::kNoteChars);
+  contact_.text = std::move(text_);
   buildNameKey(contact_.record);
   contact = std::move(contact_);
   return true;
