@@ -66,6 +66,9 @@ inline constexpr const char* kImportCutText =
     "%lld Werte wurden gek\xfcrzt, weil ihr Feld zu klein ist.";
 inline constexpr const char* kImportSkippedText =
     "%lld Zeilen waren schon im Adressbuch und wurden nicht noch einmal importiert.";
+// A run the user stopped with "Abbrechen" (%lld: the lines stored before).
+inline constexpr const char* kImportCancelledFormat =
+    "Import abgebrochen. Importierte Zeilen: %lld";
 // A file larger than the import reads.
 inline constexpr const char* kImportTooLargeText = "Die Importdatei ist zu gro\xdf!";
 
@@ -83,6 +86,8 @@ struct ImportTarget {
   int16_t storeHandle = 0;
   AddressRecord* record = nullptr;
   const SettingsBlock* settings = nullptr;
+  // The program's settings, whose free fields an import may offer to rename (none: no offer).
+  app::ProgramSettings* program = nullptr;
 };
 
 // The dialog's state while it is open; every file choice starts it afresh.

@@ -191,7 +191,8 @@ TEST(VcardReader, Rfc2426ExampleWithFoldedBase64Photo) {
   EXPECT_EQ(fieldOf(c, 10), "+1-919-676-9564");
   EXPECT_EQ(fieldOf(c, 12), "Lotus Development Corporation");
   // No field is labelled E-Mail: the address goes into the note.
-  EXPECT_EQ(noteOf(c), "E-Mail: Frank_Dawson@Lotus.com");
+  // The parts of the address without a field are named in the note.
+  EXPECT_EQ(noteOf(c), "Region: NC\r\nLand: U.S.A.\r\nE-Mail: Frank_Dawson@Lotus.com");
   ASSERT_TRUE(c.picture);
   EXPECT_EQ(c.picture->mediaType, "image/jpeg");
   EXPECT_EQ(c.picture->bytes, (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0x00}));
@@ -364,6 +365,32 @@ TEST(VcardReader, CardsOfPhonesAndGoogleReadAsTheUserExpects) {
                        "ckerei Schmidt GmbH\r\n"),
             std::string::npos)
       << again;
+}
+
+}  // namespace
+}  // namespace venra::exchange
+
+#include "exchange/field_names_offer.h"
+
+namespace venra::exchange {
+namespace {
+
+TEST(FieldNamesOffer, WhatACardFileWantsAndWhereItGoes) {
+  const std::string cards =
+      "BEGIN:VCARD\r\nFN:a\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=HOME:2\r\nEMAIL:a@b\r\nEND:VCARD\r\n";
+  FieldLabels labels = defaultLabels();
+  EXPECT_EQ(vcardWantedNames(cards, labels), (std::vector<std::string>{"Handy", "E-Mail"}));
+  labels[13] = "Mobil";
+  EXPECT_EQ(vcardWantedNames(cards, labels), std::vector<std::string>{"E-Mail"});
+  std::bitset<kAddressFieldCount> empty;
+  empty.set(9).set(12).set(15);
+  const std::vector<FieldRename> renames =
+      plannedRenames({"E-Mail", "Handy", "Homepage", "Extra"}, empty);
+  ASSERT_EQ(renames.size(), 3u);
+  EXPECT_EQ(renames[0].field, 9);  // BTX first
+  EXPECT_EQ(renames[1].field, 15);
+  EXPECT_EQ(renames[2].field, 12);
+  EXPECT_TRUE(plannedRenames({"E-Mail"}, {}).empty());
 }
 
 }  // namespace

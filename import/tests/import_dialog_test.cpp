@@ -736,12 +736,13 @@ std::vector<std::pair<int, std::string>> juergenWith(
 
 TEST_F(ImportDialogTest, KnownExportsImportWithStartAsTheOnlyClick) {
   const std::vector<ExportCase> cases = {
+      // Google names each phone's type in the column before it.
       {"google_new.csv",
-       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "+49 171 1234567"}, {8, "030 123456"}}),
-       {kJuergenNote, kJuergenMail, kJuergenWeb}},
+       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "030 123456"}, {8, ""}}),
+       {kJuergenNote, kJuergenMail, "Handy: +49 171 1234567", kJuergenWeb}},
       {"google_old.csv",
-       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "+49 171 1234567"}}),
-       {kJuergenNote, kJuergenMail, kJuergenWeb}},
+       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, ""}}),
+       {kJuergenNote, kJuergenMail, "Handy: +49 171 1234567", kJuergenWeb}},
       {"outlook_en.csv",
        juergenWith(
            {{0, "Chor"}, {16, "Dr."}, {7, "030 123456"}, {8, "0331 123"}, {10, "0331 999"}}),
@@ -821,6 +822,94 @@ TEST_F(ImportDialogTest, BirthdaysWithoutAYearOrEmptyAsOutlookWritesThem) {
     if (fixedText(r.Vorname) == std::string("Eva")) evas.emplace_back(fixedText(r.Geburtstag));
   std::sort(evas.begin(), evas.end());
   EXPECT_EQ(evas, (std::vector<std::string>{"", "20.07."}));
+}
+
+}  // namespace
+}  // namespace venra::import::test
+
+namespace venra::import::test {
+namespace {
+
+TEST_F(ImportDialogTest, EmptyFreeFieldsCanBeNamedForEmailMobileAndWebsiteOnce) {
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    programSettings().block = defaultSettings();
+    std::filesystem::remove(app::ownSettingsPathFor(programSettings().path, "import"));
+    std::filesystem::copy_file(std::filesystem::path(VENRA_IMPORT_EXPORTS) / "outlook_en.csv",
+                               dir_.path() / "o.csv",
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::Dialog& d = openImport();
+    state_.target.program = &programSettings();
+    choose("o.csv", true);
+    platform::ScriptedMessageBoxes boxes(
+        {yes ? platform::kIdYes : platform::kIdNo, platform::kIdOk});
+    clickImport(kStart);
+    ASSERT_GE(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("BTX \x84"
+                                    "E-Mail\x93, Kontonummer \x84"
+                                    "Handy\x93, "
+                                    "Bankleitzahl \x84"
+                                    "Homepage\x93"),
+              std::string::npos)
+        << boxes.texts()[0];
+    const std::vector<AddressRecord> all = addresses();
+    ASSERT_EQ(all.size(), 1u);
+    if (yes) {
+      EXPECT_EQ(app::fieldName(programSettings().block, 9), "E-Mail");
+      EXPECT_EQ(d.getText(kFirstLabel + 9, 40), "E-Mail=");
+      EXPECT_EQ(std::string(app::fieldText(all[0], 9)), "juergen@example.org");
+      EXPECT_EQ(std::string(app::fieldText(all[0], 15)), "+49 171 1234567");
+      EXPECT_EQ(std::string(app::fieldText(all[0], 14)), "https://example.org/jm");
+    } else {
+      EXPECT_EQ(app::fieldName(programSettings().block, 9), "BTX");
+      EXPECT_NE(std::string(fixedText(all[0].Notiz)).find("E-Mail: juergen@example.org"),
+                std::string::npos);
+    }
+    // Not asked again: the fields have their names now, or the No is remembered.
+    platform::ScriptedMessageBoxes again({platform::kIdOk});
+    clickImport(kStart);
+    for (const std::string& text : again.texts())
+      EXPECT_EQ(text.find("umbenannt"), std::string::npos) << text;
+    AddressRecord probe = all[0];
+    ASSERT_EQ(btRead(program().storeHandle, &probe), 1);
+    ASSERT_EQ(btDelete(program().storeHandle), 1);
+    import_->destroy();
+    platform::processPendingMessages();
+    import_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace venra::import::test
+
+namespace venra::import::test {
+namespace {
+
+TEST_F(ImportDialogTest, CancelStopsTheRunAndKeepsWhatWasStored) {
+  chooseFileOfPersons(3000);
+  platform::ScriptedMessageBoxes boxes;
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  // The user clicks "Abbrechen" as soon as it shows.
+  QTimer watch;
+  bool clicked = false;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* cancel = import_->widget()->findChild<QAbstractButton*>(platform::kBusyCancelName);
+    if (cancel == nullptr || clicked) return;
+    clicked = true;
+    postClick(cancel);
+  });
+  watch.start(0);
+  clickImport(kStart);
+  watch.stop();
+  platform::setBusyTimings(normal);
+  ASSERT_TRUE(clicked);
+  const int32_t stored = count();
+  EXPECT_GT(stored, 0);
+  EXPECT_LT(stored, 3001);
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Import abgebrochen. Importierte Zeilen: " + std::to_string(stored));
+  EXPECT_EQ(text(kRecordsAdded), std::to_string(stored));
 }
 
 }  // namespace
