@@ -84,6 +84,10 @@ void openSync(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
 }
 
+void openServerExtras(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.serverExtras, keepShownRecord(form));
+}
+
 void openWastebasket(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));
 }
