@@ -334,7 +334,8 @@ bool CardBuilder::finish(Contact& contact) {
 std::size_t countVcards(std::string_view bytes) {
   std::size_t cards = 0;
   int depth = 0;
-  for (const std::string& line : unfoldVcardLines(bytes)) {
+  VcardLineReader lines(bytes);
+  for (std::string line; lines.next(line);) {
     if (isBeginOrEnd(line, "BEGIN")) {
       if (depth++ == 0) ++cards;
     } else if (isBeginOrEnd(line, "END") && depth > 0) {
@@ -344,13 +345,14 @@ std::size_t countVcards(std::string_view bytes) {
   return cards;
 }
 
-VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
-                           const VcardReadOptions& options) {
+VcardReadResult readVcardsEach(std::string_view bytes, const FieldLabels& labels,
+                               const VcardSink& each, const VcardReadOptions& options) {
   VcardReadResult result;
   std::optional<CardBuilder> card;
   int depth = 0;
   int index = -1;
-  for (const std::string& text : unfoldVcardLines(bytes)) {
+  VcardLineReader lines(bytes);
+  for (std::string text; lines.next(text);) {
     ++index;
     if (isBeginOrEnd(text, "BEGIN")) {
       if (depth++ == 0) card.emplace(labels, options);
@@ -359,20 +361,35 @@ VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
     if (isBeginOrEnd(text, "END")) {
       if (depth > 0 && --depth == 0 && card) {
         Contact contact;
-        if (card->finish(contact)) {
-          result.cutValues += contact.cutValues;
-          result.replacedValues += contact.replacedValues;
-          result.contacts.push_back(std::move(contact));
-        } else {
-          ++result.skippedWithoutName;
-        }
+        const bool named = card->finish(contact);
         card.reset();
+        if (!named) {
+          ++result.skippedWithoutName;
+          continue;
+        }
+        result.cutValues += contact.cutValues;
+        result.replacedValues += contact.replacedValues;
+        if (!each(contact, lines.consumed())) break;
       }
       continue;
     }
     if (depth != 1 || !card) continue;  // outside a card, or inside a card within the card
     if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line, index);
   }
+  return result;
+}
+
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
+                           const VcardReadOptions& options) {
+  std::vector<Contact> contacts;
+  VcardReadResult result = readVcardsEach(
+      bytes, labels,
+      [&contacts](Contact& contact, std::size_t) {
+        contacts.push_back(std::move(contact));
+        return true;
+      },
+      options);
+  result.contacts = std::move(contacts);
   return result;
 }
 
