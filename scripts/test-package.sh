@@ -5,6 +5,7 @@
 # the program starts from its menu entry's Exec line under Xvfb and shows its form, in the
 # data folder it makes, `venra-check --help` and `man -w venra-check` work, and
 # `apt-get purge venra` leaves no file of the package behind. Takes minutes; as root.
+# VENRA_PACKAGE_DEB=path tries a package built before instead of building one.
 set -uo pipefail
 [ "$(id -u)" = 0 ] || { echo "run as root (chroot and mounts)"; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,11 +21,15 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
-echo "== building the package from a clean copy of HEAD"
-git clone -q "$here" "$work/src" || fail "clone"
-(cd "$work/src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc \
-   >"$work/build.log" 2>&1) || { tail -40 "$work/build.log"; fail "dpkg-buildpackage"; }
-deb=$(ls "$work"/venra_*_amd64.deb) || fail "no package was built"
+if [ -n "${VENRA_PACKAGE_DEB:-}" ]; then
+  deb=$VENRA_PACKAGE_DEB  # a package built before, tried again
+else
+  echo "== building the package from a clean copy of HEAD"
+  git clone -q "$here" "$work/src" || fail "clone"
+  (cd "$work/src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc \
+     >"$work/build.log" 2>&1) || { tail -40 "$work/build.log"; fail "dpkg-buildpackage"; }
+  deb=$(ls "$work"/venra_*_amd64.deb) || fail "no package was built"
+fi
 echo "built $(basename "$deb")"
 echo "== lintian"
 lintian --fail-on error "$deb" || fail "lintian reports errors"
