@@ -12,6 +12,7 @@
 
 #include "app/address_record.h"
 #include "app/settings_block.h"
+#include "unitext/address_text.h"
 
 namespace venra::exchange {
 
@@ -37,6 +38,9 @@ struct VcardPicture {
 
 struct Contact {
   AddressRecord record{};  // the name key is built by the reader
+  // The Unicode text of the fields and the note (the reader cuts it to what the record holds);
+  // the writer takes it where it is given, else the record's own text.
+  std::optional<unitext::AddressText> text;
   std::optional<VcardPicture> picture;
   std::string uid;  // UTF-8; empty: none
   // What reading changed: values cut to their field, values with stand-in characters.

@@ -30,15 +30,6 @@ class CardLines {
   std::string text_;
 };
 
-std::string utf8Field(const AddressRecord& record, int n) {
-  return cp1252ToUtf8Text(fieldText(record, n));
-}
-
-std::string noteText(const AddressRecord& record) {
-  return cp1252ToUtf8Text(
-      std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
-}
-
 std::string labelledLine(std::string_view label, const std::string& value) {
   return std::string(kVenraFieldProperty) + ";" + std::string(kLabelParam) + "=" +
          paramValue(cp1252ToUtf8Text(label)) + ":" + escapeText(value);
@@ -52,15 +43,14 @@ bool plainUri(std::string_view value) {
   return true;
 }
 
-std::string formattedName(const AddressRecord& record) {
-  const std::string nachname = utf8Field(record, kFieldNachname);
-  const std::string vorname = utf8Field(record, kFieldVorname);
+std::string formattedName(const unitext::AddressText& text) {
+  const std::string& nachname = text.fields[kFieldNachname];
+  const std::string& vorname = text.fields[kFieldVorname];
   if (!nachname.empty() && !vorname.empty()) return vorname + " " + nachname;
   if (!nachname.empty() || !vorname.empty()) return nachname + vorname;
   // A record without names is still a card: it goes by its first non-empty field.
-  for (int n = 0; n < kAddressFieldCount; ++n) {
-    std::string text = utf8Field(record, n);
-    if (!text.empty()) return text;
+  for (const std::string& field : text.fields) {
+    if (!field.empty()) return field;
   }
   return {};
 }
@@ -102,49 +92,48 @@ std::string subtypeUpper(std::string_view mediaType) {
   return upperAscii(slash == std::string_view::npos ? mediaType : mediaType.substr(slash + 1));
 }
 
-void addPhoto(CardLines& card, const VcardPicture& picture) {
-  const std::string base64 = encodeBase64(picture.bytes);
-  if (card.version() == VcardVersion::k40) {
-    card.add("PHOTO", "data:" + picture.mediaType + ";base64," + base64);
-  } else {
-    card.add("PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType), base64);
-  }
-}
-
 }  // namespace
+
+std::string photoLine(const VcardPicture& picture, VcardVersion version) {
+  const std::string base64 = encodeBase64(picture.bytes);
+  if (version == VcardVersion::k40) return "PHOTO:data:" + picture.mediaType + ";base64," + base64;
+  return "PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType) + ":" + base64;
+}
 
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options) {
-  const AddressRecord& record = contact.record;
+  const unitext::AddressText text =
+      contact.text ? *contact.text : unitext::decodeRecordText(contact.record);
   CardLines card(options.version);
   const bool v40 = options.version == VcardVersion::k40;
   card.add("BEGIN", "VCARD");
   card.add("VERSION", v40 ? "4.0" : "3.0");
   if (!contact.uid.empty()) card.add("UID", escapeText(contact.uid));
-  card.add("FN", escapeText(formattedName(record)));
-  card.add("N", escapeText(utf8Field(record, kFieldNachname)) + ";" +
-                    escapeText(utf8Field(record, kFieldVorname)) + ";;" +
-                    escapeText(utf8Field(record, kFieldAnrede)) + ";");
-  const std::string birthday = utf8Field(record, kFieldGeburtstag);
+  card.add("FN", escapeText(formattedName(text)));
+  card.add("N", escapeText(text.fields[kFieldNachname]) + ";" +
+                    escapeText(text.fields[kFieldVorname]) + ";;" +
+                    escapeText(text.fields[kFieldAnrede]) + ";");
+  const std::string birthday = text.fields[kFieldGeburtstag];
   const bool dated = bdayOfDateText(birthday, options.version).has_value();
   if (dated) card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string street = utf8Field(record, kFieldStrasse);
-  const std::string code = utf8Field(record, kFieldPostleitzahl);
-  const std::string town = utf8Field(record, kFieldOrt);
+  const std::string street = text.fields[kFieldStrasse];
+  const std::string code = text.fields[kFieldPostleitzahl];
+  const std::string town = text.fields[kFieldOrt];
   if (!street.empty() || !code.empty() || !town.empty())
     card.add("ADR",
              ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) + ";");
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
-    const std::string value = utf8Field(record, n);
+    const std::string value = text.fields[n];
     if (!value.empty()) card.add(freeFieldLine(labels[n], value, options.version));
   }
   if (!birthday.empty() && !dated)
     card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string matchcode = utf8Field(record, kFieldMatchcode);
+  const std::string matchcode = text.fields[kFieldMatchcode];
   if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
-  const std::string note = noteText(record);
+  const std::string& note = text.note;
   if (!note.empty()) card.add("NOTE", escapeText(note));
-  if (contact.picture && !contact.picture->bytes.empty()) addPhoto(card, *contact.picture);
+  if (contact.picture && !contact.picture->bytes.empty())
+    card.add(photoLine(*contact.picture, options.version));
   card.add("END", "VCARD");
   return card.take();
 }

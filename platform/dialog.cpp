@@ -18,6 +18,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/combo_items.h"
@@ -25,6 +27,7 @@
 #include "platform/cp1252_input.h"
 #include "platform/data_caption.h"
 #include "platform/dialog_window.h"
+#include "platform/nested_loop.h"
 #include "platform/resources.h"
 #include "platform/window_state.h"
 
@@ -755,8 +758,17 @@ void Dialog::showInactive() {
   }
 }
 
+// A window that goes off the screen for a while keeps where the user put it: without this a
+// window manager places it anew when it comes back.
+namespace {
+void keepPlacement(DialogState& state, QWidget* w) {
+  if (w->isVisible() && !w->isMinimized()) state.placement = w->geometry();
+}
+}  // namespace
+
 void Dialog::hide() {
   if (DialogWindow* w = state_->window) {
+    keepPlacement(*state_, w);
     w->hide();
     waitForWindow(w, WindowStep::kHidden);
   }
@@ -764,6 +776,7 @@ void Dialog::hide() {
 
 void Dialog::minimize() {
   if (DialogWindow* w = state_->window) {
+    keepPlacement(*state_, w);
     w->showMinimized();
     waitForWindow(w, WindowStep::kMinimized);
   }
@@ -780,6 +793,12 @@ void Dialog::restore() {
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     waitForWindow(w, WindowStep::kShownNormally);
+  }
+  if (const std::optional<QRect> placed = std::exchange(state_->placement, std::nullopt);
+      placed && w->geometry() != *placed) {
+    w->setGeometry(*placed);
+    waitUntil([w, placed] { return w->geometry() == *placed; }, kWindowStepTimeoutMs,
+              QEventLoop::ExcludeUserInputEvents);
   }
   raiseWithOwned(w);
   w->activateWindow();

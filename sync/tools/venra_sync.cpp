@@ -26,6 +26,7 @@
 #include "sync/sync_run.h"
 #include "sync/sync_settings.h"
 #include "sync/tools/sync_command_line.h"
+#include "unitext/text_store.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -78,8 +79,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   venra::sync::keepPicturesInStep(hooks);
-  venra::sync::SyncSummary summary = venra::sync::runSync(
-      handle, command.address, client.transport(), venra::sync::syncOptionsOf(settings, labels), hooks);
+  venra::sync::SyncSummary summary;
+  {
+    // The records' Unicode text lies in the text store beside the address database.
+    venra::unitext::TextStoreAttachment text(handle, venra::app::kDatabaseName);
+    summary = venra::sync::runSync(handle, command.address, client.transport(),
+                                   venra::sync::syncOptionsOf(settings, labels), hooks);
+  }
   btClose(handle);
   std::printf("%s\n", summary.message.c_str());
   return summary.ok ? 0 : 1;
