@@ -26,17 +26,21 @@ struct StoreDialogs {
   StoreDialog vcardExportShown;
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
-  StoreDialog sync;         // "SYNCHRONISIEREN", command 94
-  StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
-  StoreDialog wastebasket;  // "Papierkorb …", command 530
-  StoreDialog duplicates;   // "Doppelte Adressen …", command 531
-  StoreDialog print;      // "DRUCKEN", command 540
-  StoreDialog birthdays;  // "GEBURTSTAGE", command 541
+  StoreDialog sync;          // "SYNCHRONISIEREN", command 94
+  StoreDialog serverExtras;  // "Weitere Angaben vom Server …", command 95
+  StoreDialog quickSearch;   // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
+  StoreDialog wastebasket;   // "Papierkorb …", command 530
+  StoreDialog duplicates;    // "Doppelte Adressen …", command 531
+  StoreDialog print;         // "DRUCKEN", command 540
+  StoreDialog birthdays;     // "GEBURTSTAGE", command 541
   // Runs once after start-up, when the form is shown (the birthday reminder).
   StoreDialog atStart;
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server); false refuses the deletion.
   std::function<bool(int32_t recordNumber)> beforeDelete;
+  // Runs a dialog that adds records (import, vCard import, synchronisation); empty: the dialog
+  // alone. The program offers afterwards to merge what came in twice.
+  std::function<void(MainForm&, const StoreDialog&)> runAdding;
   // Deletes record `number` of the open database (its stored bytes `stored`) and commits: the
   // program moves it into the wastebasket. Empty: the record and its picture are removed for
   // good. False when the record is where it was.
