@@ -64,6 +64,10 @@ struct FileSlot {
   // Small overwrites may go through the map too (overwritesNeedNoRoom): a write through a map
   // cannot report a full disk, so only where writing over the file's own bytes never needs room.
   bool mapWrites = false;
+  // The file was last seen ending at roomAheadEnd (looked at, or found so after an append of
+  // the engine's own): its growth may be appended and found again through the map instead of
+  // asking the file system for its length first (file_append.h).
+  bool endSeen = false;
   uint64_t device = 0;  // the open file's identity
   uint64_t inode = 0;
 

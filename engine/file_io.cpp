@@ -4,6 +4,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/file_append.h"
 #include "engine/held_writes.h"
 #include "engine/room_ahead.h"
 
@@ -64,7 +66,14 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
 // end first fills the gap with zero bytes, so that the file never has a hole (which a write
 // through the map would have to find room for).
 bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
-  if (offset + bytes.size() > slot.roomAheadEnd && !fileEndsAsWritten(slot)) return failed();
+  const bool growth = offset + bytes.size() > slot.roomAheadEnd;
+  if (growth && offset == slot.roomAheadEnd && mayAppendFound(slot)) {
+    return appendSlotFile(slot, bytes);
+  }
+  if (growth) {
+    if (!fileEndsAsWritten(slot)) return failed();
+    slot.endSeen = false;  // until the growth is down
+  }
   if (offset > slot.roomAheadEnd) {
     if (!writeZeros(slot, slot.roomAheadEnd, offset)) return false;
     slot.roomAheadEnd = offset;
@@ -72,6 +81,7 @@ bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> byt
   FileMap* map = slot.mapWrites ? &slot.map : nullptr;
   if (!writeFileBytes(slot.fd, slot.name, offset, bytes, map, slot.roomAheadEnd)) return false;
   slot.roomAheadEnd = std::max<uint64_t>(slot.roomAheadEnd, offset + bytes.size());
+  if (growth) slot.endSeen = true;
   return true;
 }
 
@@ -119,8 +129,11 @@ int64_t fileLength(int fd) {
   return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
 }
 
-bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
-                    std::span<const uint8_t> bytes, FileMap* map, uint64_t onDisk) {
+namespace {
+
+// Whether the I/O seam lets the write happen (a test may tear it or refuse it); logs it.
+bool seamAllowsWrite(int fd, const std::string& name, uint64_t offset,
+                     std::span<const uint8_t> bytes) {
   bool growth = false;  // told to the seam's log only
   if (engine().seam.logging) {
     int64_t length = fileLength(fd);
@@ -131,22 +144,53 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
     (void)ignored;
     engine().seam.tornWrite = false;  // only the one write is torn
   }
-  if (!ioChange(IoKind::Write, name, offset, growth, bytes)) return failed();
+  return ioChange(IoKind::Write, name, offset, growth, bytes) || failed();
+}
+
+// Writes every byte at offset, or, atEnd, where the file really ends (offset: where that is
+// expected), which a kernel without per-write appends does after looking that it ends there.
+bool putBytes(int fd, uint64_t offset, std::span<const uint8_t> bytes, bool atEnd) {
+  static bool appendsRefused = false;  // the kernel knows no RWF_APPEND
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const off_t at = static_cast<off_t>(offset + done);
+    ssize_t put = 0;
+    if (atEnd && !appendsRefused) {
+      iovec rest{const_cast<uint8_t*>(bytes.data() + done), bytes.size() - done};
+      put = ::pwritev2(fd, &rest, 1, at, RWF_APPEND);
+      if (put < 0 && errno == EOPNOTSUPP) {
+        appendsRefused = true;
+        if (fileLength(fd) != at) return failed();
+        continue;
+      }
+    } else {
+      put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at);
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return failed();  // a full disk (ENOSPC), the size limit (EFBIG), EIO
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
+                    std::span<const uint8_t> bytes, FileMap* map, uint64_t onDisk) {
+  if (!seamAllowsWrite(fd, name, offset, bytes)) return false;
   if (map != nullptr) {
     const MapCopy copy = map->write(fd, onDisk, offset, bytes);
     if (copy == MapCopy::Done) return true;
     // A write past a file cut short from outside would leave a hole where its records were.
     if (copy == MapCopy::Faulted) return failed();
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return failed();  // a full disk (ENOSPC), the size limit (EFBIG), EIO
-    done += static_cast<size_t>(put);
-  }
-  return true;
+  return putBytes(fd, offset, bytes, false);
+}
+
+bool appendFileBytes(int fd, const std::string& name, uint64_t offset,
+                     std::span<const uint8_t> bytes) {
+  if (!seamAllowsWrite(fd, name, offset, bytes)) return false;
+  return putBytes(fd, offset, bytes, true);
 }
 
 void forgetFileCopies(FileSlot& slot) {
@@ -155,6 +199,7 @@ void forgetFileCopies(FileSlot& slot) {
   slot.headerInFileKnown = false;
   int64_t length = fileLength(slot.fd);
   if (length >= 0) slot.length = slot.roomAheadEnd = static_cast<uint64_t>(length);
+  slot.endSeen = length >= 0;
   slot.mapWrites = length >= 0 && overwritesNeedNoRoom(slot.fd, slot.length);
 }
 

@@ -33,6 +33,10 @@ void forgetFileCopies(FileSlot& slot);
 // slot's file, through its map where the file reaches onDisk already.
 bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
                     std::span<const uint8_t> bytes, FileMap* map = nullptr, uint64_t onDisk = 0);
+// Appends bytes where the open file really ends (offset: where the engine expects that to be),
+// so that growth of a file cut short from outside lands at its cut end, never past a hole.
+bool appendFileBytes(int fd, const std::string& name, uint64_t offset,
+                     std::span<const uint8_t> bytes);
 
 // Creates a new, empty file for reading and writing: its descriptor, or -1 when anything (a
 // file, a link, a special file) is at the name or it cannot be made.

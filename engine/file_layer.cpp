@@ -149,6 +149,7 @@ int16_t lioOpen(const char* name) {
   slot.journal = slot.journalRole >= 0 ? e.activeJournal : nullptr;
   slot.length = slot.roomAheadEnd = static_cast<uint64_t>(info.st_size);
   slot.mapWrites = overwritesNeedNoRoom(fd, slot.length);
+  slot.endSeen = true;
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   std::memcpy(slot.headerInFile, header.data(), kHeaderBytes);
   slot.headerInFileKnown = true;

@@ -46,21 +46,36 @@ bool MappedBytes::map(int fd, size_t size, bool writable) {
   return true;
 }
 
+bool FileMap::mapsAsFar(int fd, uint64_t length) {
+  if (length <= bytes_.size()) return true;
+  // Twice as far as the file reaches, so that a growing file is not mapped again at every step.
+  const uint64_t size = std::max<uint64_t>(length * 2, uint64_t{64} << 20);
+  verified_ = 0;
+  return size <= SIZE_MAX / 2 && bytes_.map(fd, static_cast<size_t>(size), true);
+}
+
 uint8_t* FileMap::reach(int fd, uint64_t onDisk, uint64_t end) {
   if (end > onDisk) return nullptr;
   if (end > verified_) {
     // A page past the file's end would fault: the file must reach end.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) < end) return nullptr;
-    if (static_cast<uint64_t>(info.st_size) > bytes_.size()) {
-      verified_ = 0;
-      const uint64_t size =
-          std::max<uint64_t>(static_cast<uint64_t>(info.st_size) * 2, uint64_t{64} << 20);
-      if (size > SIZE_MAX / 2 || !bytes_.map(fd, static_cast<size_t>(size), true)) return nullptr;
-    }
+    if (!mapsAsFar(fd, static_cast<uint64_t>(info.st_size))) return nullptr;
     verified_ = static_cast<uint64_t>(info.st_size);
   }
   return bytes_.data();
+}
+
+MapCopy FileMap::holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t end) {
+  if (at >= end || !mapsAsFar(fd, end)) return MapCopy::Declined;
+  uint8_t found = 0;
+  if (!copyGuarded(&found, bytes_.data() + at, 1)) {
+    reset();
+    return MapCopy::Faulted;
+  }
+  if (found != expected) return MapCopy::Faulted;
+  verified_ = std::max(verified_, end);
+  return MapCopy::Done;
 }
 
 MapCopy FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out) {

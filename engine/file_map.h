@@ -53,6 +53,10 @@ class FileMap {
   // disk (a long write is cheaper through pwrite, which takes no page faults). false when the
   // map does not take them.
   MapCopy write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes);
+  // Whether the byte at `at` reads as `expected` through the map, where an append that ends at
+  // end has just put it: Done when it does (the file then reaches end), Faulted when it does
+  // not or the page cannot be read, Declined when the file cannot be mapped that far.
+  MapCopy holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t end);
   // Lets go of the map (the file's length may shrink, or the file closes).
   void reset() {
     bytes_.reset();
@@ -65,6 +69,8 @@ class FileMap {
   // (twice as far as it reaches, so that a growing file is not mapped again at every step). No
   // page past the file's end is touched. nullptr when end lies past onDisk or the file.
   uint8_t* reach(int fd, uint64_t onDisk, uint64_t end);
+  // Maps the file again when the map does not reach length: false when it cannot.
+  bool mapsAsFar(int fd, uint64_t length);
 
   MappedBytes bytes_;
   uint64_t verified_ = 0;  // the file reached this far when it was last looked at

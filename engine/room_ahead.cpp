@@ -24,6 +24,7 @@ bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
 bool takeRoomAhead(FileSlot& slot, uint64_t end) {
   if (end <= slot.roomAheadEnd) return true;
   if (!fileEndsAsWritten(slot)) return failed();
+  slot.endSeen = false;  // until the room is down, or cut again
   const uint64_t original =
       static_cast<uint64_t>(slot.journal->files.find(slot.journalRole)->second.originalLength);
   const uint64_t ahead = std::min<uint64_t>(kRoomAheadBytes, end - original);
@@ -31,11 +32,13 @@ bool takeRoomAhead(FileSlot& slot, uint64_t end) {
   for (uint64_t to : {end + ahead, end}) {
     if (writeZeros(slot, slot.roomAheadEnd, to)) {
       slot.roomAheadEnd = to;
+      slot.endSeen = true;
       engine().fileFailed = failedBefore;
       return true;
     }
     // What part of the room came down goes again.
     if (!truncateFile(slot.fd, slot.name, slot.roomAheadEnd)) return false;
+    slot.endSeen = true;
   }
   return false;
 }

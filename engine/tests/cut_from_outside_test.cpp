@@ -18,11 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another process cuts the file to its header.
-void cutFromOutside(const std::string& name) {
+// Another process cuts the file to its header, or by shortBy bytes (a cut within its last page,
+// where a map shows zeros rather than a fault).
+void cutFromOutside(const std::string& name, off_t shortBy) {
+  const off_t to = shortBy == 0 ? static_cast<off_t>(kHeaderBytes)
+                                : static_cast<off_t>(fs::file_size(name)) - shortBy;
   const pid_t child = ::fork();
   if (child == 0) {
-    const int cut = ::truncate(name.c_str(), static_cast<off_t>(kHeaderBytes));
+    const int cut = ::truncate(name.c_str(), to);
     ::_exit(cut == 0 ? 0 : 1);
   }
   int status = 0;
@@ -46,6 +49,7 @@ int readAll(int16_t h, int keyCount) {
 struct Cut {
   const char* file;
   int16_t mode;
+  off_t shortBy = 0;  // 0: to the header
 };
 
 class CutFromOutside : public EngineTest, public ::testing::WithParamInterface<Cut> {};
@@ -67,7 +71,7 @@ void useTheCutDatabase(const Cut& cut) {
   const Content before = contentOf(h);
   const int keyCount = before.keyCount;
   ASSERT_EQ(btAdd(h, crashRecord(5000).bytes), 1);
-  cutFromOutside(cut.file);
+  cutFromOutside(cut.file, cut.shortBy);
 
   // An add and its commit first (growth past a cut end would leave a hole where the records
   // were), then every record through every index and a rewrite: what reaches the cut part
@@ -113,13 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Cut{"crash.dt", kDurabilityProcessSafe}, Cut{"crash.nx0", kDurabilityProcessSafe},
                       Cut{"crash.nx1", kDurabilityProcessSafe}, Cut{"crash.nx2", kDurabilityProcessSafe},
                       Cut{"crash.dt", kDurabilityPowerSafe}, Cut{"crash.nx0", kDurabilityPowerSafe},
-                      Cut{"crash.nx2", kDurabilityPowerSafe}, Cut{"crash.jn", kDurabilityPowerSafe}),
+                      Cut{"crash.nx2", kDurabilityPowerSafe}, Cut{"crash.jn", kDurabilityPowerSafe},
+                      Cut{"crash.dt", kDurabilityProcessSafe, 100}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& c : name) {
         if (c == '.') c = '_';
       }
-      return name + (info.param.mode == kDurabilityPowerSafe ? "_power_safe" : "_process_safe");
+      return name + (info.param.mode == kDurabilityPowerSafe ? "_power_safe" : "_process_safe") +
+             (info.param.shortBy == 0 ? "" : "_short_by_" + std::to_string(info.param.shortBy));
     });
 
 }  // namespace
