@@ -35,6 +35,7 @@ void runStoreDialog(MainForm& form, const StoreDialog& dialog, const ShownRecord
 ShownRecord keepShownRecord(MainForm& form) {
   ShownRecord kept;
   kept.buffer = form.record;
+  kept.text = form.text;
   kept.number = btRecNum(form.storeHandle, &kept.stored);
   kept.recordsShown = form.recordsShown;
   return kept;
@@ -45,6 +46,7 @@ void restoreShownRecord(MainForm& form, const ShownRecord& kept) {
   if (kept.number > 0 && btRecNum(form.storeHandle, nullptr) != kept.number)
     makeCurrent(form, kept);
   form.record = kept.buffer;
+  form.text = kept.text;
 }
 
 void openList(MainForm& form) {
