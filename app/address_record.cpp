@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/bt_schema.h"
+#include "engine/byte_codec.h"
 
 namespace venra::app {
 namespace {
@@ -32,13 +33,10 @@ std::string_view fieldText(const AddressRecord& record, int n) {
   return std::string_view(bytes, strnlen(bytes, kAddressFields[n].size));
 }
 
-uint16_t pictureFlagOf(const AddressRecord& record) {
-  return static_cast<uint16_t>(record.pictureFlag[0] | (record.pictureFlag[1] << 8));
-}
+uint16_t pictureFlagOf(const AddressRecord& record) { return engine::getLe16(record.pictureFlag); }
 
 void setPictureFlag(AddressRecord& record, uint16_t flag) {
-  record.pictureFlag[0] = static_cast<uint8_t>(flag);
-  record.pictureFlag[1] = static_cast<uint8_t>(flag >> 8);
+  engine::putLe16(record.pictureFlag, flag);
 }
 
 int16_t createAddressDatabase() {

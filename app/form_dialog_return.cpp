@@ -83,4 +83,12 @@ void openSync(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
 }
 
+void openWastebasket(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));
+}
+
+void openDuplicates(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.duplicates, keepShownRecord(form));
+}
+
 }  // namespace venra::app

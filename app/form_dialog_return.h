@@ -35,5 +35,8 @@ void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
 // 94.
 void openSync(MainForm& form);
+// 530 and 531: the wastebasket and the duplicates.
+void openWastebasket(MainForm& form);
+void openDuplicates(MainForm& form);
 
 }  // namespace venra::app

@@ -102,6 +102,17 @@ void deleteRecord(MainForm& form) {
     platform::messageBox(kDeleteNotNotedText, kError);
     return;
   }
+  if (form.storeDialogs.deleteRecord) {
+    const bool deleted =
+        number > 0 && form.storeDialogs.deleteRecord(form.storeHandle, number, form.record);
+    selectCurrentIndex(form);
+    if (!deleted) {
+      platform::messageBox(kDeleteFailedText, kError);
+      return;
+    }
+    clearForm(form);
+    return;
+  }
   deleteRecordPicture(number);
   if (storeDelete(form.storeHandle)) clearForm(form);
 }

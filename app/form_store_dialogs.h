@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/address_record.h"
+
 namespace venra::app {
 
 struct MainForm;
@@ -23,9 +25,15 @@ struct StoreDialogs {
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
   StoreDialog sync;  // "SYNCHRONISIEREN", command 94
+  StoreDialog wastebasket;  // "Papierkorb …", command 530
+  StoreDialog duplicates;   // "Doppelte Adressen …", command 531
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server); false refuses the deletion.
   std::function<bool(int32_t recordNumber)> beforeDelete;
+  // Deletes record `number` of the open database (its stored bytes `stored`) and commits: the
+  // program moves it into the wastebasket. Empty: the record and its picture are removed for
+  // good. False when the record is where it was.
+  std::function<bool(int16_t handle, int32_t number, const AddressRecord& stored)> deleteRecord;
 };
 
 }  // namespace venra::app

@@ -1,6 +1,6 @@
 // venra: the address book. Here the program is put together: the form is handed the dialogs of
 // the folders above it (the record list, the export, the import, the vCard exchange, the
-// synchronisation), which it cannot know itself.
+// synchronisation, the wastebasket), which it cannot know itself.
 #include <QApplication>
 
 #include "app/startup.h"
@@ -12,6 +12,8 @@
 #include "platform/toolkit_language.h"
 #include "sync/sync_dialog.h"
 #include "sync/sync_state.h"
+#include "wastebasket/papierkorb_dialog.h"
+#include "wastebasket/wastebasket_wiring.h"
 
 int main(int argc, char** argv) {
   btIgnoreFileSizeSignal();  // a save past the file-size limit fails with a message instead
@@ -29,5 +31,8 @@ int main(int argc, char** argv) {
   options.dialogs.beforeDelete = [](int32_t number) {
     return venra::sync::noteLocalDelete(number);
   };
+  options.dialogs.wastebasket = venra::wastebasket::runWastebasketDialog;
+  options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
+  options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
   return venra::app::runVenra(options);
 }

@@ -47,6 +47,13 @@ int16_t replaceCutFile(SettingsBlock& block, const std::string& path) {
 
 std::string settingsAsidePath(const std::string& path) { return path + ".bad"; }
 
+std::string ownSettingsPathFor(const std::string& settingsPath, std::string_view extension) {
+  const std::size_t dot = settingsPath.rfind('.');
+  const std::size_t slash = settingsPath.rfind('/');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? settingsPath.substr(0, dot) : settingsPath) + "." + std::string(extension);
+}
+
 std::array<uint8_t, kSettingsBlockSize> encodeSettings(const SettingsBlock& block) {
   std::array<uint8_t, kSettingsBlockSize> bytes{};
   std::memcpy(bytes.data(), block.magic.data(), kSettingsMagicSize);

@@ -87,6 +87,9 @@ void setFieldName(SettingsBlock& block, std::size_t entry, std::string_view text
 // The settings file's name for a program file: its bare name (no directory, no extension) with
 // ".settings" appended, looked up in the working directory. "/usr/bin/venra" -> "venra.settings".
 std::string settingsPathFor(std::string_view programFile);
+// A settings file of one of the program's additions beside the settings block file:
+// "venra.settings" and "sync" -> "venra.sync".
+std::string ownSettingsPathFor(const std::string& settingsPath, std::string_view extension);
 // Where a settings file cut short is kept: "venra.settings" -> "venra.settings.bad".
 std::string settingsAsidePath(const std::string& path);
 

@@ -68,6 +68,7 @@ int runVenra(const StartOptions& options) {
     platform::messageBox(kCreateFailedText, platform::kMbOk | platform::kMbIconExclamation);
   }
   program().storeHandle = storeOpen(kDatabaseName);
+  if (options.afterOpen) options.afterOpen(program().storeHandle);
 
   // The windows: the form, and the picture window over its picture area.
   platform::setCursor(platform::CursorShape::kWait);

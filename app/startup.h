@@ -2,6 +2,8 @@
 // The address book's run: start-up in its fixed order, the message loop, and the shutdown that
 // closes the database and stores the settings. Needs a QApplication.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/form_store_dialogs.h"
@@ -13,6 +15,9 @@ struct StartOptions {
   std::string instanceDirectory;
   // The dialogs of the folders above the form that it opens (the program's main hands them).
   StoreDialogs dialogs;
+  // Run once the address database is open (handle 0 when it is not), before the form: what the
+  // program's additions must finish or tidy before anything reads a record.
+  std::function<void(int16_t handle)> afterOpen;
 };
 
 inline constexpr const char* kInstanceName = "venra";

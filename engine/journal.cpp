@@ -18,11 +18,6 @@
 namespace venra::engine {
 namespace {
 
-void putLe64(uint8_t* p, uint64_t value) {
-  putLe32(p, static_cast<uint32_t>(value));
-  putLe32(p + 4, static_cast<uint32_t>(value >> 32));
-}
-
 // Frames one entry onto the pending entries: its payload is type, head, then tail.
 void frame(Journal& j, JournalEntry type, std::span<const uint8_t> head,
            std::span<const uint8_t> tail = {}) {

@@ -42,10 +42,6 @@ struct Identity {
   KeySpecPairs schema;
 };
 
-uint64_t getLe64(const uint8_t* p) {
-  return getLe32(p) | (static_cast<uint64_t>(getLe32(p + 4)) << 32);
-}
-
 // The begin entry's payload; false when it is not one.
 bool decodeBegin(std::span<const uint8_t> payload, Identity& id) {
   const size_t magic = std::strlen(kJournalMagic);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/settings_block.h"
+#include "exchange/ascii_case.h"
 
 namespace venra::exchange {
 namespace {
@@ -239,12 +240,7 @@ std::string_view trimmedText(std::string_view text) {
 bool sameName(std::string_view a, std::string_view b) {
   a = trimmedText(a);
   b = trimmedText(b);
-  if (a.size() != b.size() || a.empty()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return !a.empty() && equalsIgnoringCase(a, b);
 }
 
 bool looksLikeData(const std::string& value) {

@@ -41,6 +41,22 @@ enum class FieldKind {
 // The kind a free field's label gives it.
 FieldKind kindOfLabel(std::string_view label);
 
+// The phone kinds and their TEL types, for writing and reading: written as type40 (4.0) or
+// type30 (2.1, 3.0). Read in this order, a TEL belongs to the first kind whose readType it
+// carries (an empty one takes every other TEL) and goes into an empty free field of that kind,
+// else of `otherKind`, else into the note as a line "<noteName>: <value>".
+struct PhoneType {
+  FieldKind kind;
+  std::string_view type40, type30, readType, noteName;
+  FieldKind otherKind;
+};
+inline constexpr PhoneType kPhoneTypes[] = {
+    {FieldKind::kCell, "cell", "CELL", "CELL", "Handy", FieldKind::kOther},
+    {FieldKind::kFax, "fax", "FAX", "FAX", "Telefax", FieldKind::kOther},
+    {FieldKind::kPhoneWork, "work,voice", "WORK,VOICE", "WORK", "Telefon", FieldKind::kPhoneHome},
+    {FieldKind::kPhoneHome, "home,voice", "HOME,VOICE", "", "Telefon", FieldKind::kPhoneWork},
+};
+
 // Field numbers of the record (kAddressFields).
 inline constexpr int kFieldMatchcode = 0;
 inline constexpr int kFieldNachname = 1;

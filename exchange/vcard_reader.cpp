@@ -15,9 +15,6 @@ constexpr std::string_view kNoteLineEnd = "\r\n";
 constexpr std::size_t kNoteChars = sizeof(AddressRecord::Notiz) - 1;
 
 // Names for values that end up in the note, when no field of their kind is left.
-constexpr std::string_view kPhoneName = "Telefon";
-constexpr std::string_view kFaxName = "Telefax";
-constexpr std::string_view kCellName = "Handy";
 constexpr std::string_view kEmailName = "E-Mail";
 constexpr std::string_view kUrlName = "Homepage";
 constexpr std::string_view kRoleName = "Beruf";
@@ -182,9 +179,7 @@ void CardBuilder::takePhoto(const ContentLine& line) {
   } else if (line.hasParamValue("ENCODING", "B") || line.hasParamValue("ENCODING", "BASE64")) {
     for (const std::string& type : line.paramValues("TYPE")) {
       if (type == "PNG" || type == "JPEG" || type == "JPG" || type == "GIF" || type == "BMP") {
-        mediaType = "image/" + std::string(type == "JPG" ? "JPEG" : type);
-        std::transform(mediaType.begin(), mediaType.end(), mediaType.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+        mediaType = "image/" + lowerAscii(type == "JPG" ? "JPEG" : type);
         break;
       }
     }
@@ -218,14 +213,10 @@ void CardBuilder::take(const ContentLine& line) {
     takeAddress(value);
   } else if (name == "TEL") {
     const std::string text = unescapeText(value);
-    if (line.hasParamValue("TYPE", "CELL")) {
-      placeByKind(FieldKind::kCell, kCellName, text);
-    } else if (line.hasParamValue("TYPE", "FAX")) {
-      placeByKind(FieldKind::kFax, kFaxName, text);
-    } else if (line.hasParamValue("TYPE", "WORK")) {
-      placeByKind(FieldKind::kPhoneWork, kPhoneName, text, FieldKind::kPhoneHome);
-    } else {
-      placeByKind(FieldKind::kPhoneHome, kPhoneName, text, FieldKind::kPhoneWork);
+    for (const PhoneType& phone : kPhoneTypes) {
+      if (!phone.readType.empty() && !line.hasParamValue("TYPE", phone.readType)) continue;
+      placeByKind(phone.kind, phone.noteName, text, phone.otherKind);
+      break;
     }
   } else if (name == "EMAIL") {
     placeByKind(FieldKind::kEmail, kEmailName, unescapeText(value));

@@ -11,7 +11,6 @@ constexpr std::string_view kBase64Alphabet =
 
 bool isContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
-char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The physical lines: "\r\n", "\n" and a lone "\r" each end one.
 std::vector<std::string_view> physicalLines(std::string_view text) {
@@ -76,18 +75,6 @@ std::string unquote(std::string_view text) {
 }
 
 }  // namespace
-
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), upperChar);
-  return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperChar(x) == upperChar(y);
-         });
-}
 
 std::vector<std::string> ContentLine::paramValues(std::string_view paramName) const {
   std::vector<std::string> values;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/ascii_case.h"
+
 namespace venra::exchange {
 
 // Lines are folded before they pass this many octets (the line break not counted).
@@ -67,8 +69,6 @@ std::string encodeBase64(std::span<const uint8_t> bytes);
 // does not add up.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 
-// ASCII upper case, for names and parameters.
-std::string upperAscii(std::string_view text);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Names and parameters compare in ASCII upper case: upperAscii, equalsIgnoringCase (ascii_case.h).
 
 }  // namespace venra::exchange

@@ -10,18 +10,6 @@
 namespace venra::exchange {
 namespace {
 
-struct PhoneType {
-  FieldKind kind;
-  std::string_view type40;
-  std::string_view type30;
-};
-constexpr PhoneType kPhoneTypes[] = {
-    {FieldKind::kPhoneHome, "home,voice", "HOME,VOICE"},
-    {FieldKind::kPhoneWork, "work,voice", "WORK,VOICE"},
-    {FieldKind::kFax, "fax", "FAX"},
-    {FieldKind::kCell, "cell", "CELL"},
-};
-
 class CardLines {
  public:
   explicit CardLines(VcardVersion version) : version_(version) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "exchange/ascii_case.h"
+
 namespace venra::lists {
 
 using app::AddressRecord;
@@ -10,8 +12,7 @@ using app::fieldText;
 namespace {
 
 unsigned char folded(char c, bool foldCase) {
-  const auto u = static_cast<unsigned char>(c);
-  return foldCase && u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+  return static_cast<unsigned char>(foldCase ? exchange::asciiUpper(c) : c);
 }
 
 // The position of a box in the write order of the fields.

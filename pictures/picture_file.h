@@ -1,15 +1,13 @@
 #pragma once
-// A record's picture file: "BMP" + the record's number + ".bmp" in the working directory.
+// A record's picture file (its name in picture_name.h): reading, writing, removing.
 
 #include <QImage>
 #include <cstdint>
 #include <string>
 
-namespace venra::pictures {
+#include "pictures/picture_name.h"
 
-// Numbers up to 65535 are written as a signed 16-bit decimal (record 12 gives BMP12.bmp,
-// record 40000 gives BMP-25536.bmp); larger ones in full, so that no two records share a file.
-std::string pictureFileName(int32_t recordNumber);
+namespace venra::pictures {
 
 // The picture of a BMP file; null when the file is missing, unreadable or not a picture.
 QImage readPictureFile(const std::string& fileName);

@@ -609,6 +609,28 @@ void Dialog::listSetCurrent(int id, int index) {
   }
 }
 
+std::vector<int> Dialog::listSelection(int id) const {
+  DialogWindow* w = state_->window;
+  std::vector<int> rows;
+  if (auto* x = qobject_cast<QListWidget*>(w != nullptr ? w->first(id) : nullptr)) {
+    for (int row = 0; row < x->count(); ++row)
+      if (x->item(row)->isSelected()) rows.push_back(row);
+  }
+  return rows;
+}
+
+void Dialog::listSetSelection(int id, std::span<const int> indices) {
+  DialogWindow* w = state_->window;
+  auto* x = qobject_cast<QListWidget*>(w != nullptr ? w->first(id) : nullptr);
+  if (x == nullptr) return;
+  QSignalBlocker block(x);
+  x->clearSelection();
+  for (int row : indices)
+    if (row >= 0 && row < x->count()) x->item(row)->setSelected(true);
+  if (!indices.empty() && indices.front() >= 0 && indices.front() < x->count())
+    x->setCurrentItem(x->item(indices.front()), QItemSelectionModel::Current);
+}
+
 std::string Dialog::listItemText(int id, int index) const {
   DialogWindow* w = state_->window;
   QObject* object = w != nullptr ? w->first(id) : nullptr;

@@ -37,6 +37,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 class QPainter;
@@ -169,6 +170,10 @@ class Dialog {
   int listCount(int id) const;
   int listCurrent(int id) const;
   void listSetCurrent(int id, int index);
+  // The selected items of a list box, in list order (several where its template allows it).
+  std::vector<int> listSelection(int id) const;
+  // Selects exactly the given items.
+  void listSetSelection(int id, std::span<const int> indices);
   std::string listItemText(int id, int index) const;
 
   // Shows a resource icon (resources.h) on a label or button; an empty name removes it. On a

@@ -3,26 +3,21 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/fnv_hash.h"
+
 namespace venra::sync {
 
 namespace {
 
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
-constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
-
 void mix(uint64_t& hash, std::string_view text) {
-  for (char c : text) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= kFnvPrime;
-  }
-  hash ^= 0xFF;  // field separator: no text byte ends a field with it
-  hash *= kFnvPrime;
+  hash = app::fnv1a(text, hash);
+  hash = app::fnv1a(std::string_view("\xFF", 1), hash);  // field separator: no text byte is 0xFF
 }
 
 }  // namespace
 
 uint64_t contentHash(const app::AddressRecord& record) {
-  uint64_t hash = kFnvOffset;
+  uint64_t hash = app::kFnvOffset;
   for (int n = 0; n < app::kAddressFieldCount; ++n) mix(hash, app::fieldText(record, n));
   mix(hash, std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
   return hash;

@@ -1,27 +1,17 @@
 #include "sync/local_store.h"
 
 #include <cstring>
+#include <ctime>
 
+#include "app/record_lookup.h"
 #include "sync/content_hash.h"
+#include "wastebasket/wastebasket.h"
 
 namespace venra::sync {
 
 namespace {
 
 constexpr int16_t kPastEnd = -1;
-
-// Makes record `number` current: an exact read of its name key, then steps over earlier
-// records of the same name (index 0 allows equal keys).
-bool makeCurrent(int16_t handle, int32_t number, const app::AddressRecord& stored) {
-  app::AddressRecord probe = stored;
-  btSelect(handle, app::kNameKeyIndex);
-  if (btRead(handle, &probe) != 1) return false;
-  while (btRecNum(handle, nullptr) != number) {
-    if (btNext(handle, &probe) != 1 || btStatus() == kPastEnd) return false;
-    if (std::memcmp(probe.nameKey, stored.nameKey, sizeof probe.nameKey) != 0) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -46,7 +36,7 @@ bool rewriteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord
   app::AddressRecord copy = record;
   // The picture flag stays the record's own: pictures are not carried by the server's card.
   std::memcpy(copy.pictureFlag, stored.pictureFlag, sizeof copy.pictureFlag);
-  return makeCurrent(handle, number, stored) && btWrite(handle, &copy) == 1;
+  return app::makeRecordCurrent(handle, number, stored) && btWrite(handle, &copy) == 1;
 }
 
 int32_t addLocalRecord(int16_t handle, const app::AddressRecord& record) {
@@ -56,7 +46,8 @@ int32_t addLocalRecord(int16_t handle, const app::AddressRecord& record) {
 }
 
 bool deleteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored) {
-  return makeCurrent(handle, number, stored) && btDelete(handle) == 1;
+  return wastebasket::moveToWastebasket(handle, number, stored, wastebasket::Origin::kSync,
+                                        std::time(nullptr));
 }
 
 }  // namespace venra::sync

@@ -22,6 +22,8 @@ bool rewriteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord
                         const app::AddressRecord& record);
 // Adds record; its number, or 0 on a failure.
 int32_t addLocalRecord(int16_t handle, const app::AddressRecord& record);
+// Moves the record into the wastebasket (committed there and here), so that a contact deleted
+// on the server can be brought back.
 bool deleteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored);
 
 }  // namespace venra::sync

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/settings_block.h"
+
 namespace venra::sync {
 
 namespace {
@@ -33,11 +35,7 @@ std::string oneLine(const std::string& s) {
 }  // namespace
 
 std::string syncSettingsPathFor(const std::string& settingsPath) {
-  std::size_t dot = settingsPath.rfind('.');
-  std::size_t slash = settingsPath.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return settingsPath + ".sync";
-  return settingsPath.substr(0, dot) + ".sync";
+  return app::ownSettingsPathFor(settingsPath, "sync");
 }
 
 SyncSettings readSyncSettings(const std::string& path) {

@@ -6,8 +6,10 @@
 #include <map>
 #include <string_view>
 
+#include "app/fnv_hash.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
+#include "engine/byte_codec.h"
 
 namespace venra::sync {
 
@@ -39,23 +41,9 @@ std::string getText(const std::vector<uint8_t>& in, std::size_t at, std::size_t 
   const char* p = reinterpret_cast<const char*>(in.data() + at);
   return std::string(p, strnlen(p, size));
 }
-void putLe(std::vector<uint8_t>& out, std::size_t at, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t getLe(const std::vector<uint8_t>& in, std::size_t at, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint64_t{in[at + i]} << (8 * i);
-  return v;
-}
-
 std::string hrefHash(const std::string& href) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : href) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 0x100000001b3ULL;
-  }
   char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(app::fnv1a(href)));
   return buf;
 }
 
@@ -114,8 +102,8 @@ std::string entryKey(const SyncEntry& e) {
 std::vector<uint8_t> encodeEntry(const SyncEntry& e) {
   std::vector<uint8_t> out(kSyncRecordSize, 0);
   putText(out, 0, kKeyBytes, entryKey(e));
-  putLe(out, kHashAt, e.hash, 8);
-  putLe(out, kNumberAt, static_cast<uint32_t>(e.recordNumber), 4);
+  engine::putLe64(out.data() + kHashAt, e.hash);
+  engine::putLe32(out.data() + kNumberAt, static_cast<uint32_t>(e.recordNumber));
   if (textsFit(e)) {  // else the three go into continuation records
     putText(out, kUidAt, kUidBytes, e.uid);
     putText(out, kHrefAt, kHrefBytes, e.href);
@@ -145,8 +133,8 @@ std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
     default:
       return std::nullopt;
   }
-  e.hash = getLe(in, kHashAt, 8);
-  e.recordNumber = static_cast<int32_t>(getLe(in, kNumberAt, 4));
+  e.hash = engine::getLe64(in.data() + kHashAt);
+  e.recordNumber = static_cast<int32_t>(engine::getLe32(in.data() + kNumberAt));
   e.uid = getText(in, kUidAt, kUidBytes);
   e.href = getText(in, kHrefAt, kHrefBytes);
   e.etag = getText(in, kEtagAt, kEtagBytes);
@@ -233,7 +221,7 @@ std::vector<SyncEntry> SyncState::loadAll() {
         keys.push_back(std::move(key));
       }
     } else if (mark + 1 < key.size() && key[mark + 1] == kTextStream) {
-      std::size_t n = std::min<std::size_t>(getLe(buffer, kChunkLengthAt, 4), kChunkPayload);
+      std::size_t n = std::min<std::size_t>(engine::getLe32(buffer.data() + kChunkLengthAt), kChunkPayload);
       texts[key.substr(0, mark)].append(
           reinterpret_cast<const char*>(buffer.data() + kChunkPayloadAt), n);
     }
@@ -255,7 +243,7 @@ std::optional<std::string> SyncState::readStream(const std::string& key, char st
       if (i == 0) return std::nullopt;
       break;
     }
-    std::size_t n = std::min<std::size_t>(getLe(found, kChunkLengthAt, 4), kChunkPayload);
+    std::size_t n = std::min<std::size_t>(engine::getLe32(found.data() + kChunkLengthAt), kChunkPayload);
     bytes.append(reinterpret_cast<const char*>(found.data() + kChunkPayloadAt), n);
   }
   return bytes;
@@ -279,7 +267,7 @@ bool SyncState::writeStream(const std::string& key, char stream, const std::stri
     std::vector<uint8_t> record = keyRecord(chunkKey(key, stream, i));
     std::size_t at = i * kChunkPayload;
     std::size_t n = std::min(kChunkPayload, bytes.size() - std::min(at, bytes.size()));
-    putLe(record, kChunkLengthAt, n, 4);
+    engine::putLe32(record.data() + kChunkLengthAt, static_cast<uint32_t>(n));
     if (n > 0) std::memcpy(record.data() + kChunkPayloadAt, bytes.data() + at, n);
     if (!upsert(handle_, record)) return false;
   }

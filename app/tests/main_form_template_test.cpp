@@ -136,7 +136,9 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {0, ""},
                                                {249, "Notiz"},
                                                {500, "Steuerdatei"},
-                                               {502, "Namen umbenennen"}}));
+                                               {502, "Namen umbenennen"},
+                                               {0, ""},
+                                               {530, "Papierkorb …"}}));
   EXPECT_EQ(top[2]->text(), "&Index");
   EXPECT_EQ(linesOf(top[2]->menu()),
             expected({{702, "Matchcode"}, {700, "Nachname"}, {701, "Postleitzahl"}}));

@@ -95,7 +95,7 @@ TEST(StartupScreenshots, InfoDialogEmptyFormAndFormWithARecord) {
         return test::triggerAction(form, 108);
       },
   });
-  EXPECT_EQ(runVenra(StartOptions{dir.path().string(), {}}), 0);
+  EXPECT_EQ(runVenra(StartOptions{dir.path().string(), {}, {}}), 0);
   EXPECT_FALSE(steps.timedOut()) << "steps done: " << steps.stepsDone();
   EXPECT_EQ(infoShot, "");
   EXPECT_EQ(emptyShot, "");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/byte_codec.h"
 #include "engine/engine_state.h"
 #include "testsupport/temp_dir.h"
 
@@ -27,12 +28,11 @@ inline void writeFileBytes(const std::string& name, const std::vector<uint8_t>& 
 }
 
 inline uint32_t le32At(const std::vector<uint8_t>& bytes, size_t offset) {
-  return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
-         (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+  return getLe32(bytes.data() + offset);
 }
 
 inline uint16_t le16At(const std::vector<uint8_t>& bytes, size_t offset) {
-  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return getLe16(bytes.data() + offset);
 }
 
 // Every test starts with the engine as a new process has it, in an empty working directory,

@@ -9,6 +9,7 @@
 
 #include "sync/tests/radicale_server.h"
 #include "testsupport/temp_dir.h"
+#include "wastebasket/wastebasket.h"
 
 namespace venra::test {
 namespace {
@@ -53,6 +54,14 @@ TEST_F(TwoMachines, AddsChangesAndDeletesReachTheOtherMachine) {
   syncOk(b);
   expectEqual(2);
   EXPECT_EQ(b.people()[1], (Address{"Schmitz", "Eva", "Berlin", "umgezogen"}));
+  // The contact deleted on the other machine went into this one's wastebasket.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(b.folder());
+  const std::vector<wastebasket::TrashEntry> kept = wastebasket::wastebasketEntries();
+  std::filesystem::current_path(here);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_STREQ(kept[0].record.Nachname, "Weber");
+  EXPECT_EQ(kept[0].origin, wastebasket::Origin::kSync);
 
   // A second run with nothing to do changes nothing.
   Machine::Result again = b.sync(server.collectionUrl());

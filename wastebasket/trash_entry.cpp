@@ -1,0 +1,69 @@
+#include "wastebasket/trash_entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/byte_codec.h"
+
+namespace venra::wastebasket {
+namespace {
+
+using engine::getLe16;
+using engine::getLe32;
+using engine::putLe16;
+using engine::putLe32;
+
+constexpr int64_t kLargestSeconds = 999'999'999'999;
+constexpr uint32_t kLargestSequence = 99'999'999;
+
+}  // namespace
+
+EntryKey makeEntryKey(int64_t deletedAt, uint32_t sequence) {
+  if (deletedAt < 0) deletedAt = 0;
+  if (deletedAt > kLargestSeconds) deletedAt = kLargestSeconds;
+  if (sequence > kLargestSequence) sequence = kLargestSequence;
+  char text[kKeyLength + 1];
+  std::snprintf(text, sizeof text, "%012lld%08u", static_cast<long long>(deletedAt), sequence);
+  EntryKey key{};
+  std::memcpy(key.data(), text, kKeyLength);
+  return key;
+}
+
+std::string keyText(const EntryKey& key) { return std::string(key.data(), key.size()); }
+
+void encodeEntry(const TrashEntry& entry, std::span<uint8_t, kEntrySize> out) {
+  std::memset(out.data(), 0, out.size());
+  std::memcpy(out.data(), entry.key.data(), kKeyLength);
+  out[kStateOffset] = static_cast<uint8_t>(entry.state);
+  out[kOriginOffset] = static_cast<uint8_t>(entry.origin);
+  putLe32(&out[kNumberOffset], static_cast<uint32_t>(entry.recordNumber));
+  const auto at = static_cast<uint64_t>(entry.deletedAt);
+  putLe32(&out[kDeletedAtOffset], static_cast<uint32_t>(at));
+  putLe32(&out[kDeletedAtOffset + 4], static_cast<uint32_t>(at >> 32));
+  out[kPictureOffset] = entry.hasPicture ? 1 : 0;
+  putLe16(&out[kTwinsOffset], entry.twinsBefore);
+  std::memcpy(&out[kRecordOffset], &entry.record, sizeof entry.record);
+}
+
+bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry) {
+  const uint8_t state = bytes[kStateOffset];
+  const uint8_t origin = bytes[kOriginOffset];
+  if (state < 1 || state > 3 || origin < 1 || origin > 4) return false;
+  std::memcpy(entry.key.data(), bytes.data(), kKeyLength);
+  entry.state = static_cast<EntryState>(state);
+  entry.origin = static_cast<Origin>(origin);
+  entry.recordNumber = static_cast<int32_t>(getLe32(&bytes[kNumberOffset]));
+  const uint64_t low = getLe32(&bytes[kDeletedAtOffset]);
+  const uint64_t high = getLe32(&bytes[kDeletedAtOffset + 4]);
+  entry.deletedAt = static_cast<int64_t>(low | (high << 32));
+  entry.hasPicture = bytes[kPictureOffset] != 0;
+  entry.twinsBefore = getLe16(&bytes[kTwinsOffset]);
+  std::memcpy(&entry.record, &bytes[kRecordOffset], sizeof entry.record);
+  return true;
+}
+
+std::string trashPictureName(const EntryKey& key) {
+  return "papierkorb-" + keyText(key) + ".bmp";
+}
+
+}  // namespace venra::wastebasket
