@@ -182,10 +182,7 @@ CsvEnd CsvReader::next(std::string& value) {
     first = false;
     const std::size_t length = charLength(at_);
     at_ += length;
-    if (chars == kCsvValueChars) {  // the character after the 40th is dropped
-      end = CsvEnd::kValue;
-      break;
-    }
+    if (chars == kCsvValueChars) continue;  // past the longest value: dropped, the value goes on
     raw.append(bytes_.substr(at_ - length, length));
     ++chars;
   }

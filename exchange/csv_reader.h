@@ -16,12 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/address_record.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard.h"
 
 namespace venra::exchange {
 
-inline constexpr std::size_t kCsvValueChars = 40;
+// The longest value passed on: one character more than the record's note holds, so that the
+// caller sees what it has to cut.
+inline constexpr std::size_t kCsvValueChars = sizeof(app::AddressRecord::Notiz);
 inline constexpr std::array<char, 3> kCsvSeparators = {';', '\t', ','};
 
 // The file's character set: a UTF-8 byte-order mark, or valid UTF-8 holding at least one
@@ -34,7 +37,7 @@ char detectSeparator(std::string_view bytes);
 std::string_view withoutBom(std::string_view bytes);
 
 enum class CsvEnd {
-  kValue,  // at a separator or at the 40-character cut: the line goes on
+  kValue,  // at a separator: the line goes on
   kLine,   // at the line's end
   kFile,   // the end of the file came before any byte of a new line: no value
 };
@@ -49,7 +52,7 @@ class CsvReader {
   // bytes must outlive the reader; a byte-order mark at their start is skipped.
   CsvReader(std::string_view bytes, CsvFormat format);
 
-  // The next value, in Windows-1252, at most 40 characters.
+  // The next value, in Windows-1252, at most kCsvValueChars characters.
   CsvEnd next(std::string& value);
   // True when nothing but carriage returns is left.
   bool atEnd();

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "exchange/birthday_text.h"
+#include "exchange/import_values.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
@@ -20,6 +22,8 @@ constexpr std::string_view kUrlName = "Homepage";
 constexpr std::string_view kRoleName = "Beruf";
 constexpr std::string_view kOrgName = "Abteilung";
 constexpr std::string_view kAddressName = "Adresse";
+// The Anrede of a card that names a company, not a person.
+constexpr std::string_view kCompanyAnrede = "Firma";
 
 constexpr const char* kMediaTypeCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
@@ -77,6 +81,8 @@ class CardBuilder {
   Contact contact_;
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
   std::string formattedName_;
+  std::string organisation_;            // the first part of the first ORG
+  bool showAsCompany_ = false;          // Apple's X-ABSHOWAS:COMPANY
   std::string note_;                    // UTF-8, "\r\n" between lines
   std::vector<std::string> noteLines_;  // values no field was left for
   std::size_t noteBytes_ = 0;           // their length; past what the note holds, lines go
@@ -207,12 +213,16 @@ void CardBuilder::take(const ContentLine& line) {
     if (formattedName_.empty()) formattedName_ = unescapeText(value);
   } else if (name == "BDAY") {
     const std::string text = unescapeText(value);
-    const std::optional<std::string> date = dateTextOfBday(text);
+    std::optional<std::string> date = birthdayDateText(text);
+    // Apple writes a birthday without a year with a stand-in year, and names it.
+    const std::vector<std::string> omitted = line.paramValues("X-APPLE-OMIT-YEAR");
+    if (date && date->size() == 10 && !omitted.empty() && text.substr(0, 4) == omitted.front())
+      date = withoutYear(*date);
     if (fieldEmpty(kFieldGeburtstag)) put(kFieldGeburtstag, date ? *date : text);
   } else if (name == "ADR") {
     takeAddress(value);
   } else if (name == "TEL") {
-    const std::string text = unescapeText(value);
+    const std::string text(withoutTelScheme(unescapeText(value)));
     for (const PhoneType& phone : kPhoneTypes) {
       if (!phone.readType.empty() && !line.hasParamValue("TYPE", phone.readType)) continue;
       placeByKind(phone.kind, phone.noteName, text, phone.otherKind);
@@ -230,14 +240,23 @@ void CardBuilder::take(const ContentLine& line) {
     for (std::string_view part : splitEscaped(value, ';')) {
       const std::string piece = unescapeText(part);
       if (piece.empty()) continue;
+      if (text.empty() && organisation_.empty()) organisation_ = piece;
       if (!text.empty()) text.append(", ");
       text.append(piece);
     }
-    if (!text.empty()) placeByKind(FieldKind::kOrg, kOrgName, text);
+    if (!text.empty()) {
+      placeByKind(FieldKind::kOrg, kOrgName, text);
+    }
+  } else if (name == "X-ABSHOWAS") {
+    showAsCompany_ = equalsIgnoringCase(value, "COMPANY");
   } else if (name == "CATEGORIES") {
-    if (!haveCategories_) {
+    // The groups every contact of Google or Apple is in are no matchcode.
+    for (std::string_view part : splitEscaped(value, ',')) {
+      if (haveCategories_) break;
+      const std::string group = firstOwnGroup(unescapeText(part), ",");
+      if (group.empty()) continue;
       haveCategories_ = true;
-      put(kFieldMatchcode, unescapeText(splitEscaped(value, ',').front()));
+      put(kFieldMatchcode, group);
     }
   } else if (name == "NOTE") {
     if (!haveNote_) {
@@ -257,26 +276,17 @@ void CardBuilder::take(const ContentLine& line) {
   }
 }
 
-// Line breaks of the note as the note dialog stores them: "\r\n".
-std::string noteLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.append(kNoteLineEnd);
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 bool CardBuilder::finish(Contact& contact) {
   const bool named = !fieldEmpty(kFieldNachname) || !fieldEmpty(kFieldVorname);
-  if (!haveN_ && !formattedName_.empty()) {
+  const std::string_view full = trimmed(formattedName_);
+  const bool company =
+      !organisation_.empty() && (showAsCompany_ || full.empty() || full == organisation_);
+  if (!named && company) {
+    // A company's card: its name is the last name, and it is addressed as a company.
+    put(kFieldNachname, organisation_);
+    if (fieldEmpty(kFieldAnrede)) put(kFieldAnrede, kCompanyAnrede);
+  } else if (!haveN_ && !full.empty()) {
     // Without N the last word of FN is the last name, the words before it the first name.
-    const std::string_view full = trimmed(formattedName_);
     const std::size_t blank = full.rfind(' ');
     if (blank == std::string_view::npos) {
       put(kFieldNachname, full);
@@ -284,7 +294,7 @@ bool CardBuilder::finish(Contact& contact) {
       put(kFieldNachname, full.substr(blank + 1));
       put(kFieldVorname, trimmed(full.substr(0, blank)));
     }
-  } else if (!named && trimmed(formattedName_).empty()) {
+  } else if (!named && full.empty()) {
     return false;
   }
   std::string note = noteLineEnds(note_);

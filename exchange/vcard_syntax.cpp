@@ -149,7 +149,7 @@ std::string unescapeText(std::string_view value) {
     const char next = value[++i];
     if (next == 'n' || next == 'N') {
       out.push_back('\n');
-    } else if (next == '\\' || next == ',' || next == ';') {
+    } else if (next == '\\' || next == ',' || next == ';' || next == ':') {
       out.push_back(next);
     } else {
       out.push_back('\\');

@@ -45,7 +45,8 @@ std::vector<std::string> unfoldVcardLines(std::string_view text);
 // One logical line; nothing when it has no ":" or no name.
 std::optional<ContentLine> parseContentLine(std::string_view line);
 
-// Text values: "\\", "\n" (also "\N"), "\,", "\;" and a "\" before anything else as that.
+// Text values: "\\", "\n" (also "\N"), "\,", "\;", "\:" (which some writers put in URLs) and a
+// "\" before anything else as that.
 std::string unescapeText(std::string_view value);
 // Splits at every separator that is not escaped; the parts stay escaped.
 std::vector<std::string_view> splitEscaped(std::string_view value, char separator);

@@ -56,7 +56,8 @@ FirstLines readFirstLines(std::string_view bytes, CsvFormat format) {
   for (;;) {
     const CsvEnd end = reader.next(value);
     if (end == CsvEnd::kFile) return lines;
-    if (lines.columns.names.size() < kMaxListedColumns) lines.columns.names.push_back(value);
+    if (lines.columns.names.size() < kMaxListedColumns)
+      lines.columns.names.push_back(value.substr(0, kImportValueChars));
     ++lines.columns.count;
     if (end == CsvEnd::kLine) break;
   }

@@ -7,9 +7,11 @@
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
 #include "app/store.h"
+#include "exchange/already_there.h"
 #include "exchange/vcard.h"
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
+#include "import/known_columns.h"
 #include "platform/busy_run.h"
 #include "platform/cp1252.h"
 #include "platform/help.h"
@@ -29,6 +31,10 @@ using app::storeCommitSilently;
 namespace {
 
 using namespace import_dialog;
+
+// A first line with this many names of a known export or of our fields is a header line whose
+// columns are assigned at once.
+constexpr std::size_t kKnownHeaderNames = 2;
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
 std::string bareName(const std::string& path) {
@@ -108,15 +114,43 @@ void chooseFile(platform::Dialog& dialog, ImportState& state) {
   showFieldCount(dialog, state);
 }
 
-// Command 94. Nothing happens without a chosen field, without a chosen column, or for a column
-// after the 18th (it cannot be assigned).
+// The note's caption: the names of the columns it receives.
+void showNoteColumns(platform::Dialog& dialog, const ImportState& state) {
+  std::string names;
+  for (std::size_t column = 0; column < static_cast<std::size_t>(dialog.listCount(kColumnList));
+       ++column) {
+    if (state.mapping.targetOf(column) != kNoteTarget) continue;
+    if (!names.empty()) names += ", ";
+    names += dialog.listItemText(kColumnList, static_cast<int>(column));
+  }
+  dialog.setText(kNoteButton, names);
+}
+
+void assignTo(platform::Dialog& dialog, ImportState& state, std::size_t column, int16_t target,
+              std::string noteName) {
+  state.mapping.assign(column, target);
+  if (state.mapping.noteNames.size() <= column) state.mapping.noteNames.resize(column + 1);
+  state.mapping.noteNames[column] = std::move(noteName);
+  if (target == kNoteTarget) {
+    showNoteColumns(dialog, state);
+  } else {
+    dialog.setText(kFirstTarget + target,
+                   dialog.listItemText(kColumnList, static_cast<int>(column)));
+  }
+}
+
+// Command 94. Nothing happens without a chosen field or without a chosen column. A column
+// given to the note goes there under its name.
 void assignColumn(platform::Dialog& dialog, ImportState& state) {
   const int button = checkedTargetButton(dialog);
   const int column = dialog.listCurrent(kColumnList);
-  if (button == 0 || column < 0 || column >= kImportColumns) return;
-  const int target = button - kFirstTarget;
-  dialog.setText(button, dialog.listItemText(kColumnList, column));
-  state.mapping.columns[column] = static_cast<int16_t>(target);
+  if (button == 0 || column < 0) return;
+  const auto target = static_cast<int16_t>(button - kFirstTarget);
+  if (target == app::kBirthdayField) state.mapping.birthdayParts = {};
+  const bool wasNote = state.mapping.targetOf(static_cast<std::size_t>(column)) == kNoteTarget;
+  assignTo(dialog, state, static_cast<std::size_t>(column), target,
+           target == kNoteTarget ? dialog.listItemText(kColumnList, column) : std::string());
+  if (wasNote) showNoteColumns(dialog, state);
 }
 
 // Command 251: the caption goes, and the first column assigned to the field loses its target.
@@ -124,11 +158,28 @@ void removeAssignment(platform::Dialog& dialog, ImportState& state) {
   const int button = checkedTargetButton(dialog);
   if (button == 0) return;
   dialog.setText(button, "");
-  for (int16_t& target : state.mapping.columns) {
-    if (target == button - kFirstTarget) {
-      target = kNoTarget;
-      break;
+  const auto target = static_cast<int16_t>(button - kFirstTarget);
+  if (const std::optional<std::size_t> column = state.mapping.firstColumnOf(target))
+    state.mapping.assign(*column, kNoTarget);
+  if (target == app::kBirthdayField) state.mapping.birthdayParts = {};
+  if (target == kNoteTarget) showNoteColumns(dialog, state);
+}
+
+// The columns of a known export's header line go to their fields.
+void assignKnownColumns(platform::Dialog& dialog, ImportState& state,
+                        const std::vector<std::string>& names) {
+  const AutoMapping known = autoAssign(names, exchange::fieldLabelsOf(*state.target.settings));
+  for (const AutoAssignment& assignment : known.columns)
+    assignTo(dialog, state, assignment.column, assignment.target, assignment.noteName);
+  state.mapping.birthdayParts = {known.birthday.day, known.birthday.month, known.birthday.year};
+  if (known.birthday.any()) {
+    std::string caption;
+    for (const std::optional<std::size_t>& part : state.mapping.birthdayParts) {
+      if (!part) continue;
+      if (!caption.empty()) caption += ".";
+      caption += dialog.listItemText(kColumnList, static_cast<int>(*part));
     }
+    dialog.setText(kFirstTarget + app::kBirthdayField, caption);
   }
 }
 
@@ -182,6 +233,7 @@ platform::OpenFileRequest importFileRequest() {
       "ffnen";
   request.filters = {{"Import-Datei (*.txt)", "*.txt"},
                      {"ASCII-Datei (*.asc)", "*.asc"},
+                     {"CSV-Datei (*.csv)", "*.csv"},
                      {"Alle Dateien (*.*)", "*.*"}};
   request.filterIndex = 0;
   request.defaultSuffix = "txt";
@@ -216,13 +268,44 @@ std::size_t readImportNames(platform::Dialog& dialog, ImportState& state) {
   dialog.setText(kSeparatorShown, separatorName(state.format.separator));
   const FirstLines lines = readFirstLines(*bytes, state.format);
   for (const std::string& name : lines.columns.names) dialog.listAdd(kColumnList, name);
-  dialog.setChecked(kNamesInFirstLine, exchange::firstLineNamesColumns(
-                                           lines.columns.names, lines.second,
-                                           exchange::fieldLabelsOf(*state.target.settings)));
+  const exchange::FieldLabels labels = exchange::fieldLabelsOf(*state.target.settings);
+  const bool known = knownColumnNames(lines.columns.names, labels) >= kKnownHeaderNames;
+  dialog.setChecked(kNamesInFirstLine, known || exchange::firstLineNamesColumns(
+                                                    lines.columns.names, lines.second, labels));
+  if (known) assignKnownColumns(dialog, state, lines.columns.names);
   return lines.columns.count;
 }
 
 namespace {
+
+// The parts of a record that the mapping fills: a line equal to a record in all of them is
+// there already.
+exchange::RecordParts assignedParts(const ImportMapping& mapping) {
+  exchange::RecordParts parts;
+  for (std::size_t column = 0; column < kImportColumns + mapping.laterColumns.size(); ++column) {
+    const int16_t target = mapping.targetOf(column);
+    if (target == kNoteTarget)
+      parts.note = true;
+    else if (target != kNoTarget)
+      parts.fields.set(static_cast<std::size_t>(target));
+  }
+  return parts;
+}
+
+void reportCounts(const ImportOutcome& outcome) {
+  std::string text;
+  char line[200];
+  if (outcome.skipped > 0) {
+    std::snprintf(line, sizeof line, kImportSkippedText, static_cast<long long>(outcome.skipped));
+    text += line;
+  }
+  if (outcome.cutValues > 0) {
+    std::snprintf(line, sizeof line, kImportCutText, static_cast<long long>(outcome.cutValues));
+    if (!text.empty()) text += "\n";
+    text += line;
+  }
+  if (!text.empty()) platform::messageBox(text, platform::kMbOk | platform::kMbIconInformation);
+}
 
 void reportStandIns(const CsvReader& reader) {
   if (reader.changedValues() == 0) return;
@@ -245,10 +328,14 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   ImportMapping mapping = state.mapping;
   for (int target = 0; target < kAddressFieldCount; ++target)
     mapping.presets[target] = dialog.getText(kFirstTarget + target, kImportValueChars);
+  // A birthday from three columns has their names as its caption, never as its text.
+  if (mapping.birthdayParts[0]) mapping.presets[app::kBirthdayField].clear();
 
   // The lines are committed, power-safe, each time the window repaints: a lost machine costs
   // at most the lines since, and the count shown is always durable.
   const int16_t handle = state.target.storeHandle;
+  exchange::AlreadyThere known(assignedParts(mapping));
+  known.addStore(handle, [](const AddressRecord&, int32_t) { return std::string(); });
   ImportOutcome outcome;
   int64_t handed = 0, committed = 0;
   CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator});
@@ -265,8 +352,10 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                                   platform::kMbYesNo | platform::kMbIconQuestion) ==
              platform::kIdYes;
     };
+    hooks.alreadyThere = [&known](const AddressRecord& record) { return known.hasRecord(record); };
     hooks.add = [&](const AddressRecord& record, bool) {
       if (storeAddSilently(handle, record) != 1) return false;
+      known.add(record);
       ++handed;
       if (!busy.due()) return true;
       if (!commit()) return false;
@@ -290,6 +379,7 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                   static_cast<long long>(committed));
     platform::messageBox(text, platform::kMbOk | platform::kMbIconExclamation);
   }
+  reportCounts(outcome);
   reportStandIns(reader.csv());
   return outcome.lastValues;
 }

@@ -38,7 +38,8 @@ inline constexpr int kColumnList = 95;    // "Auswahlliste": the first line's va
 inline constexpr int kDefine = 97;        // "Definieren"
 inline constexpr int kFirstLabel = 99;    // field labels 99 ... 115
 inline constexpr int kFirstTarget = 199;  // radio buttons 199 ... 215: target field id - 199
-inline constexpr int kLastTarget = kFirstTarget + kAddressFieldCount - 1;
+inline constexpr int kNoteButton = kFirstTarget + kNoteTarget;  // 216: the note, beside the fields
+inline constexpr int kLastTarget = kFirstTarget + kImportTargets - 1;
 inline constexpr int kFirstFreeLabel =
     kFirstLabel + kFirstFreeField;  // 106 ... 114: the free-field names
 inline constexpr int kStart = 244;
@@ -60,6 +61,11 @@ inline constexpr const char* kImportRefusedText =
 inline constexpr const char* kStandInsText =
     "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in %zu "
     "Werten, zuerst in Zeile %zu.";
+// The end of a run that cut values or left out lines that were there already.
+inline constexpr const char* kImportCutText =
+    "%lld Werte wurden gek\xfcrzt, weil ihr Feld zu klein ist.";
+inline constexpr const char* kImportSkippedText =
+    "%lld Zeilen waren schon im Adressbuch und wurden nicht noch einmal importiert.";
 // A file larger than the import reads.
 inline constexpr const char* kImportTooLargeText = "Die Importdatei ist zu gro\xdf!";
 
@@ -95,7 +101,9 @@ platform::OpenFileRequest importFileRequest();
 // The first-line reader: settles the file's character set and separator (detected, or as
 // chosen) and shows them, fills list 95 with the first line's values (the first
 // kMaxListedColumns of them), ticks "Erste Zeile enthält Feldnamen" when the first line looks
-// like column names, and returns how many values there are; 0 when the file cannot be read.
+// like column names, assigns the columns of a known export's header line to their fields (shown
+// on the radio buttons before Start), and returns how many values there are; 0 when the file
+// cannot be read.
 std::size_t readImportNames(platform::Dialog& dialog, ImportState& state);
 
 // The import run: one record per line added through the store layer, the count shown in 91

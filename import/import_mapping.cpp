@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exchange/birthday_text.h"
+#include "exchange/import_values.h"
+
 namespace venra::import {
 
 using app::AddressRecord;
@@ -12,17 +15,75 @@ using app::kAddressFieldCount;
 
 using app::kAddressFields;
 
+namespace {
+
+constexpr std::string_view kNoteLineEnd = "\r\n";
+constexpr std::size_t kNoteChars = sizeof(AddressRecord::Notiz) - 1;
+
+// The note of one line, gathered value by value.
+class NoteLines {
+ public:
+  void add(std::string_view name, std::string_view value) {
+    if (value.empty()) return;
+    if (!text_.empty()) text_.append(kNoteLineEnd);
+    if (!name.empty()) {
+      text_.append(name);
+      text_.append(": ");
+    }
+    text_.append(exchange::noteLineEnds(value));
+    if (text_.size() > kNoteChars) text_.resize(kNoteChars + 1);  // what is cut is cut
+  }
+  // True when it was cut.
+  bool store(AddressRecord& record) const {
+    const std::size_t length = std::min(text_.size(), kNoteChars);
+    std::memcpy(record.Notiz, text_.data(), length);
+    return text_.size() > kNoteChars;
+  }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
 bool ImportMapping::anyColumnAssigned() const {
-  return std::any_of(columns.begin(), columns.end(), [](int16_t t) { return t != kNoTarget; });
+  const auto assigned = [](int16_t t) { return t != kNoTarget; };
+  return std::any_of(columns.begin(), columns.end(), assigned) ||
+         std::any_of(laterColumns.begin(), laterColumns.end(), assigned);
 }
 
-void putImportValue(AddressRecord& record, int target, std::string_view text) {
-  if (target < 0 || target >= kAddressFieldCount) return;
+int16_t ImportMapping::targetOf(std::size_t column) const {
+  if (column < columns.size()) return columns[column];
+  column -= columns.size();
+  return column < laterColumns.size() ? laterColumns[column] : kNoTarget;
+}
+
+void ImportMapping::assign(std::size_t column, int16_t target) {
+  if (column < columns.size()) {
+    columns[column] = target;
+    return;
+  }
+  const std::size_t later = column - columns.size();
+  if (later >= laterColumns.size()) laterColumns.resize(later + 1, kNoTarget);
+  laterColumns[later] = target;
+}
+
+std::optional<std::size_t> ImportMapping::firstColumnOf(int16_t target) const {
+  for (std::size_t column = 0; column < columns.size() + laterColumns.size(); ++column)
+    if (targetOf(column) == target) return column;
+  return std::nullopt;
+}
+
+bool putImportValue(AddressRecord& record, int target, std::string_view text) {
+  if (target < 0 || target >= kAddressFieldCount) return false;
   const std::size_t size = kAddressFields[target].size;
   char* field = fieldBytes(record, target);
   std::memset(field, 0, size);
-  const std::size_t length = std::min({text.size(), size - 1, text.find('\0')});
-  std::memcpy(field, text.data(), length);
+  const std::string line =
+      exchange::oneLine(text.substr(0, std::min(text.size(), text.find('\0'))));
+  const std::size_t length = std::min(line.size(), size - 1);
+  std::memcpy(field, line.data(), length);
+  return line.size() > length;
 }
 
 ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
@@ -32,6 +93,9 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
     if (!mapping.presets[target].empty()) putImportValue(record, target, mapping.presets[target]);
   }
   ImportLine line;
+  NoteLines note;
+  bool noteUsed = false;
+  std::array<std::string, 3> birthday;  // day, month, year from their own columns
   std::string value;
   for (;;) {
     const ValueEnd end = reader.next(value);
@@ -39,11 +103,29 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
       line.endOfFile = true;
       return line;
     }
-    if (line.values < kImportColumns && mapping.columns[line.values] != kNoTarget)
-      putImportValue(record, mapping.columns[line.values], value);
+    for (std::size_t part = 0; part < birthday.size(); ++part)
+      if (mapping.birthdayParts[part] == line.values) birthday[part] = value;
+    const int16_t target = mapping.targetOf(line.values);
+    if (target == kNoteTarget) {
+      const std::string_view name = line.values < mapping.noteNames.size()
+                                        ? std::string_view(mapping.noteNames[line.values])
+                                        : std::string_view();
+      note.add(name, value);
+      noteUsed = true;
+    } else if (target != kNoTarget) {
+      std::string text = exchange::cleanFieldValue(target, value);
+      if (putImportValue(record, target, text)) ++line.cutValues;
+    }
     ++line.values;
-    if (end == ValueEnd::kLine || line.values > fieldCount) return line;
+    if (end == ValueEnd::kLine || line.values > fieldCount) break;
   }
+  if (noteUsed && note.store(record)) ++line.cutValues;
+  if (!birthday[0].empty() && !birthday[1].empty()) {
+    const std::optional<std::string> date =
+        exchange::birthdayDateText(birthday[0] + "." + birthday[1] + "." + birthday[2]);
+    if (date) putImportValue(record, app::kBirthdayField, *date);
+  }
+  return line;
 }
 
 ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
@@ -56,12 +138,21 @@ ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping, std
     if (line.values != fieldCount && hooks.abortOnMismatch && hooks.abortOnMismatch())
       return outcome;
     buildNameKey(record);
-    if (hooks.add && !hooks.add(record, reader.atEnd())) {
-      outcome.storeFailed = true;
+    if (hooks.alreadyThere && hooks.alreadyThere(record)) {
+      ++outcome.skipped;
+    } else {
+      if (hooks.add && !hooks.add(record, reader.atEnd())) {
+        outcome.storeFailed = true;
+        return outcome;
+      }
+      ++outcome.added;
+      outcome.cutValues += line.cutValues;
+      if (hooks.counted) hooks.counted(outcome.added);
+    }
+    if (hooks.cancelled && hooks.cancelled()) {
+      outcome.cancelled = true;
       return outcome;
     }
-    ++outcome.added;
-    if (hooks.counted) hooks.counted(outcome.added);
   }
 }
 

@@ -46,7 +46,7 @@ ValueEnd ImportTextReader::next(std::string& value) {
     }
     lineStarted_ = true;
     if (byte == static_cast<uint8_t>(separator_)) return ValueEnd::kValue;
-    if (value.size() == kImportValueChars) return ValueEnd::kValue;  // the byte is dropped
+    if (value.size() == kCsvValueChars) continue;  // past the longest value: dropped
     value.push_back(static_cast<char>(byte));
   }
 }
@@ -67,7 +67,8 @@ ColumnNames readColumnNames(ByteSource& source, char separator) {
   for (;;) {
     const ValueEnd end = reader.next(value);
     if (end == ValueEnd::kFile) break;
-    if (columns.names.size() < kMaxListedColumns) columns.names.push_back(value);
+    if (columns.names.size() < kMaxListedColumns)
+      columns.names.push_back(value.substr(0, kImportValueChars));
     ++columns.count;
     if (end == ValueEnd::kLine) break;
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The import text format, read byte by byte: lines end at a line feed, carriage returns are
-// ignored wherever they stand, values are separated by ";" and hold at most 40 characters (a
-// further byte that is neither ";" nor a line feed ends the value and is dropped). Bytes are
-// taken as they are; there is no quoting. A last line without a line feed ends at the end of
-// the file, so that it is read like every other line.
+// ignored wherever they stand, values are separated by ";". A value is passed on with at most
+// kCsvValueChars bytes; the rest of a longer one up to its separator is dropped (never taken as
+// the next value, which would move every later column). Bytes are taken as they are; there is
+// no quoting. A last line without a line feed ends at the end of the file, so that it is read
+// like every other line.
 
 #include <array>
 #include <cstddef>
@@ -12,9 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "exchange/csv_reader.h"
+
 namespace venra::import {
 
+using exchange::kCsvValueChars;
+
 inline constexpr char kImportSeparator = ';';
+// Column names and assignment texts hold at most this many characters.
 inline constexpr std::size_t kImportValueChars = 40;
 
 // Where the reader's bytes come from: an open file, or bytes in memory.
@@ -36,7 +42,7 @@ class SpanSource final : public ByteSource {
 
 // How a value ended.
 enum class ValueEnd {
-  kValue,  // at a separator or at the 40-character cut: the line goes on
+  kValue,  // at a separator: the line goes on
   kLine,   // at the line's end
   kFile,   // the end of the file came before any byte of a new line: no value
 };
@@ -45,7 +51,7 @@ enum class ValueEnd {
 class ValueReader {
  public:
   virtual ~ValueReader() = default;
-  // The next value (at most 40 characters, Windows-1252) into value.
+  // The next value (at most kCsvValueChars characters, Windows-1252) into value.
   virtual ValueEnd next(std::string& value) = 0;
   // True when nothing but carriage returns is left.
   virtual bool atEnd() = 0;
@@ -69,9 +75,8 @@ class ImportTextReader final : public ValueReader {
   bool lineStarted_ = false;  // a byte other than a carriage return was read since the line began
 };
 
-// The first line of a file: its values as column names, and how many there are. Only the first
-// kMaxListedColumns names are kept (no column after the 18th can be assigned); the count counts
-// them all.
+// The first line of a file: its values as column names (each cut to kImportValueChars), and
+// how many there are. Only the first kMaxListedColumns names are kept; the count counts them all.
 inline constexpr std::size_t kMaxListedColumns = 1000;
 struct ColumnNames {
   std::vector<std::string> names;

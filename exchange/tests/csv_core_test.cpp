@@ -93,18 +93,16 @@ TEST(CsvReading, QuotedValuesAsSpreadsheetsWriteThem) {
     EXPECT_EQ(readAll(text, kAnsiSemicolon).lines, lines) << text;
 }
 
-TEST(CsvReading, CutsCountCharactersNotBytes) {
-  const std::string u39 = "M\xc3\xbc" + std::string(37, 'x') + "\xc3\xa4";  // 40 characters
-  Read read = readAll(u39 +
-                          "\xc3\xb6"
-                          "rest;b\n",
-                      kUtf8Semicolon);
-  ASSERT_EQ(read.lines.size(), 1u);
-  EXPECT_EQ(read.lines[0],
-            (std::vector<std::string>{"M\xfc" + std::string(37, 'x') + "\xe4", "rest", "b"}));
-  // A quoted value is one value: cut to 40 characters, the rest dropped.
-  read = readAll("\"" + std::string(39, 'y') + "\xc3\xbc\xc3\xbc\xc3\xbc\";z\n", kUtf8Semicolon);
-  EXPECT_EQ(read.lines, (Lines{{std::string(39, 'y') + "\xfc", "z"}}));
+TEST(CsvReading, CutsCountCharactersNotBytesAndNeverSplitAValue) {
+  const std::size_t n = kCsvValueChars;
+  const std::string before(n - 1, 'x');
+  // Past the longest value the rest of it is dropped: it never becomes the next column.
+  Read read = readAll(before + "\xc3\xbc\xc3\xb6rest;b\n", kUtf8Semicolon);
+  EXPECT_EQ(read.lines, (Lines{{before + "\xfc", "b"}}));
+  read = readAll("\"" + before + "\xc3\xbc\xc3\xbc\xc3\xbc\";z\n", kUtf8Semicolon);
+  EXPECT_EQ(read.lines, (Lines{{before + "\xfc", "z"}}));
+  read = readAll(std::string(52, 'n') + ";e@example.org\n", kAnsiSemicolon);
+  EXPECT_EQ(read.lines, (Lines{{std::string(52, 'n'), "e@example.org"}}));
 }
 
 TEST(CsvReading, ByteOrderMarkAndStandIns) {

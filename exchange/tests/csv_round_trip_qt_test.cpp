@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/tests/form_fixture.h"
+#include "exchange/import_values.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/export_layout.h"
@@ -125,7 +126,8 @@ class CsvRoundTripTest : public FormTest {
     });
     for (std::size_t i = 0; i < read.size(); ++i)
       for (int n = 0; n < kAddressFieldCount; ++n)
-        EXPECT_EQ(fieldText(read[i], n), fieldText(expected[i], n)) << i << " field " << n;
+        EXPECT_EQ(fieldText(read[i], n), exchange::oneLine(fieldText(expected[i], n)))
+            << i << " field " << n;  // a field holds one line
   }
 };
 

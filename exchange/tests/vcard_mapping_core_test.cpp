@@ -2,9 +2,11 @@
 // hand-made cards in the forms of RFC 6350, RFC 2426 and vCard 2.1, and round trips.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "exchange/birthday_text.h"
 #include "exchange/tests/vcard_test_records.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
@@ -163,9 +165,9 @@ TEST(VcardReader, Rfc6350Example) {
   EXPECT_EQ(fieldOf(c, kFieldStrasse), "2875 Laurier");
   EXPECT_EQ(fieldOf(c, kFieldOrt), "Quebec");
   EXPECT_EQ(fieldOf(c, kFieldPostleitzahl), "G1V 2M2");
-  EXPECT_EQ(fieldOf(c, 8), "tel:+1-418-656-9254;ext=102");  // Telefon2: the work phone
-  EXPECT_EQ(fieldOf(c, 14), "tel:+1-418-262-6501");         // Handy
-  EXPECT_EQ(fieldOf(c, 12), "Viagenie, Dev");               // Abteilung
+  EXPECT_EQ(fieldOf(c, 8), "+1-418-656-9254;ext=102");  // Telefon2: the work phone
+  EXPECT_EQ(fieldOf(c, 14), "+1-418-262-6501");         // Handy
+  EXPECT_EQ(fieldOf(c, 12), "Viagenie, Dev");           // Abteilung
   EXPECT_EQ(fieldOf(c, 13), "simon.perreault@viagenie.ca");
   EXPECT_EQ(fieldOf(c, 15), "http://nomis80.org");
   EXPECT_EQ(fieldOf(c, kFieldAnrede), "");
@@ -289,6 +291,79 @@ TEST(VcardMapping, LabelsAndBirthdays) {
   EXPECT_EQ(labels[kFieldOrt], "Ort");
   EXPECT_EQ(labels[7], "Telefon1");
   EXPECT_EQ(labels[kFieldAnrede], "Anrede");
+}
+
+}  // namespace
+}  // namespace venra::exchange
+
+namespace venra::exchange {
+namespace {
+
+TEST(BirthdayText, EveryCommonFormToTheFormsDateText) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"1980-03-15", "15.03.1980"},
+      {"19800315", "15.03.1980"},
+      {"1980-03-15T00:00:00Z", "15.03.1980"},
+      {"--07-20", "20.07."},
+      {"--0720", "20.07."},
+      {"15.3.1980", "15.03.1980"},
+      {"15.03.80", "15.03.1980"},
+      {"1.2.05", "01.02.2005"},
+      {"20.7.", "20.07."},
+      {"3/15/1980", "15.03.1980"},
+      {"15/3/1980", "15.03.1980"},
+      {"1980/3/15", "15.03.1980"},
+      {" 15.03.1980 ", "15.03.1980"},
+      {"0.0.00", ""},
+      {"0/0/00", ""},
+      {"0000-00-00", ""},
+      {"", ""},
+      {"29.02.2000", "29.02.2000"},
+      {"29.02.1999", std::nullopt},
+      {"31.04.1980", std::nullopt},
+      {"15.13.1980", std::nullopt},
+      {"morgen", std::nullopt},
+      {"1980", std::nullopt},
+      {"15.3.198", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(birthdayDateText(text), expected) << text;
+}
+
+TEST(VcardReader, CardsOfPhonesAndGoogleReadAsTheUserExpects) {
+  const std::string cards =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:B\xc3\xa4"
+      "ckerei Schmidt GmbH\r\n"
+      "ORG:B\xc3\xa4"
+      "ckerei Schmidt GmbH;\r\nTEL;TYPE=WORK:tel:+49-30-2\r\nX-ABShowAs:COMPANY\r\n"
+      "END:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gro\xc3\x9f;Eva;;;\r\nFN:Eva Gro\xc3\x9f\r\n"
+      "BDAY;X-APPLE-OMIT-YEAR=1604:1604-07-20\r\nURL:http\\://example.org/eva\r\n"
+      "CATEGORIES:myContacts,starred,Chor\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kraus;Otto;;;\r\nFN:Otto Kraus\r\n"
+      "BDAY:1975-11-02\r\nCATEGORIES:Card\r\nEND:VCARD\r\n";
+  FieldLabels labels = defaultLabels();
+  labels[9] = "Homepage";
+  const VcardReadResult read = readVcards(cards, labels);
+  ASSERT_EQ(read.contacts.size(), 3u);
+  const AddressRecord& company = read.contacts[0].record;
+  EXPECT_EQ(fieldText(company, kFieldNachname),
+            "B\xe4"
+            "ckerei Schmidt GmbH");
+  EXPECT_EQ(fieldText(company, kFieldAnrede), "Firma");
+  EXPECT_EQ(fieldText(company, 8), "+49-30-2");
+  const AddressRecord& eva = read.contacts[1].record;
+  EXPECT_EQ(fieldText(eva, kFieldGeburtstag), "20.07.");
+  EXPECT_EQ(fieldText(eva, 9), "http://example.org/eva");
+  EXPECT_EQ(fieldText(eva, kFieldMatchcode), "Chor");
+  const AddressRecord& otto = read.contacts[2].record;
+  EXPECT_EQ(fieldText(otto, kFieldGeburtstag), "02.11.1975");
+  EXPECT_EQ(fieldText(otto, kFieldMatchcode), "");
+  // Exported again, the company's card is named after it.
+  const std::string again = writeVcard(read.contacts[0], labels);
+  EXPECT_NE(again.find("FN:B\xc3\xa4"
+                       "ckerei Schmidt GmbH\r\n"),
+            std::string::npos)
+      << again;
 }
 
 }  // namespace

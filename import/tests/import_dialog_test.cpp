@@ -178,11 +178,12 @@ TEST_F(ImportDialogTest, ChoosingAFileListsItsFirstLineAsColumns) {
   EXPECT_EQ(asked.title,
             "Importdatei \xf6"
             "ffnen");
-  ASSERT_EQ(asked.filters.size(), 3u);
+  ASSERT_EQ(asked.filters.size(), 4u);
   EXPECT_EQ(asked.filters[0].name, "Import-Datei (*.txt)");
   EXPECT_EQ(asked.filters[0].pattern, "*.txt");
   EXPECT_EQ(asked.filters[1].pattern, "*.asc");
-  EXPECT_EQ(asked.filters[2].name, "Alle Dateien (*.*)");
+  EXPECT_EQ(asked.filters[2].pattern, "*.csv");
+  EXPECT_EQ(asked.filters[3].name, "Alle Dateien (*.*)");
   EXPECT_EQ(asked.filterIndex, 0);
   EXPECT_EQ(asked.defaultSuffix, "txt");
   EXPECT_TRUE(asked.mustExist);
@@ -349,9 +350,13 @@ TEST_F(ImportDialogTest, StartAddsARecordPerLineAndCountsThem) {
   EXPECT_EQ(fixedText(all[2].Vorname), "Otto");
   EXPECT_FALSE(isCatalogueRecord(all[0]));
 
-  clickImport(kStart);  // the same file again asks the store to add every line again
-  EXPECT_EQ(count(), 6);
-  EXPECT_EQ(text(kRecordsAdded), "3");
+  // The same file again adds nothing: every line is there already, and the user is told.
+  platform::ScriptedMessageBoxes boxes;
+  clickImport(kStart);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(boxes.texts(),
+            std::vector<std::string>{
+                "3 Zeilen waren schon im Adressbuch und wurden nicht noch einmal importiert."});
 }
 
 TEST_F(ImportDialogTest, AWrongValueCountAsksAndYesEndsTheRun) {
@@ -435,9 +440,11 @@ TEST_F(ImportDialogTest, TheDefinitionClosesWithoutChangeByBackAndTheCloseBox) {
 // Power-safe all through: a sync at each repaint, not at each line (the first run also makes the
 // files written before it durable).
 TEST_F(ImportDialogTest, TheRunSyncsAtEachRepaintNotAtEachLine) {
-  auto syncsOfARun = [this](int lines) {
-    std::string file = "Name\n";
-    for (int i = 0; i < lines; ++i) file += "Person" + std::to_string(i) + "\n";
+  int run = 0;  // each run brings new names: lines already there are not added again
+  auto syncsOfARun = [this, &run](int lines) {
+    std::string file = "Name" + std::to_string(++run) + "\n";
+    for (int i = 0; i < lines; ++i)
+      file += "Person" + std::to_string(run) + "_" + std::to_string(i) + "\n";
     writeFile("k.txt", file);
     openImport();
     choose("k.txt");
@@ -632,7 +639,7 @@ TEST_F(ImportDialogTest, AUtf8SpreadsheetFileWithQuotesAndColumnNamesImportsClea
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(fixedText(all[0].Nachname), "Gro\xdf");
   EXPECT_EQ(fixedText(all[0].Vorname), "Eva \"E.\"");
-  EXPECT_EQ(fixedText(all[0].Ort), "K\xf6ln\r\nPorz");
+  EXPECT_EQ(fixedText(all[0].Ort), "K\xf6ln Porz");  // a field holds one line
   EXPECT_EQ(fixedText(all[1].Nachname), "M\xfcller");
   EXPECT_EQ(fixedText(all[1].Ort), "Schmitz; Sohn");
 }
@@ -688,6 +695,132 @@ TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReporte
             "\xbf"
             "ahin");
   EXPECT_EQ(fixedText(all[1].Vorname), "\xbf");
+}
+
+}  // namespace
+}  // namespace venra::import::test
+
+namespace venra::import::test {
+namespace {
+
+// What a user expects of one export: fields by number (the default field names: 7 Telefon1,
+// 8 Telefon2, 10 Telefax, 11 Beruf, 12 Abteilung) and lines the note holds.
+struct ExportCase {
+  const char* file;
+  std::vector<std::pair<int, std::string>> fields;
+  std::vector<std::string> noteLines;
+};
+
+const std::vector<std::pair<int, std::string>> kJuergen = {{1, "M\xfcller"},
+                                                           {2, "J\xfcrgen"},
+                                                           {3, "15.03.1980"},
+                                                           {4, "Hauptstr. 1"},
+                                                           {5, "10115"},
+                                                           {6, "Berlin"},
+                                                           {11,
+                                                            "B\xe4"
+                                                            "cker"},
+                                                           {12,
+                                                            "B\xe4"
+                                                            "ckerei Schmidt GmbH"}};
+constexpr const char* kJuergenNote = "Kennt Anna vom Chor und ruft nie nach acht Uhr an";
+constexpr const char* kJuergenMail = "E-Mail: juergen@example.org";
+constexpr const char* kJuergenWeb = "Homepage: https://example.org/jm";
+
+std::vector<std::pair<int, std::string>> juergenWith(
+    std::vector<std::pair<int, std::string>> more) {
+  std::vector<std::pair<int, std::string>> fields = kJuergen;
+  fields.insert(fields.end(), more.begin(), more.end());
+  return fields;
+}
+
+TEST_F(ImportDialogTest, KnownExportsImportWithStartAsTheOnlyClick) {
+  const std::vector<ExportCase> cases = {
+      {"google_new.csv",
+       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "+49 171 1234567"}, {8, "030 123456"}}),
+       {kJuergenNote, kJuergenMail, kJuergenWeb}},
+      {"google_old.csv",
+       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "+49 171 1234567"}}),
+       {kJuergenNote, kJuergenMail, kJuergenWeb}},
+      {"outlook_en.csv",
+       juergenWith(
+           {{0, "Chor"}, {16, "Dr."}, {7, "030 123456"}, {8, "0331 123"}, {10, "0331 999"}}),
+       {"Business Street: Marktplatz 3", "Handy: +49 171 1234567", kJuergenMail, kJuergenNote,
+        kJuergenWeb}},
+      {"outlook_de.csv",
+       juergenWith(
+           {{0, "Chor"}, {16, "Dr."}, {7, "030 123456"}, {8, "0331 123"}, {10, "0331 999"}}),
+       {"Stra\xdf"
+        "e gesch\xe4"
+        "ftlich: Marktplatz 3",
+        "Handy: +49 171 1234567", kJuergenMail, kJuergenNote, kJuergenWeb}},
+      {"thunderbird_en.csv",
+       juergenWith({{7, "030 123456"}, {8, "0331 123"}, {10, "0331 999"}}),
+       {kJuergenMail, "Handy: +49 171 1234567", "Work Address: Marktplatz 3", kJuergenWeb,
+        kJuergenNote}},
+      {"thunderbird_de.csv",
+       juergenWith({{7, "030 123456"}, {8, "0331 123"}, {10, "0331 999"}}),
+       {kJuergenMail, "Handy: +49 171 1234567", "Dienstlich: Adresse: Marktplatz 3", kJuergenWeb,
+        kJuergenNote}},
+  };
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::copy_file(std::filesystem::path(VENRA_IMPORT_EXPORTS) / c.file,
+                               dir_.path() / c.file,
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::Dialog& d = openImport();
+    choose(c.file, true);
+    EXPECT_TRUE(d.isChecked(kNamesInFirstLine));
+    EXPECT_EQ(text(kNachnameButton), c.file[0] == 'o' && c.file[8] == 'd'    ? "Nachname"
+                                     : c.file[0] == 't' && c.file[12] == 'd' ? "Nachname"
+                                     : c.file[0] == 'g' && c.file[7] == 'o'  ? "Family Name"
+                                                                             : "Last Name");
+    platform::ScriptedMessageBoxes boxes;
+    clickImport(kStart);
+    std::vector<AddressRecord> all = addresses();
+    const auto juergen = std::find_if(all.begin(), all.end(), [](const AddressRecord& r) {
+      return fixedText(r.Vorname) == std::string("J\xfcrgen");
+    });
+    ASSERT_NE(juergen, all.end());
+    for (const auto& [n, value] : c.fields)
+      EXPECT_EQ(std::string(app::fieldText(*juergen, n)), value) << "field " << n;
+    const std::string note(fixedText(juergen->Notiz));
+    for (const std::string& line : c.noteLines)
+      EXPECT_NE(note.find(line), std::string::npos) << line << " in:\n" << note;
+    // A second import adds nothing.
+    const int before = count();
+    clickImport(kStart);
+    EXPECT_EQ(count(), before);
+    all = addresses();
+    // The next file begins with an empty address book.
+    for (const AddressRecord& r : all) {
+      AddressRecord probe = r;
+      ASSERT_EQ(btRead(program().storeHandle, &probe), 1);
+      ASSERT_EQ(btDelete(program().storeHandle), 1);
+    }
+    import_->destroy();
+    platform::processPendingMessages();
+    import_.reset();
+  }
+}
+
+TEST_F(ImportDialogTest, BirthdaysWithoutAYearOrEmptyAsOutlookWritesThem) {
+  for (const char* file : {"google_new.csv", "outlook_de.csv"}) {
+    std::filesystem::copy_file(std::filesystem::path(VENRA_IMPORT_EXPORTS) / file,
+                               dir_.path() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  openImport();
+  choose("google_new.csv", true);
+  platform::ScriptedMessageBoxes boxes;
+  clickImport(kStart);
+  choose("outlook_de.csv", true);
+  clickImport(kStart);
+  std::vector<std::string> evas;
+  for (const AddressRecord& r : addresses())
+    if (fixedText(r.Vorname) == std::string("Eva")) evas.emplace_back(fixedText(r.Geburtstag));
+  std::sort(evas.begin(), evas.end());
+  EXPECT_EQ(evas, (std::vector<std::string>{"", "20.07."}));
 }
 
 }  // namespace

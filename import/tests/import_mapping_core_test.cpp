@@ -2,10 +2,12 @@
 // each field, the field-count question and the lines that follow a longer line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/form_text.h"
+#include "import/import_csv.h"
 #include "import/import_mapping.h"
 
 namespace venra::import {
@@ -160,27 +162,89 @@ TEST(ImportRun, ValuesAreCutToTheirFieldAndTheLaterColumnWins) {
   EXPECT_EQ(field(cut.added[0], kNachname), std::string(39, 'm'));
 }
 
-TEST(ImportRun, AValueOverFortyCharactersSplitsAndRaisesTheQuestion) {
+TEST(ImportRun, ALongValueIsCutAndCountedAndMovesNoColumn) {
   ImportMapping m;
   m.columns[0] = kNachname;
   m.columns[1] = kOrt;
-  // 45 characters: the 41st byte is dropped and the rest becomes a value of its own.
-  const ImportTrace run = runImport("Name;Ort\n" + std::string(40, 'n') + "_rest;Bonn\n", m, 2);
-  EXPECT_EQ(run.questions, 1);
+  // A 52-character note in a Google export once moved every later column one place right.
+  const ImportTrace run = runImport("Name;Ort\n" + std::string(52, 'n') + ";Bonn\n", m, 2);
+  EXPECT_EQ(run.questions, 0);
   ASSERT_EQ(run.added.size(), 2u);
   EXPECT_EQ(field(run.added[1], kNachname), std::string(39, 'n'));
-  EXPECT_EQ(field(run.added[1], kOrt), "rest");
+  EXPECT_EQ(field(run.added[1], kOrt), "Bonn");
+  EXPECT_EQ(run.outcome.cutValues, 1);
 }
 
-TEST(ImportRun, ColumnsAfterThe18thAreNeverStored) {
+TEST(ImportRun, EveryColumnCanBeAssignedAndTheNoteGathersNamedValues) {
   std::string line;
-  for (int i = 0; i < 20; ++i) line += "v" + std::to_string(i) + (i < 19 ? ";" : "\n");
+  for (int i = 0; i < 34; ++i) line += "v" + std::to_string(i) + (i < 33 ? ";" : "\n");
   ImportMapping m;
   m.columns[17] = kOrt;
-  const ImportTrace run = runImport(line, m, 20);
+  m.assign(30, kNachname);
+  m.assign(32, kNoteTarget);
+  m.assign(33, kNoteTarget);
+  m.noteNames.resize(34);
+  m.noteNames[32] = "E-Mail";
+  const ImportTrace run = runImport(line, m, 34);
   ASSERT_EQ(run.added.size(), 1u);
   EXPECT_EQ(field(run.added[0], kOrt), "v17");
-  EXPECT_EQ(run.lastValues, 20u);
+  EXPECT_EQ(field(run.added[0], kNachname), "v30");
+  EXPECT_EQ(std::string(run.added[0].Notiz), "E-Mail: v32\r\nv33");
+  EXPECT_EQ(run.lastValues, 34u);
+  EXPECT_EQ(m.firstColumnOf(kNoteTarget), 32u);
+}
+
+TEST(ImportRun, ValuesAreMadeWhatTheFieldsHold) {
+  ImportMapping m;
+  m.columns[0] = kNachname;
+  m.columns[1] = 3;  // Geburtstag
+  m.columns[2] = kMatchcode;
+  m.columns[3] = kNoteTarget;
+  const std::string file =
+      "\"Meier\r\nM\xfcller\";1980-03-15;* myContacts ::: Kunden;\"a\nb\"\n"
+      "Schulz;0.0.00;myContacts;\n"
+      "Bauer;15.3.80;Freunde;\n"
+      "Kraus;3/15/1980;;\n";
+  CsvValueReader reader(file, {exchange::Charset::kWindows1252, ';'});
+  ImportTrace run;
+  ImportRunHooks hooks;
+  hooks.add = [&](const AddressRecord& r, bool) {
+    run.added.push_back(r);
+    return true;
+  };
+  importLines(reader, m, 4, run.buffer, hooks);
+  ASSERT_EQ(run.added.size(), 4u);
+  EXPECT_EQ(field(run.added[0], kNachname), "Meier M\xfcller");  // one line
+  EXPECT_EQ(field(run.added[0], 3), "15.03.1980");
+  EXPECT_EQ(field(run.added[0], kMatchcode), "Kunden");
+  EXPECT_EQ(std::string(run.added[0].Notiz), "a\r\nb");  // the note keeps its lines
+  EXPECT_EQ(field(run.added[1], 3), "");
+  EXPECT_EQ(field(run.added[1], kMatchcode), "");
+  EXPECT_EQ(field(run.added[2], 3), "15.03.1980");
+  EXPECT_EQ(field(run.added[2], kMatchcode), "Freunde");
+  EXPECT_EQ(field(run.added[3], 3), "15.03.1980");
+}
+
+TEST(ImportRun, LinesThatAreThereAlreadyAreSkippedAndCounted) {
+  const std::string text = "Meier;Anna;Bonn\nSchulz;Otto;K\xf6ln\nMeier;Anna;Bonn\n";
+  SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  ImportTextReader reader(source);
+  std::vector<std::string> seen = {"Schulz"};
+  std::vector<std::string> added;
+  ImportRunHooks hooks;
+  hooks.alreadyThere = [&](const AddressRecord& r) {
+    return std::find(seen.begin(), seen.end(), field(r, kNachname)) != seen.end();
+  };
+  hooks.add = [&](const AddressRecord& r, bool) {
+    added.push_back(field(r, kNachname));
+    seen.push_back(added.back());
+    return true;
+  };
+  AddressRecord buffer{};
+  const ImportOutcome outcome = importLines(reader, nameMapping(), 3, buffer, hooks);
+  EXPECT_EQ(added, std::vector<std::string>{"Meier"});
+  EXPECT_EQ(outcome.added, 1);
+  EXPECT_EQ(outcome.skipped, 2);
 }
 
 TEST(ImportRun, AnEmptyFileAddsNothing) {

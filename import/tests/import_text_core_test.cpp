@@ -49,9 +49,9 @@ TEST(ImportFirstLine, NamesAndCountByTheFormat) {
       {"separators", "A;B;;C\n", {"A", "B", "", "C"}},
       {"no line feed at the end", "A;B;;C", {"A", "B", "", "C"}},
       {"trailing separator", "A;B;\n", {"A", "B", ""}},
-      {"45 characters: the 41st is dropped", k40 + "_wxyz\n", {k40, "wxyz"}},
-      {"exactly 41 characters", k40 + "y\n", {k40, ""}},
-      {"41 characters at the end of the file", k40 + "y", {k40, ""}},
+      // A long name is cut for the list; it never becomes two columns.
+      {"45 characters", k40 + "_wxyz\n", {k40}},
+      {"41 characters at the end of the file", k40 + "y", {k40}},
       {"40 characters, then a separator", k40 + ";B\n", {k40, "B"}},
       {"carriage returns ignored", "\rA\r;B\r\n", {"A", "B"}},
       {"only the first line", "A;B\nC;D;E\n", {"A", "B"}},
