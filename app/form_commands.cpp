@@ -37,7 +37,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 22> kCommands = {{
+constexpr std::array<Command, 23> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -53,6 +53,7 @@ constexpr std::array<Command, 22> kCommands = {{
     {form::kVcardExportAll, openVcardExportAll},
     {form::kVcardImport, openVcardImport},
     {form::kSync, openSync},
+    {form::kQuickSearch, openQuickSearch},
     {form::kWastebasket, openWastebasket},
     {form::kDuplicates, openDuplicates},
     {form::kNote, openNote},

@@ -9,28 +9,31 @@
 namespace venra::app {
 namespace {
 
-// Walks the records of the kept name key in index 0 until the kept record number is current.
-// Index 0 allows equal keys, so the exact read may land on an earlier record of the same name.
-void makeCurrent(MainForm& form, const ShownRecord& kept) {
-  AddressRecord probe = kept.stored;
-  btSelect(form.storeHandle, kNameKeyIndex);
-  if (storeRead(form.storeHandle, probe)) {
-    while (btRecNum(form.storeHandle, nullptr) != kept.number) {
-      storeNext(form.storeHandle, probe);
-      if (btStatus() == kStatusPastEnd ||
-          fixedText(probe.nameKey) != fixedText(kept.stored.nameKey))
-        break;
-    }
-  }
-  btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
-}
-
 void runStoreDialog(MainForm& form, const StoreDialog& dialog, const ShownRecord& kept) {
   if (dialog) dialog(form);
   restoreShownRecord(form, kept);
 }
 
 }  // namespace
+
+// Walks the records of the name key in index 0 until the record number is current. Index 0
+// allows equal keys, so the exact read may land on an earlier record of the same name.
+bool makeRecordCurrent(MainForm& form, const AddressRecord& stored, int32_t number) {
+  AddressRecord probe = stored;
+  btSelect(form.storeHandle, kNameKeyIndex);
+  bool found = false;
+  if (storeRead(form.storeHandle, probe)) {
+    while (!(found = btRecNum(form.storeHandle, nullptr) == number)) {
+      const int32_t before = btRecNum(form.storeHandle, nullptr);
+      storeNext(form.storeHandle, probe);
+      if (btStatus() == kStatusPastEnd || btRecNum(form.storeHandle, nullptr) == before ||
+          fixedText(probe.nameKey) != fixedText(stored.nameKey))
+        break;
+    }
+  }
+  if (form.currentIndex >= 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
+  return found;
+}
 
 ShownRecord keepShownRecord(MainForm& form) {
   ShownRecord kept;
@@ -44,7 +47,7 @@ ShownRecord keepShownRecord(MainForm& form) {
 void restoreShownRecord(MainForm& form, const ShownRecord& kept) {
   if (form.recordsShown != kept.recordsShown) return;
   if (kept.number > 0 && btRecNum(form.storeHandle, nullptr) != kept.number)
-    makeCurrent(form, kept);
+    makeRecordCurrent(form, kept.stored, kept.number);
   form.record = kept.buffer;
   form.text = kept.text;
 }
@@ -89,6 +92,10 @@ void openWastebasket(MainForm& form) {
 
 void openDuplicates(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.duplicates, keepShownRecord(form));
+}
+
+void openQuickSearch(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.quickSearch, keepShownRecord(form));
 }
 
 }  // namespace venra::app

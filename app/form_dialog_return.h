@@ -24,6 +24,10 @@ ShownRecord keepShownRecord(MainForm& form);
 // record buffer back. Does nothing when the form has shown another record since.
 void restoreShownRecord(MainForm& form, const ShownRecord& kept);
 
+// Makes the stored record (as the engine holds it: its stored keys) of that number the store's
+// current record in the order of the current index; false when it is not found by its name.
+bool makeRecordCurrent(MainForm& form, const AddressRecord& stored, int32_t number);
+
 // 247: positions the store where the list begins (as the search does) and opens the list.
 void openList(MainForm& form);
 // 500 and 93.
@@ -35,6 +39,8 @@ void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
 // 94.
 void openSync(MainForm& form);
+// 520: the quick search.
+void openQuickSearch(MainForm& form);
 // 530 and 531: the wastebasket and the duplicates.
 void openWastebasket(MainForm& form);
 void openDuplicates(MainForm& form);

@@ -47,6 +47,7 @@ inline constexpr int kCapture = 566;               // "Bild ein&fangen"
 inline constexpr int kVcardExportShown = 510;      // "vCard exportieren …": "Angezeigte Adresse"
 inline constexpr int kVcardExportAll = 511;        // "vCard exportieren …": "Alle Adressen"
 inline constexpr int kVcardImport = 512;           // "vCard importieren …"
+inline constexpr int kQuickSearch = 520;           // "Schnellsuche …"
 inline constexpr int kWastebasket = 530;           // "Papierkorb …"
 inline constexpr int kDuplicates = 531;            // "Doppelte Adressen …"
 

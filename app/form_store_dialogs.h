@@ -25,6 +25,7 @@ struct StoreDialogs {
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
   StoreDialog sync;  // "SYNCHRONISIEREN", command 94
+  StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
   StoreDialog wastebasket;  // "Papierkorb …", command 530
   StoreDialog duplicates;   // "Doppelte Adressen …", command 531
   // Told the number of a record the form is about to delete, before it is deleted (the

@@ -10,6 +10,7 @@
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
 #include "platform/toolkit_language.h"
+#include "search/search_dialog.h"
 #include "sync/sync_dialog.h"
 #include "sync/sync_state.h"
 #include "wastebasket/papierkorb_dialog.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
+  options.dialogs.quickSearch = venra::search::runQuickSearch;
   options.dialogs.beforeDelete = [](int32_t number) {
     return venra::sync::noteLocalDelete(number);
   };

@@ -87,7 +87,15 @@ bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> byt
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
   // Past the file's length lie only the zero bytes of room for held appends.
   uint64_t onDisk = std::min(slot.length, slot.reservedEnd);
-  return slot.map.read(slot.fd, onDisk, offset, out) || readExact(slot.fd, offset, out);
+  switch (slot.map.read(slot.fd, onDisk, offset, out)) {
+    case MapCopy::Done:
+      return true;
+    case MapCopy::Declined:
+      return readExact(slot.fd, offset, out);
+    case MapCopy::Faulted:
+      break;
+  }
+  return failed();
 }
 
 }  // namespace
@@ -133,7 +141,12 @@ bool writeFileBytes(int fd, const std::string& name, uint64_t offset,
     engine().seam.tornWrite = false;  // only the one write is torn
   }
   if (!ioChange(IoKind::Write, name, offset, growth, bytes)) return failed();
-  if (map != nullptr && map->write(fd, onDisk, offset, bytes)) return true;
+  if (map != nullptr) {
+    const MapCopy copy = map->write(fd, onDisk, offset, bytes);
+    if (copy == MapCopy::Done) return true;
+    // A write past a file cut short from outside would leave a hole where its records were.
+    if (copy == MapCopy::Faulted) return failed();
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t put =

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/map_guard.h"
+
 namespace venra::engine {
 namespace {
 
@@ -61,22 +63,24 @@ uint8_t* FileMap::reach(int fd, uint64_t onDisk, uint64_t end) {
   return bytes_.data();
 }
 
-bool FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out) {
+MapCopy FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out) {
   uint64_t end = offset + out.size();
-  if (end < offset) return false;
+  if (end < offset) return MapCopy::Declined;
   uint8_t* bytes = reach(fd, onDisk, end);
-  if (bytes == nullptr) return false;
-  std::memcpy(out.data(), bytes + offset, out.size());
-  return true;
+  if (bytes == nullptr) return MapCopy::Declined;
+  if (copyGuarded(out.data(), bytes + offset, out.size())) return MapCopy::Done;
+  reset();  // looked at afresh next time
+  return MapCopy::Faulted;
 }
 
-bool FileMap::write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes) {
+MapCopy FileMap::write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes) {
   uint64_t end = offset + bytes.size();
-  if (end < offset || bytes.size() > kMappedWriteBytes) return false;
+  if (end < offset || bytes.size() > kMappedWriteBytes) return MapCopy::Declined;
   uint8_t* mapped = reach(fd, onDisk, end);
-  if (mapped == nullptr) return false;
-  std::memcpy(mapped + offset, bytes.data(), bytes.size());
-  return true;
+  if (mapped == nullptr) return MapCopy::Declined;
+  if (copyGuarded(mapped + offset, bytes.data(), bytes.size())) return MapCopy::Done;
+  reset();
+  return MapCopy::Faulted;
 }
 
 }  // namespace venra::engine

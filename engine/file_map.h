@@ -2,7 +2,9 @@
 // A shared memory map of an open database file, so that reading a record or node, or
 // overwriting one, is a copy and not a system call. Every write still takes the journal's write
 // path (writeSlotBytes); only its last step, the copy into the file, goes through the map, and
-// growth of the file always goes through pwrite, so that a full disk fails that write.
+// growth of the file always goes through pwrite, so that a full disk fails that write. Every copy
+// through a map is guarded (map_guard.h): a file cut short from outside or a page that cannot be
+// read fails the copy, never the program.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,17 +35,24 @@ class MappedBytes {
   size_t size_ = 0;
 };
 
+// What became of a copy offered to a map.
+enum class MapCopy {
+  Done,
+  Declined,  // the map does not serve these bytes: the caller reads or writes them itself
+  Faulted,   // the file no longer holds what the map showed (cut short from outside, an I/O
+             // error): the read or write fails
+};
+
 class FileMap {
  public:
   // Copies the bytes at offset into out when they lie within onDisk, the length the file is
-  // known to have on disk; false when the map cannot serve them (the caller then reads them from
-  // the file).
-  bool read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out);
+  // known to have on disk.
+  MapCopy read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out);
   // Copies bytes over the file's own at offset when they lie within onDisk and are no longer
   // than a page: a small overwrite costs a copy, not a system call, and needs no new room on
   // disk (a long write is cheaper through pwrite, which takes no page faults). false when the
-  // map does not take them (the caller then writes them with pwrite).
-  bool write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes);
+  // map does not take them.
+  MapCopy write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes);
   // Lets go of the map (the file's length may shrink, or the file closes).
   void reset() {
     bytes_.reset();

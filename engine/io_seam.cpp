@@ -17,6 +17,10 @@ bool ioTearsNext() {
 bool ioChange(IoKind kind, const std::string& file, uint64_t offset, bool growth,
               std::span<const uint8_t> bytes) {
   IoSeam& seam = engine().seam;
+  if (seam.failOnce >= 0 && seam.changes == seam.failOnce) {
+    seam.failOnce = -1;
+    return false;
+  }
   if (ioFrozen()) return false;
   ++seam.changes;
   if (seam.logging) {

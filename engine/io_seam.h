@@ -28,6 +28,8 @@ struct IoSeam {
   std::vector<IoEvent> log;
   int64_t changes = 0;       // changes made so far (creates, writes, truncates, removes, renames)
   int64_t freezeAfter = -1;  // when >= 0: the change after this many fails, and all later ones
+  int64_t failOnce = -1;     // when >= 0: the change after this many fails, alone (a full disk
+                             // for that write, room again for the next)
   bool tornWrite = false;    // the write that meets the freeze puts down half its bytes first
   int64_t syncs = 0;         // fsync calls made (files and folders)
 };

@@ -308,8 +308,18 @@ void journalDropHeld(Journal& j) {
   j.heldRedone = 0;
 }
 
+bool journalFilesReachTheirEnds(const Journal& j) {
+  for (const FileSlot& slot : engine().slots) {
+    if (!slot.open() || slot.journal != &j || !slot.writtenSinceCommit) continue;
+    const int64_t length = fileLength(slot.fd);
+    if (length < 0 || static_cast<uint64_t>(length) < slot.reservedEnd) return failed();
+  }
+  return true;
+}
+
 int16_t journalCommit(Journal& j) {
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
+  if (!journalFilesReachTheirEnds(j)) return -1;
   if (j.powerSafe && j.redo) return journalCommitRedo(j);
   if (!journalRelease(j) || !journalCutAppendRoom(j)) return -1;
   j.pending.clear();  // entries whose overwrites never came

@@ -175,6 +175,10 @@ class CommitWrites {
 // Cuts the room written ahead of the held appends off the files of the journal's database once
 // every held write is in its file. false on failure.
 bool journalCutAppendRoom(Journal& journal);
+// Whether every file written in the interval still reaches as far as the engine wrote it: one
+// cut short from outside (a backup tool, "> adrdaten.dt") would keep a hole where its records
+// were, so the commit fails instead.
+bool journalFilesReachTheirEnds(const Journal& journal);
 // Whether changes were made since the last commit.
 bool journalInInterval(const Journal& journal);
 // Commits the interval, after every file of the database was flushed to it. Power-safe, when

@@ -7,6 +7,7 @@
 
 #include "engine/file_io.h"
 #include "engine/io_seam.h"
+#include "engine/map_guard.h"
 
 namespace venra::engine {
 namespace {
@@ -36,15 +37,19 @@ bool JournalMap::reserve(int fd, const std::string& name, uint64_t end) {
 bool JournalMap::write(int fd, const std::string& name, uint64_t offset,
                        std::span<const uint8_t> bytes) {
   const uint64_t end = offset + bytes.size();
+  if (faulted_) return failed();
   if (!unmappable_ && !reserve(fd, name, end)) return false;
   if (unmappable_) return writeFileBytes(fd, name, offset, bytes);
   if (ioTearsNext()) {
-    std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size() / 2);
+    copyGuarded(bytes_.data() + offset, bytes.data(), bytes.size() / 2);
     engine().seam.tornWrite = false;  // only the one write is torn
   }
   if (!ioChange(IoKind::Write, name, offset, false, bytes)) return failed();
-  std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
-  return true;
+  if (copyGuarded(bytes_.data() + offset, bytes.data(), bytes.size())) return true;
+  // Cut short from outside (or an I/O error): what it held before is gone with its pages.
+  faulted_ = true;
+  reset();
+  return failed();
 }
 
 }  // namespace venra::engine

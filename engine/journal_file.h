@@ -27,6 +27,7 @@ class JournalMap {
 
   MappedBytes bytes_;
   bool unmappable_ = false;  // the file system cannot allocate ahead: plain writes instead
+  bool faulted_ = false;     // cut short from outside: its entries are gone, no write goes on
 };
 
 }  // namespace venra::engine

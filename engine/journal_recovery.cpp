@@ -415,6 +415,8 @@ Recovery journalRecover(const char* baseName) {
 
 bool journalRollback(Journal& j) {
   if (j.path.empty()) return false;  // nothing kept: the change cannot be undone
+  // A journal cut short from outside no longer holds the originals it kept.
+  if (j.fd >= 0 && fileLength(j.fd) < static_cast<int64_t>(j.end)) return failed();
   // What the journal file holds for the running interval (after the commits it keeps), and the
   // original lengths known in memory (growth may not have reached the file yet).
   std::vector<Entry> entries;
@@ -446,6 +448,14 @@ bool journalRollback(Journal& j) {
     }
     if (files[role] < 0 && length >= 0) {
       files[role] = openRegularFile(journalRoleFile(j.baseName, role), true);
+    }
+  }
+  // The engine never cuts a file below its length at the interval's start: one that is shorter
+  // was cut from outside, and putting it back to that length would only fill it with zeros.
+  for (const auto& [role, length] : lengths) {
+    if (length >= 0 && files[role] >= 0 && fileLength(files[role]) < length) {
+      closeRoleFiles(files);
+      return failed();
     }
   }
   bool ok = restore(j.fd, j.baseName, entries, lengths, files, j.powerSafe);

@@ -279,9 +279,36 @@ void cacheNoteOpenFiles() {
 }
 
 void cacheForget(int16_t slot) {
-  for (CacheBuffer& b : engine().cache.buffers) {
-    if (b.node != 0 && b.slot == slot) empty(b);
+  // A file's close lets go of up to every buffer at once. When no other file's buffer stays
+  // (the last file of the last database), the cache starts afresh; else the buffers leave the
+  // use order one by one, and the look-up and the empty heap are built anew from what stays.
+  NodeCache& cache = engine().cache;
+  size_t mine = 0, others = 0;
+  for (const CacheBuffer& b : cache.buffers) {
+    if (b.node != 0) ++(b.slot == slot ? mine : others);
   }
+  if (mine == 0) return;
+  std::fill(cache.places.begin(), cache.places.end(), kFreePlace);
+  cache.empty.clear();
+  if (others == 0) {
+    cache.buffers.clear();
+    cache.changed.clear();
+    cache.newest = cache.oldest = -1;
+    return;
+  }
+  for (CacheBuffer& b : cache.buffers) {
+    if (b.node != 0 && b.slot == slot) {
+      unlink(b);
+      b = CacheBuffer();
+    }
+    if (b.node == 0) {
+      cache.empty.push_back(indexOf(b));
+    } else {
+      cache.places[placeOf(cache, b.slot, b.node)] =
+          placeOfBuffer(placeKey(b.slot, b.node), indexOf(b));
+    }
+  }
+  std::make_heap(cache.empty.begin(), cache.empty.end(), std::greater<int32_t>());
 }
 
 int16_t cacheSetCapacity(size_t buffers) {

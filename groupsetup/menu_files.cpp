@@ -1,12 +1,11 @@
 #include "groupsetup/menu_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "groupsetup/desktop_text.h"
+#include "platform/safe_file.h"
 
 namespace venra::groupsetup {
 namespace {
@@ -43,31 +42,9 @@ bool isProgram(std::string_view path) {
   return dot == std::string_view::npos || dot == 0;
 }
 
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Writes through a temporary file beside the target and renames it over, so a reader never
-// sees half a file.
+// Written beside the target and renamed over, so a reader never sees half a file.
 bool replaceFile(const fs::path& target, std::string_view text) {
-  std::string temp = target.string() + ".XXXXXX";
-  Fd out{::mkstemp(temp.data())};
-  if (out.fd < 0) return false;
-  bool ok = ::fchmod(out.fd, 0644) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(out.fd, text.data() + done, text.size() - done);
-    if (n < 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(out.fd) == 0;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return platform::replaceWholeFile(target.string(), text, 0644);
 }
 
 }  // namespace

@@ -62,24 +62,44 @@ void ControlListLines::endPiece() {
   piece_.clear();
 }
 
+void ControlListLines::keep(std::string_view run) {
+  while (!run.empty()) {
+    const std::size_t take = std::min(run.size(), kExportLineMax - piece_.size());
+    piece_.append(run.substr(0, take));
+    run.remove_prefix(take);
+    if (piece_.size() >= kExportLineMax) endPiece();
+  }
+}
+
 void ControlListLines::feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (carriageReturn_) {
-      carriageReturn_ = false;
-      if (c == '\n') {
-        endPiece();
-        continue;
-      }
-      piece_.push_back('\r');
-      if (piece_.size() >= kExportLineMax) endPiece();
-    }
-    if (c == '\r') {
-      carriageReturn_ = true;
-    } else if (c == '\n') {
+  std::size_t i = 0;
+  if (carriageReturn_ && !bytes.empty()) {
+    carriageReturn_ = false;
+    if (bytes.front() == '\n') {
       endPiece();
+      i = 1;
     } else {
-      piece_.push_back(c);
-      if (piece_.size() >= kExportLineMax) endPiece();
+      keep("\r");
+    }
+  }
+  // Runs of ordinary characters go into the piece at once, up to the next line end.
+  while (i < bytes.size()) {
+    std::size_t end = i;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    keep(bytes.substr(i, end - i));
+    if (end == bytes.size()) return;
+    if (bytes[end] == '\n') {
+      endPiece();
+      i = end + 1;
+    } else if (end + 1 == bytes.size()) {
+      carriageReturn_ = true;
+      return;
+    } else if (bytes[end + 1] == '\n') {
+      endPiece();
+      i = end + 2;
+    } else {
+      keep("\r");  // a lone carriage return is part of the line
+      i = end + 1;
     }
   }
 }

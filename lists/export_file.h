@@ -99,6 +99,8 @@ class ControlListLines {
 
  private:
   void endPiece();
+  // Characters without a line end, a piece ending whenever it is full.
+  void keep(std::string_view run);
   std::vector<std::string> pieces_;
   std::string piece_;
   bool carriageReturn_ = false;  // a "\r" waiting to see whether "\n" follows

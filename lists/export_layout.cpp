@@ -1,5 +1,8 @@
 #include "lists/export_layout.h"
 
+#include <array>
+#include <optional>
+
 #include "exchange/csv_writer.h"
 
 namespace venra::lists {
@@ -23,17 +26,37 @@ constexpr std::string_view kAnredeName = "Anrede";
 // Room that holds a whole line of most records at once.
 constexpr std::size_t kExportLineReserve = 320;
 
-bool needsQuotes(std::string_view value, const ExportLayout& layout) {
-  const auto isSeparator = [&layout](char c) {
-    return (layout.fieldSeparator && c == *layout.fieldSeparator) ||
-           (layout.recordSeparator && c == *layout.recordSeparator);
-  };
-  // Quotes cannot protect a value when the quote is itself a separator.
-  if (isSeparator(kQuote)) return false;
+// The bytes that make a value need quotes: the line ends and the layout's separators.
+struct QuotedBytes {
+  std::array<bool, 256> marks{};
+  bool quotesProtect = true;  // false when the quote is itself a separator
+};
+
+QuotedBytes quotedBytesOf(const ExportLayout& layout) {
+  QuotedBytes q;
+  for (const std::optional<char>& separator : {layout.fieldSeparator, layout.recordSeparator}) {
+    if (!separator) continue;
+    q.marks[static_cast<unsigned char>(*separator)] = true;
+    if (*separator == kQuote) q.quotesProtect = false;
+  }
+  q.marks['\r'] = q.marks['\n'] = true;
+  return q;
+}
+
+bool needsQuotes(std::string_view value, const QuotedBytes& q) {
+  if (!q.quotesProtect) return false;
   if (!value.empty() && value.front() == kQuote) return true;
   for (char c : value)
-    if (c == '\r' || c == '\n' || isSeparator(c)) return true;
+    if (q.marks[static_cast<unsigned char>(c)]) return true;
   return false;
+}
+
+void appendValue(std::string& line, std::string_view value, const QuotedBytes& q) {
+  if (needsQuotes(value, q)) {
+    exchange::appendQuoted(line, value);
+  } else {
+    line.append(value);
+  }
 }
 
 }  // namespace
@@ -44,20 +67,17 @@ std::optional<char> separatorOf(std::string_view editText) {
 }
 
 void appendExportValue(std::string& line, std::string_view value, const ExportLayout& layout) {
-  if (needsQuotes(value, layout)) {
-    exchange::appendQuoted(line, value);
-  } else {
-    line.append(value);
-  }
+  appendValue(line, value, quotedBytesOf(layout));
 }
 
 std::string exportRecordLine(const AddressRecord& record, const ExportLayout& layout) {
   std::string line;
   line.reserve(kExportLineReserve);
   bool any = false;
+  const QuotedBytes quoted = quotedBytesOf(layout);
   for (int position = 0; position < kExportFieldCount; ++position) {
     if (!layout.ticked[position]) continue;
-    appendExportValue(line, fieldText(record, kExportFields[position].field), layout);
+    appendValue(line, fieldText(record, kExportFields[position].field), quoted);
     if (layout.fieldSeparator) line.push_back(*layout.fieldSeparator);
     any = true;
   }

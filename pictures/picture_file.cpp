@@ -19,11 +19,11 @@ QImage readPictureFile(const std::string& fileName) {
 bool writePictureFile(const std::string& fileName, const QImage& picture) {
   const std::optional<PackedDib> packed = dibFromBitmap(picture);
   if (!packed) return false;
-  // Never through a link or into a special file of that name.
-  platform::SafeFile file =
-      platform::openForWriting(fileName, platform::WriteMode::kCreateTruncate, 0644);
-  if (!file.isOpen()) return false;
-  return dibWrite(file.fd(), *packed) == 1 && file.close();
+  // Written beside and renamed over, never through a link or into a special file of that name:
+  // a full disk or a crash keeps the old picture.
+  return platform::replaceFile(
+      fileName, [&](const platform::SafeFile& file) { return dibWrite(file.fd(), *packed) == 1; },
+      0644);
 }
 
 void removePictureFile(const std::string& fileName) { std::remove(fileName.c_str()); }

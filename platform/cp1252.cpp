@@ -8,10 +8,11 @@ bool isDefinedCp1252(std::uint8_t byte) {
 }
 
 QString fromCp1252(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
+  // One character per byte, written in place: long lists of texts are converted at once.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
   for (char c : bytes)
-    text.append(QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<std::uint8_t>(c)))));
+    *out++ = QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<std::uint8_t>(c))));
   return text;
 }
 

@@ -13,8 +13,10 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 #include <iterator>
 #include <vector>
 
@@ -339,6 +341,12 @@ std::string Dialog::getText(int id, int maxChars) const {
   return toCp1252Lossy(textOf(object).left(maxChars));
 }
 
+std::string Dialog::getTextUtf8(int id) const {
+  DialogWindow* w = state_->window;
+  if (qobject_cast<QLineEdit*>(w != nullptr ? w->first(id) : nullptr) == nullptr) return {};
+  return getUnicodeText(id, std::numeric_limits<int>::max());
+}
+
 std::string Dialog::getUnicodeText(int id, int maxChars) const {
   DialogWindow* w = state_->window;
   if (w == nullptr || maxChars <= 0) return {};
@@ -520,6 +528,27 @@ void Dialog::listClear(int id) {
   QSignalBlocker block(object);
   if (auto* x = qobject_cast<QComboBox*>(object)) x->clear();
   if (auto* x = qobject_cast<QListWidget*>(object)) x->clear();
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) x->clear();
+}
+
+void Dialog::tableSetRows(int id, std::span<const std::vector<std::string>> rows) {
+  DialogWindow* w = state_->window;
+  auto* table = qobject_cast<QTreeWidget*>(w != nullptr ? w->first(id) : nullptr);
+  if (table == nullptr) return;
+  QSignalBlocker block(table);
+  table->setUpdatesEnabled(false);
+  table->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const std::vector<std::string>& row : rows) {
+    auto* item = new QTreeWidgetItem;
+    for (std::size_t c = 0; c < row.size(); ++c)
+      item->setText(static_cast<int>(c), fromCp1252(untilZero(row[c])));
+    items.append(item);
+  }
+  table->addTopLevelItems(items);
+  for (int c = 0; c + 1 < table->columnCount(); ++c) table->resizeColumnToContents(c);
+  table->setUpdatesEnabled(true);
 }
 
 int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
@@ -580,6 +609,7 @@ int Dialog::listCount(int id) const {
   QObject* object = w != nullptr ? w->first(id) : nullptr;
   if (auto* x = qobject_cast<QComboBox*>(object)) return x->count();
   if (auto* x = qobject_cast<QListWidget*>(object)) return x->count();
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) return x->topLevelItemCount();
   return 0;
 }
 
@@ -590,6 +620,10 @@ int Dialog::listCurrent(int id) const {
   if (auto* x = qobject_cast<QListWidget*>(object)) {
     const QListWidgetItem* item = x->currentItem();
     return item != nullptr && item->isSelected() ? x->row(item) : -1;
+  }
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) {
+    QTreeWidgetItem* item = x->currentItem();
+    return item != nullptr && item->isSelected() ? x->indexOfTopLevelItem(item) : -1;
   }
   return -1;
 }
@@ -605,6 +639,16 @@ void Dialog::listSetCurrent(int id, int index) {
       x->setCurrentRow(-1);
     } else {
       x->setCurrentRow(index);
+    }
+  }
+  if (auto* x = qobject_cast<QTreeWidget*>(object)) {
+    QTreeWidgetItem* item = x->topLevelItem(index);
+    if (item == nullptr) {
+      x->clearSelection();
+      x->setCurrentItem(nullptr);
+    } else {
+      x->setCurrentItem(item);
+      x->scrollToItem(item);
     }
   }
 }

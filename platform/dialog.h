@@ -17,7 +17,15 @@
 //                a longer caption is cut with an ellipsis, its whole text is the tooltip;
 //   `frameless` (bool) on the template's root: a tool window without frame that shows without
 //                taking the focus (the picture window);
-//   `startHidden` (bool) on the template's root: createModeless does not show the window.
+//   `startHidden` (bool) on the template's root: createModeless does not show the window;
+//   `unicode` (bool) on a QLineEdit: takes any character (read it with getTextUtf8), for
+//                texts that are never stored, like what the user searches for;
+//   `moreShortcuts` (string) on a menu action: further keys, blank-separated, beside its
+//                `shortcut` (the menu shows the first);
+//   `listKeys` (int) on a QLineEdit: Up, Down, Page Up and Page Down move the current row of
+//                the list or table with that id, so that typing and choosing need no Tab.
+// A QTreeWidget is a table: its columns come from the template, its rows from tableSetRows;
+// the list functions below act on its rows.
 // A QMenuBar anywhere in the template becomes the window's menu bar. A button and a menu
 // action with the same id send the same command; setEnabled/setChecked act on both.
 //
@@ -133,6 +141,8 @@ class Dialog {
   // Text of an edit field, combo box, label, button or list box selection, as Windows-1252
   // bytes, at most maxChars characters. Unknown id: "".
   std::string getText(int id, int maxChars) const;
+  // Text of an edit field as UTF-8, whatever characters it holds.
+  std::string getTextUtf8(int id) const;
   // Sets the text (bytes up to the first zero byte). For a combo box: its edit text.
   void setText(int id, std::string_view bytes);
   // The same two for text of any characters, as UTF-8 (the address fields and the note): at
@@ -175,6 +185,8 @@ class Dialog {
   // Selects exactly the given items.
   void listSetSelection(int id, std::span<const int> indices);
   std::string listItemText(int id, int index) const;
+  // Replaces a table's rows; each cell is Windows-1252 bytes, one per column.
+  void tableSetRows(int id, std::span<const std::vector<std::string>> rows);
 
   // Shows a resource icon (resources.h) on a label or button; an empty name removes it. On a
   // label that shows text, and on a frame, the icon is drawn over the top-left corner of its
@@ -187,6 +199,7 @@ class Dialog {
   int scrollPos(int id) const;
 
   // Queued calls to this dialog's procedure, delivered after the current message returns.
+  // postMessage may be called from another thread while the window lives.
   void postCommand(int id, int code = notify::kClicked);
   void postMessage(int number, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
   // Any message, queued the same way (e.g. a kMouseDown that starts a capture).

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -201,9 +203,17 @@ void DialogWindow::registerControls() {
         button != nullptr && button->property("elide").toBool()) {
       keepCaptionSize(button);
     }
-    if (isEditField(object)) guardCp1252Input(static_cast<QWidget*>(object));
+    if (isEditField(object) && !object->property("unicode").toBool())
+      guardCp1252Input(static_cast<QWidget*>(object));
     if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
       guardCp1252Input(combo);
+    }
+    if (auto* action = qobject_cast<QAction*>(object);
+        action != nullptr && action->property("moreShortcuts").isValid()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      for (const QString& more : action->property("moreShortcuts").toString().split(' '))
+        if (!more.isEmpty()) keys.append(QKeySequence(more));
+      action->setShortcuts(keys);
     }
     if (auto* menu = qobject_cast<QMenu*>(object)) {
       connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -281,6 +291,13 @@ void DialogWindow::wire(QObject* object, int id) {
             [this, id] { deliverCommand(id, notify::kSelChange); });
     return;
   }
+  if (auto* table = qobject_cast<QTreeWidget*>(object)) {
+    connect(table, &QTreeWidget::itemDoubleClicked, this,
+            [this, id] { deliverCommand(id, notify::kDoubleClick); });
+    connect(table, &QTreeWidget::currentItemChanged, this,
+            [this, id] { deliverCommand(id, notify::kSelChange); });
+    return;
+  }
   if (auto* bar = qobject_cast<QScrollBar*>(object)) {
     // Like the original scroll bars, a bar does not move by itself: the procedure is told what
     // the user asked for and sets the position it wants. Only the dragged thumb follows the
@@ -322,6 +339,8 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::KeyPress && forwardListKey(watched, static_cast<QKeyEvent*>(event)))
+    return true;
   const int id = idOf(watched);
   if (id != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     // A menu or a combo box list opening does not take the focus from the control.
@@ -335,6 +354,20 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::forwardListKey(QObject* watched, QKeyEvent* event) {
+  bool ok = false;
+  const int listId = watched->property("listKeys").toInt(&ok);
+  if (!ok || event->modifiers() != Qt::NoModifier) return false;
+  const int key = event->key();
+  if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+    return false;
+  auto* list = qobject_cast<QAbstractItemView*>(first(listId));
+  if (list == nullptr) return false;
+  QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
+  QCoreApplication::sendEvent(list, &copy);
+  return true;
 }
 
 bool DialogWindow::handleDialogKey(QKeyEvent* event) {

@@ -64,6 +64,8 @@ class DialogWindow : public QDialog {
 
  private:
   bool handleDialogKey(QKeyEvent* event);  // Enter and Escape: commands 1 and 2
+  // Up, Down, Page Up and Page Down in an edit field marked `listKeys`: sent to its list.
+  bool forwardListKey(QObject* watched, QKeyEvent* event);
   void registerControls();
   void wire(QObject* object, int id);
   Message mouseMessage(MessageKind kind, QMouseEvent* event) const;

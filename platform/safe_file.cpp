@@ -142,4 +142,44 @@ bool usableAsOwnFile(const std::string& path) {
   return S_ISREG(info.st_mode);
 }
 
+namespace {
+
+// Flushes the folder that holds path, so that a rename into it is durable.
+bool syncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+std::string replacementName(const std::string& path) { return path + ".neu"; }
+
+bool replaceFile(const std::string& path, const std::function<bool(const SafeFile&)>& write,
+                 mode_t permissions) {
+  const std::string temp = replacementName(path);
+  if (!usableAsOwnFile(path) || !usableAsOwnFile(temp)) return false;
+  ::unlink(temp.c_str());  // what a run that stopped while replacing left
+  SafeFile file =
+      regularOnly(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         permissions));
+  bool ok = file.isOpen() && write(file) && ::fsync(file.fd()) == 0;
+  ok = file.close() && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return syncFolderOf(path);
+}
+
+bool replaceWholeFile(const std::string& path, std::string_view bytes, mode_t permissions) {
+  return replaceFile(path, [bytes](const SafeFile& file) { return writeAll(file, bytes); },
+                     permissions);
+}
+
 }  // namespace venra::platform

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,5 +75,16 @@ bool writeWholeFile(const std::string& path, std::string_view bytes);
 // Whether the name may be used as one of the program's files: nothing there yet, or a regular
 // file that is not a symbolic link.
 bool usableAsOwnFile(const std::string& path);
+
+// Replaces the file as a whole, so that a crash, a power cut or a full disk at any moment leaves
+// either the old file or the new one, never a mix or nothing: `write` fills a new file beside it
+// (replacementName), which is flushed and renamed over the old one, and the folder is flushed.
+// A link or special file under either name is never replaced. False when any step failed (the
+// old file is then as it was, the new one gone).
+bool replaceFile(const std::string& path, const std::function<bool(const SafeFile&)>& write,
+                 mode_t permissions = 0666);
+bool replaceWholeFile(const std::string& path, std::string_view bytes, mode_t permissions = 0666);
+// The name of the new file while it is written: beside the old one, "<name>.neu".
+std::string replacementName(const std::string& path);
 
 }  // namespace venra::platform

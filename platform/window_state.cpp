@@ -1,15 +1,14 @@
 #include "platform/window_state.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
 #include <functional>
 
+#include "platform/nested_loop.h"
 #include "platform/x11_window.h"
 
 namespace venra::platform {
@@ -80,24 +79,7 @@ bool windowReached(QWidget* window, WindowStep step) {
 
 // Runs the event loop (user input held back) until `done` holds or the timeout passed.
 bool waitForWindowSystem(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(5);
-  QElapsedTimer clock;
-  clock.start();
-  bool held = false;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) {
-      held = true;
-      loop.quit();
-    } else if (clock.elapsed() > timeoutMs) {
-      loop.quit();
-    }
-  });
-  poll.start();
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return held;
+  return waitUntil(done, timeoutMs, QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "printing/key_value_file.h"
 
+#include "platform/safe_file.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -56,22 +58,7 @@ KeyValues readKeyValues(const std::string& path) {
 }
 
 bool writeKeyValues(const KeyValues& values, const std::string& path) {
-  const std::string temporary = path + ".neu";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << formatKeyValues(values);
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return platform::replaceWholeFile(path, formatKeyValues(values));
 }
 
 double numberValue(const KeyValues& values, const std::string& name, double fallback) {

@@ -1,11 +1,12 @@
 #include "sync/http_client.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <functional>
 
+#include "platform/nested_loop.h"
 #include "sync/url.h"
 
 namespace venra::sync {
@@ -59,8 +60,8 @@ std::vector<HttpResponse> HttpClient::run(const std::vector<HttpRequest>& batch)
     }
     return answers;
   }
-  QEventLoop loop;
   int open = 0;
+  std::function<void()> allAnswered = [] {};  // ends the nested loop once it runs
   running_.clear();
   std::vector<QNetworkReply*> replies(batch.size(), nullptr);
   std::vector<bool> tooLarge(batch.size(), false);
@@ -92,11 +93,14 @@ std::vector<HttpResponse> HttpClient::run(const std::vector<HttpRequest>& batch)
                          reply->abort();
                        }
                      });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, [&open, &loop] {
-      if (--open == 0) loop.quit();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&open, &allAnswered] {
+      if (--open == 0) allAnswered();
     });
   }
-  if (open > 0) loop.exec();
+  if (open > 0) {
+    platform::runNestedLoop(
+        [&allAnswered](const std::function<void()>& finish) { allAnswered = finish; });
+  }
   for (std::size_t i = 0; i < batch.size(); ++i) {
     QNetworkReply* reply = replies[i];
     if (!reply) continue;

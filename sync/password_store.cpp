@@ -2,7 +2,7 @@
 
 #include <qt6keychain/keychain.h>
 
-#include <QEventLoop>
+#include "platform/nested_loop.h"
 
 namespace venra::sync {
 
@@ -14,10 +14,10 @@ QString keyOf(const QString& address, const QString& user) { return user + "@" +
 
 // Runs the job to its end in a nested loop (the window stays responsive).
 void runJob(QKeychain::Job& job) {
-  QEventLoop loop;
-  QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-  job.start();
-  loop.exec();
+  platform::runNestedLoop([&job](const std::function<void()>& finish) {
+    QObject::connect(&job, &QKeychain::Job::finished, &job, [finish] { finish(); });
+    job.start();
+  });
 }
 
 }  // namespace

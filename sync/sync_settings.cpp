@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/settings_block.h"
+#include "platform/safe_file.h"
 
 namespace venra::sync {
 
@@ -58,13 +59,9 @@ SyncSettings readSyncSettings(const std::string& path) {
 }
 
 bool writeSyncSettings(const SyncSettings& settings, const std::string& path) {
-  std::string temp = path + ".neu";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const Key& key : kKeys) out << key.name << '=' << oneLine(settings.*key.value) << '\n';
-    if (!out.flush()) return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  std::string text;
+  for (const Key& key : kKeys) text += std::string(key.name) + '=' + oneLine(settings.*key.value) + '\n';
+  return platform::replaceWholeFile(path, text);
 }
 
 std::string serverMatchcodeOf(const SyncSettings& settings) {

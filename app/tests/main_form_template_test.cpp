@@ -131,7 +131,9 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
   QMenu* vcards = top[0]->menu()->actions()[5]->menu();
   EXPECT_EQ(linesOf(vcards), expected({{510, "Angezeigte Adresse …"}, {511, "Alle Adressen …"}}));
   EXPECT_EQ(top[1]->text(), "&Bearbeiten");
-  EXPECT_EQ(linesOf(top[1]->menu()), expected({{352, "&Kopieren"},
+  EXPECT_EQ(linesOf(top[1]->menu()), expected({{520, "Schnellsuche …"},
+                                               {0, ""},
+                                               {352, "&Kopieren"},
                                                {501, "Bild aus &Zwischenablage einfügen"},
                                                {0, ""},
                                                {249, "Notiz"},

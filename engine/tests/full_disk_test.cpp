@@ -22,7 +22,9 @@
 
 #include "engine/bt_durability.h"
 #include "engine/bt_signals.h"
+#include "engine/io_seam.h"
 #include "engine/tests/crash_support.h"
+#include "engine/tests/power_cut_model.h"
 #include "testsupport/small_disk.h"
 
 namespace venra::engine::test {
@@ -295,6 +297,86 @@ TEST_F(EngineTest, ABatchOfAddsFailsAtTheFirstRecordThatDoesNotFit) {
   EXPECT_EQ(btCount(h), 80);
   EXPECT_EQ(lioCheckIntegrity(h), "");
   btClose(h);
+}
+
+// A power-safe commit whose write fails at each of its changes in turn (the growth written
+// after the commit point among them), the process then killed at each step of what follows (the
+// undoing): a commit told failed never comes back, neither as the killed process leaves the
+// files nor, where no sync was refused, as a lost machine leaves them; one told done stays.
+TEST_F(EngineTest, APowerSafeCommitToldFailedNeverComesBackAfterACrash) {
+  createCrashDatabase();
+  int16_t h = btOpen(kCrashBase);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(btAdd(h, crashRecord(i).bytes), 1);
+  ASSERT_EQ(btClose(h), 1);
+  const Snapshot start = takeSnapshot();
+  Content before, after;
+  // Up to the commit that is to fail: an earlier commit (the switch's flush made), then adds
+  // that grow every file.
+  auto prepare = [&] {
+    dropEngineState();
+    restoreSnapshot(start);
+    h = btOpen(kCrashBase);
+    EXPECT_EQ(btDurability(h, kDurabilityPowerSafe), 1);
+    EXPECT_EQ(btAdd(h, crashRecord(100).bytes), 1);
+    EXPECT_EQ(btSync(h), 1);
+    before = contentOf(h);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(btAdd(h, crashRecord(200 + i).bytes), 1);
+  };
+  prepare();
+  ASSERT_EQ(btSync(h), 1);
+  after = contentOf(h);
+  auto expectOpensAt = [&](const Content& expected, const std::string& what) {
+    dropEngineState();
+    h = btOpen(kCrashBase);
+    ASSERT_GT(h, 0) << what << ": " << btErrorText();
+    EXPECT_EQ(lioCheckIntegrity(h), "") << what;
+    EXPECT_TRUE(contentOf(h) == expected) << what << ": " << contentOf(h).count << " records";
+    btClose(h);
+  };
+  int trials = 0, toldFailed = 0, unknowable = 0;
+  for (int64_t k = 0;; ++k) {
+    bool failedAtAll = false;
+    for (int64_t m = 0; m < 8 && !HasFailure(); ++m, ++trials) {
+      prepare();
+      const Snapshot atCommit = takeSnapshot();
+      IoSeam& seam = engine().seam;
+      seam.logging = seam.keepBytes = true;
+      seam.log.clear();
+      seam.failOnce = seam.changes + k;
+      seam.freezeAfter = seam.changes + k + m;
+      const bool done = btSync(h) == 1;
+      failedAtAll = seam.failOnce < 0;
+      if (!failedAtAll) break;  // past the commit's last change
+      const bool syncRefused = ioFrozen();
+      const std::vector<IoEvent> log = seam.log;
+      const Snapshot killed = takeSnapshot();
+      toldFailed += done ? 0 : 1;
+      const Content& expected = done ? after : before;
+      const std::string what = "write " + std::to_string(k) + " failed, killed " +
+                               std::to_string(m) + " changes later, told " +
+                               (done ? "done" : "failed");
+      // A sync of the journal refused with its commit entry written and no way left to void it:
+      // what a crash leaves then is for the disk to say, not the engine.
+      const bool journalSynced = std::any_of(log.begin(), log.end(), [](const IoEvent& e) {
+        return e.kind == IoKind::Sync && e.file == "crash.jn";
+      });
+      if (syncRefused && !journalSynced && !done) {
+        ++unknowable;
+        continue;
+      }
+      restoreSnapshot(killed);
+      expectOpensAt(expected, what + ", files as the process left them");
+      if (syncRefused) continue;
+      PowerCutModel model(atCommit);
+      model.apply(log);
+      model.cut([](const std::string&, size_t) { return size_t{0}; });
+      expectOpensAt(expected, what + ", files as last flushed");
+    }
+    if (!failedAtAll || HasFailure()) break;
+  }
+  EXPECT_GT(toldFailed, 10);
+  std::printf("%d failed power-safe commits, %d told failed, %d after a refused sync\n", trials,
+              toldFailed, unknowable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Squeezes, FailedWrites, ::testing::ValuesIn(kSqueezes),

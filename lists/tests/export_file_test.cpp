@@ -148,6 +148,7 @@ TEST(ControlListLines, PiecesAsATextModeLineReaderGivesThem) {
       {"a\r", {"a\r"}},
       {longLine + "\r\n", {std::string(kExportLineMax, 'x'), "xxxxx"}},
       {exact + "\r\n", {exact, ""}},  // the line end after a full piece reads as a piece of its own
+      {exact.substr(1) + "\rb\n", {exact.substr(1) + "\r", "b"}},  // a lone one fills a piece
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));

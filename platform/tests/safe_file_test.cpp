@@ -130,5 +130,43 @@ TEST(SafeFile, ReadingTakesRegularFilesAndLinksToThemOnly) {
   }
 }
 
+// A replacement leaves the old file or the new one whatever fails: a writer that gives up, a
+// link or special file under either name, a leftover of a replacement that stopped.
+TEST(SafeFile, ReplacingLeavesTheOldFileOrTheNewOne) {
+  test::TempDir dir;
+  EXPECT_TRUE(replaceWholeFile("own", "first"));
+  EXPECT_EQ(contentOf("own"), "first");
+  EXPECT_FALSE(replaceFile("own", [](const SafeFile& file) {
+    return writeAll(file, "half of it") && false;  // the disk filled up, say
+  }));
+  EXPECT_EQ(contentOf("own"), "first");
+  EXPECT_FALSE(fs::exists(replacementName("own")));
+
+  writeText(replacementName("own"), "left by a stopped run");
+  EXPECT_TRUE(replaceWholeFile("own", "second", 0600));
+  EXPECT_EQ(contentOf("own"), "second");
+  EXPECT_FALSE(fs::exists(replacementName("own")));
+  EXPECT_EQ(fs::status("own").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  for (Standing standing : {Standing::kLinkToForeign, Standing::kDanglingLink, Standing::kFifo,
+                            Standing::kFolder}) {
+    SCOPED_TRACE(static_cast<int>(standing));
+    test::TempDir other;
+    prepare(standing);
+    EXPECT_FALSE(replaceWholeFile("own", "new"));
+    EXPECT_EQ(contentOf("foreign"), "foreign bytes");
+    EXPECT_FALSE(fs::exists("elsewhere"));
+    EXPECT_FALSE(fs::exists(replacementName("own")));
+  }
+  test::TempDir linked;
+  writeText("own", "own bytes");
+  prepare(Standing::kNothing);
+  fs::create_symlink("foreign", replacementName("own"));
+  EXPECT_FALSE(replaceWholeFile("own", "new"));
+  EXPECT_EQ(contentOf("own"), "own bytes");
+  EXPECT_EQ(contentOf("foreign"), "foreign bytes");
+}
+
 }  // namespace
 }  // namespace venra::platform
