@@ -42,6 +42,13 @@ struct Contact {
   // What reading changed: values cut to their field, values with stand-in characters.
   int cutValues = 0;
   int replacedValues = 0;
+  // For each of the seventeen fields and the note (last): the logical line of the text read
+  // (unfoldVcardLines numbering) its value came from; -1 for none.
+  std::array<int, kAddressFieldCount + 1> sources = [] {
+    std::array<int, kAddressFieldCount + 1> none{};
+    none.fill(-1);
+    return none;
+  }();
 };
 
 // The shown label of each of the seventeen record fields (Windows-1252): field n is named by

@@ -36,9 +36,9 @@ bool isBeginOrEnd(const std::string& line, std::string_view word) {
          equalsIgnoringCase(std::string_view(line).substr(colon + 1), "VCARD");
 }
 
-// The value's text as UTF-8: quoted-printable decoded, in its CHARSET, else UTF-8 when it is
-// valid UTF-8, else Windows-1252.
-std::string decodedValue(const ContentLine& line) {
+}  // namespace
+
+std::string valueAsUtf8(const ContentLine& line) {
   std::string bytes = line.hasParamValue("ENCODING", "QUOTED-PRINTABLE")
                           ? decodeQuotedPrintable(line.value)
                           : line.value;
@@ -47,6 +47,8 @@ std::string decodedValue(const ContentLine& line) {
                                      : charsets.front() == "UTF-8" || charsets.front() == "UTF8";
   return utf8 ? bytes : cp1252ToUtf8Text(bytes);
 }
+
+namespace {
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -57,15 +59,21 @@ std::string_view trimmed(std::string_view text) {
 // Builds one contact from the properties of one card.
 class CardBuilder {
  public:
-  explicit CardBuilder(const FieldLabels& labels) : labels_(labels) {
+  CardBuilder(const FieldLabels& labels, const VcardReadOptions& options)
+      : labels_(labels), options_(options) {
     for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
   }
 
-  void take(const ContentLine& line);
+  // One property of the card, the index-th logical line of the text.
+  void take(const ContentLine& line, int index) {
+    line_ = index;
+    take(line);
+  }
   // False for a card without a name.
   bool finish(Contact& contact);
 
  private:
+  void take(const ContentLine& line);
   void put(int field, std::string_view utf8);
   void placeByKind(FieldKind kind, std::string_view noteName, const std::string& utf8,
                    FieldKind secondKind = FieldKind::kOther);
@@ -77,6 +85,8 @@ class CardBuilder {
   void takeNames(const std::string& value);
 
   const FieldLabels& labels_;
+  const VcardReadOptions& options_;
+  int line_ = -1;                                      // the line being taken
   std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
   Contact contact_;
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
@@ -94,6 +104,7 @@ void CardBuilder::put(int field, std::string_view utf8) {
   const Cp1252Cut text = utf8ToCp1252Cut(utf8, capacity);
   if (text.cut) ++contact_.cutValues;
   if (text.text.standIns > 0) ++contact_.replacedValues;
+  contact_.sources[field] = line_;
   char* bytes = fieldBytes(contact_.record, field);
   std::memset(bytes, 0, kAddressFields[field].size);
   std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
@@ -102,6 +113,7 @@ void CardBuilder::put(int field, std::string_view utf8) {
 // A card with thousands of values for which no field is left keeps only what the note can
 // hold (a character takes at most four bytes of UTF-8).
 void CardBuilder::toNote(std::string_view name, std::string_view utf8) {
+  if (!options_.overflowToNote) return;
   if (noteBytes_ > 4 * kNoteChars) {
     noteOverflow_ = true;
     return;
@@ -206,7 +218,7 @@ void CardBuilder::take(const ContentLine& line) {
     takePhoto(line);
     return;
   }
-  const std::string value = decodedValue(line);
+  const std::string value = valueAsUtf8(line);
   if (name == "N") {
     if (!haveN_) takeNames(value);
   } else if (name == "FN") {
@@ -262,6 +274,7 @@ void CardBuilder::take(const ContentLine& line) {
     if (!haveNote_) {
       haveNote_ = true;
       note_ = unescapeText(value);
+      contact_.sources[kAddressFieldCount] = line_;
     }
   } else if (name == kVenraFieldProperty) {
     const std::vector<std::string> labels = [&line] {
@@ -277,6 +290,7 @@ void CardBuilder::take(const ContentLine& line) {
 }
 
 bool CardBuilder::finish(Contact& contact) {
+  line_ = -1;  // names taken from FN come from no line of their own
   const bool named = !fieldEmpty(kFieldNachname) || !fieldEmpty(kFieldVorname);
   const std::string_view full = trimmed(formattedName_);
   const bool company =
@@ -326,13 +340,16 @@ std::size_t countVcards(std::string_view bytes) {
   return cards;
 }
 
-VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
+                           const VcardReadOptions& options) {
   VcardReadResult result;
   std::optional<CardBuilder> card;
   int depth = 0;
+  int index = -1;
   for (const std::string& text : unfoldVcardLines(bytes)) {
+    ++index;
     if (isBeginOrEnd(text, "BEGIN")) {
-      if (depth++ == 0) card.emplace(labels);
+      if (depth++ == 0) card.emplace(labels, options);
       continue;
     }
     if (isBeginOrEnd(text, "END")) {
@@ -350,7 +367,7 @@ VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels) {
       continue;
     }
     if (depth != 1 || !card) continue;  // outside a card, or inside a card within the card
-    if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line);
+    if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line, index);
   }
   return result;
 }

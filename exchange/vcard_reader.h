@@ -20,9 +20,21 @@ struct VcardReadResult {
   int replacedValues = 0;
 };
 
+struct VcardReadOptions {
+  // Values for which no field is left go into the note as "<label>: <value>" lines (a file's
+  // import); else they stay on the card only (the synchronisation keeps the card).
+  bool overflowToNote = true;
+};
+
 // The number of cards in the file: its BEGIN:VCARD lines.
 std::size_t countVcards(std::string_view bytes);
 
-VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels);
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
+                           const VcardReadOptions& options = {});
+
+struct ContentLine;
+// A property's value as UTF-8 text: quoted-printable decoded, in its CHARSET, else UTF-8 when
+// it is valid UTF-8, else Windows-1252. Still escaped.
+std::string valueAsUtf8(const ContentLine& line);
 
 }  // namespace venra::exchange

@@ -12,17 +12,25 @@ constexpr std::string_view kBase64Alphabet =
 bool isContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
 
+// A physical line: its text without the line end, and where the next line begins.
+struct PhysicalLine {
+  std::string_view text;
+  std::size_t begin = 0;
+  std::size_t next = 0;
+};
+
 // The physical lines: "\r\n", "\n" and a lone "\r" each end one.
-std::vector<std::string_view> physicalLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+std::vector<PhysicalLine> physicalLines(std::string_view text) {
+  std::vector<PhysicalLine> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
+    const std::string_view line = text.substr(start, i - start);
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back({line, start, i + 1});
     start = i + 1;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  if (start < text.size()) lines.push_back({text.substr(start), start, text.size()});
   return lines;
 }
 
@@ -96,21 +104,36 @@ bool ContentLine::hasParamValue(std::string_view paramName, std::string_view val
                      [value](const std::string& v) { return equalsIgnoringCase(v, value); });
 }
 
-std::vector<std::string> unfoldVcardLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<VcardLine> unfoldVcardLinesAt(std::string_view text) {
+  std::vector<VcardLine> lines;
   bool joinNext = false;  // the last line is a quoted-printable value ending in "="
-  for (std::string_view physical : physicalLines(text)) {
+  for (const PhysicalLine& line : physicalLines(text)) {
+    const std::string_view physical = line.text;
     if (joinNext) {
-      lines.back().pop_back();
-      lines.back().append(physical);
+      lines.back().text.pop_back();
+      lines.back().text.append(physical);
+      lines.back().end = line.next;
     } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !lines.empty()) {
-      lines.back().append(physical.substr(1));
+      lines.back().text.append(physical.substr(1));
+      lines.back().end = line.next;
     } else if (!physical.empty()) {
-      lines.emplace_back(physical);
+      lines.push_back({std::string(physical), line.begin, line.next});
     }
-    joinNext = !lines.empty() && continuesQuotedPrintable(lines.back());
+    joinNext = !lines.empty() && continuesQuotedPrintable(lines.back().text);
   }
   return lines;
+}
+
+std::vector<std::string> unfoldVcardLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (VcardLine& line : unfoldVcardLinesAt(text)) lines.push_back(std::move(line.text));
+  return lines;
+}
+
+std::size_t valueColonOf(std::string_view line) { return valueColon(line); }
+
+std::vector<std::string_view> splitParams(std::string_view head) {
+  return splitOutsideQuotes(head, ';');
 }
 
 std::optional<ContentLine> parseContentLine(std::string_view line) {

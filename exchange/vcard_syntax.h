@@ -41,6 +41,20 @@ struct ContentLine {
 // The logical lines of a vCard file: unfolded, line ends taken off, empty lines dropped.
 // A quoted-printable value that ends with "=" goes on in the next physical line (2.1).
 std::vector<std::string> unfoldVcardLines(std::string_view text);
+// The same lines with where each lies in the text: [begin, end) spans its physical lines with
+// their line ends.
+struct VcardLine {
+  std::string text;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+std::vector<VcardLine> unfoldVcardLinesAt(std::string_view text);
+
+// Where the value of a logical line begins: its first ':' outside quotes (npos: none).
+std::size_t valueColonOf(std::string_view line);
+// The part of a line before its value split at ';' outside quotes: the name (with its group),
+// then each parameter as written.
+std::vector<std::string_view> splitParams(std::string_view head);
 
 // One logical line; nothing when it has no ":" or no name.
 std::optional<ContentLine> parseContentLine(std::string_view line);

@@ -18,8 +18,10 @@ class CardLines {
     std::string line(nameAndParams);
     line.push_back(':');
     line.append(value);
-    text_.append(foldLine(line));
+    add(line);
   }
+  // A whole logical line.
+  void add(std::string_view line) { text_.append(foldLine(line)); }
   VcardVersion version() const { return version_; }
   std::string take() { return std::move(text_); }
 
@@ -37,10 +39,9 @@ std::string noteText(const AddressRecord& record) {
       std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
 }
 
-void addLabelled(CardLines& card, std::string_view label, const std::string& value) {
-  card.add(std::string(kVenraFieldProperty) + ";" + std::string(kLabelParam) + "=" +
-               paramValue(cp1252ToUtf8Text(label)),
-           escapeText(value));
+std::string labelledLine(std::string_view label, const std::string& value) {
+  return std::string(kVenraFieldProperty) + ";" + std::string(kLabelParam) + "=" +
+         paramValue(cp1252ToUtf8Text(label)) + ":" + escapeText(value);
 }
 
 // A URI goes as it is; one holding a line break or a control character could not, and one with
@@ -64,35 +65,37 @@ std::string formattedName(const AddressRecord& record) {
   return {};
 }
 
-void addFreeField(CardLines& card, const std::string& label, const std::string& value) {
-  const bool v40 = card.version() == VcardVersion::k40;
+}  // namespace
+
+std::string freeFieldLine(std::string_view label, const std::string& value, VcardVersion version) {
+  const bool v40 = version == VcardVersion::k40;
   const FieldKind kind = kindOfLabel(label);
   for (const PhoneType& phone : kPhoneTypes) {
     if (phone.kind != kind) continue;
-    card.add("TEL;TYPE=" + std::string(v40 ? phone.type40 : phone.type30), escapeText(value));
-    return;
+    return "TEL;TYPE=" + std::string(v40 ? phone.type40 : phone.type30) + ":" + escapeText(value);
   }
   switch (kind) {
     case FieldKind::kEmail:
-      card.add(v40 ? "EMAIL" : "EMAIL;TYPE=INTERNET", escapeText(value));
-      return;
+      return (v40 ? "EMAIL:" : "EMAIL;TYPE=INTERNET:") + escapeText(value);
     case FieldKind::kUrl:
-      if (plainUri(value)) {
-        card.add("URL", value);
-        return;
-      }
+      if (plainUri(value)) return "URL:" + value;
       break;
     case FieldKind::kRole:
-      card.add("ROLE", escapeText(value));
-      return;
+      return "ROLE:" + escapeText(value);
     case FieldKind::kOrg:
-      card.add("ORG", escapeText(value));
-      return;
+      return "ORG:" + escapeText(value);
     default:
       break;
   }
-  addLabelled(card, label, value);
+  return labelledLine(label, value);
 }
+
+std::string birthdayLine(std::string_view label, const std::string& value, VcardVersion version) {
+  const std::optional<std::string> bday = bdayOfDateText(value, version);
+  return bday ? "BDAY:" + *bday : labelledLine(label, value);
+}
+
+namespace {
 
 std::string subtypeUpper(std::string_view mediaType) {
   const std::size_t slash = mediaType.find('/');
@@ -123,8 +126,8 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                     escapeText(utf8Field(record, kFieldVorname)) + ";;" +
                     escapeText(utf8Field(record, kFieldAnrede)) + ";");
   const std::string birthday = utf8Field(record, kFieldGeburtstag);
-  std::optional<std::string> bday = bdayOfDateText(birthday, options.version);
-  if (bday) card.add("BDAY", *bday);
+  const bool dated = bdayOfDateText(birthday, options.version).has_value();
+  if (dated) card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
   const std::string street = utf8Field(record, kFieldStrasse);
   const std::string code = utf8Field(record, kFieldPostleitzahl);
   const std::string town = utf8Field(record, kFieldOrt);
@@ -133,9 +136,10 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
              ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) + ";");
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
     const std::string value = utf8Field(record, n);
-    if (!value.empty()) addFreeField(card, labels[n], value);
+    if (!value.empty()) card.add(freeFieldLine(labels[n], value, options.version));
   }
-  if (!birthday.empty() && !bday) addLabelled(card, labels[kFieldGeburtstag], birthday);
+  if (!birthday.empty() && !dated)
+    card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
   const std::string matchcode = utf8Field(record, kFieldMatchcode);
   if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
   const std::string note = noteText(record);

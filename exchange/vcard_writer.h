@@ -3,6 +3,7 @@
 // of vcard_mapping.h. No Qt here.
 
 #include <string>
+#include <string_view>
 
 #include "exchange/vcard.h"
 
@@ -16,5 +17,11 @@ struct VcardWriteOptions {
 // labels name the fields. The caller leaves out what exportableAsVcard refuses.
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options = {});
+
+// The property (one logical line, unfolded, without its line end) that carries a free field
+// of this label (Windows-1252) with this value (UTF-8), or the birthday field's value: BDAY
+// for a date, else an X-VENRA-FIELD of its label.
+std::string freeFieldLine(std::string_view label, const std::string& value, VcardVersion version);
+std::string birthdayLine(std::string_view label, const std::string& value, VcardVersion version);
 
 }  // namespace venra::exchange

@@ -20,6 +20,10 @@ std::string recordMatchcode(const SyncOptions& options) {
 
 }  // namespace
 
+std::string recordDefaultMatchcode(const SyncOptions& options) {
+  return exchange::cp1252ToUtf8Text(recordMatchcode(options));
+}
+
 std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
                           const SyncOptions& options,
                           const std::optional<exchange::VcardPicture>& picture) {
@@ -34,7 +38,8 @@ std::string encodeContact(const app::AddressRecord& record, std::string_view uid
 }
 
 std::optional<SyncContact> decodeContact(std::string_view vcard, const SyncOptions& options) {
-  exchange::VcardReadResult read = exchange::readVcards(vcard, options.labels);
+  exchange::VcardReadResult read =
+      exchange::readVcards(vcard, options.labels, exchange::VcardReadOptions{false});
   if (read.contacts.empty()) return std::nullopt;
   exchange::Contact& first = read.contacts.front();
   if (app::fieldText(first.record, exchange::kFieldMatchcode).empty()) {

@@ -30,6 +30,9 @@ struct SyncOptions {
   std::string defaultMatchcode;
 };
 
+// The default matchcode as a record holds it (UTF-8, cut to the field).
+std::string recordDefaultMatchcode(const SyncOptions& options);
+
 struct SyncContact {
   app::AddressRecord record{};
   std::string uid;                                // empty when the card has none
@@ -40,7 +43,8 @@ struct SyncContact {
 std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
                           const SyncOptions& options,
                           const std::optional<exchange::VcardPicture>& picture = std::nullopt);
-// The first card of the text; nothing when it holds none with a name.
+// The first card of the text; nothing when it holds none with a name. Values no field holds
+// stay on the card (they do not go into the note).
 std::optional<SyncContact> decodeContact(std::string_view vcard, const SyncOptions& options);
 
 }  // namespace venra::sync

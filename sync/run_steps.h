@@ -14,6 +14,7 @@
 #include "engine/bt.h"
 #include "sync/contact_codec.h"
 #include "sync/dav_client.h"
+#include "sync/field_values.h"
 #include "sync/local_store.h"
 #include "sync/sync_run.h"
 #include "sync/sync_state.h"
@@ -22,11 +23,20 @@ namespace venra::sync {
 
 inline constexpr std::size_t kFetchBatch = 200;
 inline constexpr std::size_t kSendBatch = 50;
+// How often an upload refused because the card changed meanwhile (412) is merged and sent again.
+inline constexpr int kUploadTries = 3;
 
 // A linked contact on the server since the last run.
 enum class ServerSide { kSame, kChanged, kGone };
 
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
+
+// What the run is to do, decided from the listing and the state.
+struct Plan {
+  std::vector<std::string> fetch;  // paths of new and changed server contacts
+  std::vector<SyncEntry> deleteThere, deleteHere;
+  std::vector<int32_t> upload;  // linked records changed here (new ones are found later)
+};
 
 struct Run {
   Run(int16_t h, Transport transport, SyncState& s, const SyncHooks& k, const SyncOptions& o)
@@ -42,14 +52,42 @@ struct Run {
   std::optional<DavError> error;
   std::string stateFailure;
 
+  SyncEntry meta{EntryKind::kMeta, 0, 0, {}, {}, {}};
   std::map<int32_t, LocalRecord> local;
   std::map<int32_t, SyncEntry> live;            // by record number
   std::map<std::string, int32_t> liveByPath;    // path -> record number
   std::map<std::string, SyncEntry> tombstones;  // by path
   std::multiset<uint64_t> unlinkedHashes;       // contents of local records without a link
   Listing listing;
+  std::vector<std::string> missing;  // paths asked for that the server did not have
   int done = 0;
   int total = 0;
+
+  // ---- the steps, in the order runSync takes them ----
+  bool findAddressBook(const Url& start);
+  bool loadState();   // 1. what we know, and what an interrupted run left
+  bool listServer();  // 2. the server's side
+  Plan plan();
+  void download(const std::vector<std::string>& paths, std::vector<int32_t>& upload);  // 3.
+  void deleteHere(const std::vector<SyncEntry>& entries);                              // 4.
+  void deleteThere(const std::vector<SyncEntry>& entries);
+  void upload(const std::vector<int32_t>& changed);  // 5. changed records, then new ones
+  void keepSyncToken();
+  SyncSummary finish();
+
+  // ---- what the steps share ----
+  ServerSide classify(const SyncEntry& e) const;
+  void recover(const std::vector<SyncEntry>& pending);
+  void addAsNew(const std::string& path, const FetchedCard& card, const SyncContact& contact);
+  // A server card of a linked contact merged with the record here; true when the merge holds
+  // something the server's card does not (it is to go up).
+  bool mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncContact& contact);
+  void applyFetched(const std::string& path, const FetchedCard& card, std::vector<int32_t>& upload);
+  // The cards at these paths, in batches; nothing once the run stops.
+  std::map<std::string, FetchedCard> fetchAll(const std::vector<std::string>& paths);
+  // What the last run agreed on for the contact linked to record number.
+  std::optional<SyncBase> agreedOn(const SyncEntry& e);
+  void keepAgreed(const SyncEntry& e, const std::string& card, const FieldValues& values);
 
   void progress(const std::string& phase) {
     if (hooks.progress) hooks.progress(phase, done, total);
@@ -87,22 +125,7 @@ struct Run {
     return u;
   }
 
-  ServerSide classify(const SyncEntry& e) const;
-
-  // ---- 1. recovery ----
-  void load(const std::vector<SyncEntry>& entries, std::vector<SyncEntry>& pending);
-  void recover(const std::vector<SyncEntry>& pending);
-
-  // ---- 3. downloads ----
-  void addAsNew(const std::string& path, const FetchedCard& card, const SyncContact& contact);
-  void applyFetched(const std::string& path, const FetchedCard& card);
-
-  // Paths asked for that the server did not have.
-  std::vector<std::string> missing;
-
-  void download(const std::vector<std::string>& paths);
-
-  // ---- 4. and 5. requests in batches: deletions and uploads ----
+  // Requests in batches; onAnswer(i, answer) for each answered one.
   template <typename Done>
   void sendAll(const std::vector<HttpRequest>& requests, const std::string& phase, Done onAnswer) {
     for (std::size_t at = 0; at < requests.size() && !stopped(); at += kSendBatch) {

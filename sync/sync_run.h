@@ -3,10 +3,14 @@
 //   1. recovery: links and deletions an interrupted run left half done are settled;
 //   2. listing: what changed on the server (sync-collection, or all ETags by PROPFIND);
 //   3. downloads: new and changed server contacts, fetched in batches; a contact changed on
-//      both sides is a conflict: the server's version becomes the record, the local version is
-//      kept as a second record (uploaded as a contact of its own);
+//      both sides is merged field by field against what the last run agreed on; a field
+//      changed on both sides to different values is a conflict: the server's value stands,
+//      the local version is kept as a second record (uploaded as a contact of its own);
 //   4. deletions both ways; a change on one side wins over a deletion on the other;
-//   5. uploads of new and changed records (PUT with If-None-Match: * / If-Match).
+//   5. uploads of new and changed records (PUT with If-None-Match: * / If-Match): the server's
+//      card as last seen with only the changed fields' properties written into it; a card
+//      changed meanwhile (412) is fetched, merged and sent again, a few times at most; an
+//      upload that did not happen fails the run.
 // Each step is journalled in the state database before it is carried out, so a run stopped
 // anywhere (cancel, failure, a killed process) changes nothing inconsistently and the next run
 // continues. Catalogue records are never synchronised.
@@ -30,7 +34,8 @@ struct SyncSummary {
   int downloaded = 0;
   int deletedHere = 0;
   int deletedOnServer = 0;
-  int unreadable = 0;                  // server cards that could not be read (left alone)
+  int merged = 0;      // contacts changed here and there in different fields: both kept
+  int unreadable = 0;  // server cards that could not be read (left alone)
   std::vector<std::string> conflicts;  // names of the contacts changed on both sides
 };
 

@@ -2,8 +2,8 @@
 """An HTTP proxy for the synchronisation tests: passes every request on to the server behind it
 and notes each one ("METHOD path If-Match" per line in requests.log), answers the requests of
 one method with a status of its own while the file "refuse" says "METHOD STATUS", and while
-"change-before-delete" holds "old<TAB>new" changes a card on the server just before a DELETE of
-it passes on, as another client would.
+"change-before-delete" (or "change-before-put") holds "old<TAB>new" changes a card on the
+server just before a DELETE (a PUT) of it passes on, as another client would.
 
 Arguments: the port to listen on, the server's port, the folder of the files above."""
 import http.client
@@ -47,13 +47,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         refused = setting('refuse').split()
         if len(refused) == 2 and refused[0] == self.command:
             return self.answer(int(refused[1]), b'', [])
-        change = setting('change-before-delete')
-        if self.command == 'DELETE' and '\t' in change:
+        change = setting('change-before-' + self.command.lower())
+        if self.command in ('DELETE', 'PUT') and '\t' in change:
             old, new = change.split('\t', 1)
             login = {'Authorization': self.headers.get('Authorization', '')}
             found, card = on_server('GET', self.path, None, login)
-            if found.status == 200:
-                changed = card.decode('utf-8').replace(old, new).encode('utf-8')
+            changed = card.decode('utf-8').replace(old, new).encode('utf-8')
+            if found.status == 200 and changed != card:
                 on_server('PUT', self.path, changed,
                           dict(login, **{'Content-Type': 'text/vcard; charset=utf-8'}))
         headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP}

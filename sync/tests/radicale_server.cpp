@@ -329,7 +329,8 @@ std::string GarbageServer::url() const { return "http://127.0.0.1:" + std::to_st
 Proxy::Proxy(const std::string& serverRoot, const fs::path& folder) : folder_(folder) {
   fs::create_directories(folder_);
   const std::size_t colon = serverRoot.rfind(':');
-  const std::string serverPort = serverRoot.substr(colon + 1, serverRoot.find('/', colon) - colon - 1);
+  const std::string serverPort =
+      serverRoot.substr(colon + 1, serverRoot.find('/', colon) - colon - 1);
   port_ = freePort();
   pid_ = spawn({kPython, VENRA_SYNC_PROXY, std::to_string(port_), serverPort, folder_.string()}, {},
                -1, -1);
@@ -346,6 +347,10 @@ void Proxy::refuse(const std::string& method, int status) {
 
 void Proxy::changeBeforeDelete(const std::string& from, const std::string& to) {
   std::ofstream(folder_ / "change-before-delete") << (from.empty() ? "" : from + "\t" + to);
+}
+
+void Proxy::changeBeforePut(const std::string& from, const std::string& to) {
+  std::ofstream(folder_ / "change-before-put") << (from.empty() ? "" : from + "\t" + to);
 }
 
 std::vector<std::string> Proxy::requests() const {

@@ -72,6 +72,8 @@ class Proxy {
   void refuse(const std::string& method, int status);
   // Before a DELETE passes on, the card's text `from` becomes `to` on the server (from empty: no).
   void changeBeforeDelete(const std::string& from, const std::string& to);
+  // The same before a PUT of the card.
+  void changeBeforePut(const std::string& from, const std::string& to);
   // The requests so far, "METHOD path If-Match" each.
   std::vector<std::string> requests() const;
 

@@ -7,32 +7,12 @@
 #include <random>
 #include <set>
 
-#include "sync/tests/radicale_server.h"
+#include "sync/tests/two_machines.h"
 #include "testsupport/temp_dir.h"
 #include "wastebasket/wastebasket.h"
 
 namespace venra::test {
 namespace {
-
-class TwoMachines : public ::testing::Test {
- protected:
-  TempDir dir;
-  RadicaleServer server{dir.path() / "server"};
-  Machine a{dir.path() / "a"};
-  // b's folder lies deeper than a base name may be long: the tool works in any folder.
-  Machine b{dir.path() / "a folder deeper than any base name of the engine may be" / "b"};
-
-  void syncOk(const Machine& m, const std::string& url = {}) {
-    Machine::Result r = m.sync(url.empty() ? server.collectionUrl() : url);
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-  }
-  // Every contact once on the server, and both machines hold exactly the same records.
-  void expectEqual(std::size_t count) {
-    EXPECT_EQ(a.people(), b.people());
-    EXPECT_EQ(a.people().size(), count);
-    EXPECT_EQ(server.storedCards().size(), count);
-  }
-};
 
 TEST_F(TwoMachines, AddsChangesAndDeletesReachTheOtherMachine) {
   a.add({"M\xfcller", "Hans", "K\xf6ln", "Notiz mit Umlaut \xe4"});
@@ -137,7 +117,19 @@ TEST_F(TwoMachines, ChangesOnBothSidesAndConflicts) {
   syncOk(a);
   expectEqual(2);
 
-  // The same record: the server's version becomes the record, the other is kept beside it.
+  // The same record, different fields: one contact with both changes, no copy.
+  a.change("Eins", "Ort von A", "");
+  b.change("Eins", "von A", "Notiz von B");
+  syncOk(a);
+  Machine::Result merged = b.sync(server.collectionUrl());
+  ASSERT_EQ(merged.exitCode, 0) << merged.output;
+  EXPECT_NE(merged.output.find("verschiedenen Feldern"), std::string::npos) << merged.output;
+  EXPECT_EQ(merged.output.find("Konflikte"), std::string::npos) << merged.output;
+  syncOk(a);
+  expectEqual(2);
+  EXPECT_EQ(a.people()[0], (Address{"Eins", "A", "Ort von A", "Notiz von B"}));
+
+  // The same field: the server's version becomes the record, the other is kept beside it.
   a.change("Eins", "A sagt", "");
   b.change("Eins", "B sagt", "");
   syncOk(a);

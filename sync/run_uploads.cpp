@@ -1,0 +1,132 @@
+// Records changed or new here go up: a contact the server has keeps its card, with only what
+// changed here written into it (card_patch.h); a card another client changed between our
+// listing and our upload (412) is brought down, merged and sent again, a few times at most.
+#include <cstdio>
+#include <random>
+
+#include "sync/card_patch.h"
+#include "sync/run_steps.h"
+
+namespace venra::sync {
+
+namespace {
+
+std::string newUid() {
+  std::random_device device;
+  std::mt19937_64 random((uint64_t{device()} << 32) ^ device());
+  uint64_t a = random(), b = random();
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(a >> 32),
+                static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFF),
+                static_cast<unsigned>(0x8000 | ((b >> 48) & 0x3FFF)),
+                static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFULL));
+  return buf;
+}
+
+struct Outgoing {
+  int32_t number = 0;
+  std::string card;
+};
+
+}  // namespace
+
+void Run::upload(const std::vector<int32_t>& changed) {
+  if (stopped()) return;
+  std::vector<int32_t> numbers;
+  std::set<int32_t> seen;
+  for (int32_t n : changed) {
+    if (local.count(n) && live.count(n) && seen.insert(n).second) numbers.push_back(n);
+  }
+  for (const auto& [number, rec] : local) {
+    if (live.count(number)) continue;
+    // Linked before it is sent: after a stop the next run finds it by its path.
+    std::string uid = newUid();
+    SyncEntry e{EntryKind::kLive, number, rec.hash, uid, collection.path + uid + ".vcf", ""};
+    put(e);
+    link(e);
+    numbers.push_back(number);
+  }
+  commit();
+
+  for (int attempt = 1; !numbers.empty() && !stopped(); ++attempt) {
+    // A contact linked by an older state has no card kept: the server's is fetched.
+    std::vector<std::string> withoutCard;
+    for (int32_t n : numbers) {
+      if (classify(live[n]) == ServerSide::kSame && !agreedOn(live[n]))
+        withoutCard.push_back(live[n].href);
+    }
+    std::map<std::string, FetchedCard> fetched = fetchAll(withoutCard);
+    if (stopped()) return;
+
+    std::vector<Outgoing> outgoing;
+    std::vector<HttpRequest> puts;
+    for (int32_t n : numbers) {
+      const SyncEntry& e = live[n];
+      const LocalRecord& rec = local[n];
+      const FieldValues here = valuesOf(rec.record);
+      const bool there = classify(e) == ServerSide::kSame;
+      Outgoing out{n, {}};
+      if (std::optional<SyncBase> base = agreedOn(e)) {
+        FieldValues agreed;
+        std::copy(base->values.begin(), base->values.end(), agreed.begin());
+        out.card = patchCard(base->card, here, changedValues(agreed, here), options);
+      } else if (auto c = fetched.find(e.href); there && c != fetched.end()) {
+        std::optional<SyncContact> server = decodeContact(c->second.card, options);
+        const FieldValues agreed = rec.hash == e.hash || !server ? here : valuesOf(server->record);
+        out.card = patchCard(c->second.card, here, changedValues(agreed, here), options);
+      } else {
+        out.card = encodeContact(rec.record, e.uid, options);
+      }
+      puts.push_back(dav.put(urlOf(e.href), out.card, there ? e.etag : ""));
+      outgoing.push_back(std::move(out));
+    }
+
+    std::vector<int32_t> again;
+    sendAll(puts, "Hochladen", [&](std::size_t i, const HttpResponse& answer) {
+      const Outgoing& out = outgoing[i];
+      if (isSuccess(answer.status)) {
+        SyncEntry e = live[out.number];
+        e.hash = local[out.number].hash;
+        e.etag = answer.header("ETag");
+        put(e);
+        keepAgreed(e, out.card, valuesOf(local[out.number].record));
+        link(e);
+        ++summary.uploaded;
+      } else if (answer.status == 412 && attempt < kUploadTries) {
+        again.push_back(out.number);
+      } else {
+        failOnHttp(puts[i], answer);
+      }
+    });
+    if (stopped() || again.empty()) return;
+
+    // Changed meanwhile by another client: its card comes down and is merged with ours.
+    std::vector<std::string> paths;
+    for (int32_t n : again) paths.push_back(live[n].href);
+    fetched = fetchAll(paths);
+    if (stopped()) return;
+    numbers.clear();
+    for (int32_t n : again) {
+      SyncEntry e = live[n];
+      auto c = fetched.find(e.href);
+      if (c == fetched.end()) {
+        // Gone meanwhile: the change here wins and goes up as a new card.
+        listing.etags.erase(e.href);
+        listing.removed.insert(e.href);
+        numbers.push_back(n);
+        continue;
+      }
+      listing.etags[e.href] = c->second.etag;
+      listing.removed.erase(e.href);
+      std::optional<SyncContact> contact = decodeContact(c->second.card, options);
+      if (!contact) {
+        ++summary.unreadable;
+        continue;
+      }
+      if (mergeFromServer(e, c->second, *contact)) numbers.push_back(n);
+    }
+    commit();
+  }
+}
+
+}  // namespace venra::sync
