@@ -37,7 +37,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 23> kCommands = {{
+constexpr std::array<Command, 25> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -56,6 +56,8 @@ constexpr std::array<Command, 23> kCommands = {{
     {form::kQuickSearch, openQuickSearch},
     {form::kWastebasket, openWastebasket},
     {form::kDuplicates, openDuplicates},
+    {form::kPrint, openPrint},
+    {form::kBirthdays, openBirthdays},
     {form::kNote, openNote},
     {form::kCopy, copyFields},
     {form::kCopySelection, chooseCopyFields},

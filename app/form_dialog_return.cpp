@@ -98,4 +98,16 @@ void openQuickSearch(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.quickSearch, keepShownRecord(form));
 }
 
+void openPrint(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.print, keepShownRecord(form));
+}
+
+void openAtStart(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.atStart, keepShownRecord(form));
+}
+
+void openBirthdays(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.birthdays, keepShownRecord(form));
+}
+
 }  // namespace venra::app

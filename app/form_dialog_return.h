@@ -44,5 +44,10 @@ void openQuickSearch(MainForm& form);
 // 530 and 531: the wastebasket and the duplicates.
 void openWastebasket(MainForm& form);
 void openDuplicates(MainForm& form);
+// 540 and 541: printing, and the coming birthdays.
+void openPrint(MainForm& form);
+void openBirthdays(MainForm& form);
+// Once after start-up: what the program runs when the form is first shown.
+void openAtStart(MainForm& form);
 
 }  // namespace venra::app

@@ -50,6 +50,8 @@ inline constexpr int kVcardImport = 512;           // "vCard importieren …"
 inline constexpr int kQuickSearch = 520;           // "Schnellsuche …"
 inline constexpr int kWastebasket = 530;           // "Papierkorb …"
 inline constexpr int kDuplicates = 531;            // "Doppelte Adressen …"
+inline constexpr int kPrint = 540;                 // "Drucken …" (Ctrl+P)
+inline constexpr int kBirthdays = 541;             // "Geburtstage …"
 
 // Index choice: command 700 + index.
 inline constexpr int kIndexNachname = 700;

@@ -28,6 +28,10 @@ struct StoreDialogs {
   StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
   StoreDialog wastebasket;  // "Papierkorb …", command 530
   StoreDialog duplicates;   // "Doppelte Adressen …", command 531
+  StoreDialog print;      // "DRUCKEN", command 540
+  StoreDialog birthdays;  // "GEBURTSTAGE", command 541
+  // Runs once after start-up, when the form is shown (the birthday reminder).
+  StoreDialog atStart;
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server); false refuses the deletion.
   std::function<bool(int32_t recordNumber)> beforeDelete;

@@ -4,12 +4,14 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "birthdays/birthday_dialog.h"
 #include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
 #include "lists/export_dialog.h"
 #include "lists/record_list.h"
 #include "platform/toolkit_language.h"
+#include "printing/print_dialog.h"
 #include "search/search_dialog.h"
 #include "sync/sync_dialog.h"
 #include "sync/sync_state.h"
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
   options.dialogs.quickSearch = venra::search::runQuickSearch;
+  options.dialogs.print = venra::printing::runPrintDialog;
+  options.dialogs.birthdays = venra::birthdays::runBirthdayDialog;
+  options.dialogs.atStart = venra::birthdays::remindAtStart;
   options.dialogs.beforeDelete = [](int32_t number) {
     return venra::sync::noteLocalDelete(number);
   };

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/address_record.h"
+#include "app/form_dialog_return.h"
 #include "app/frame_window.h"
 #include "app/indicator_bitmaps.h"
 #include "app/info_dialog.h"
@@ -80,6 +81,11 @@ int runVenra(const StartOptions& options) {
     instance.onRaiseRequest([&mainForm] {
       if (mainForm && mainForm->dialog) mainForm->dialog->raise();
     });
+    if (options.dialogs.atStart) {
+      platform::postCall([&mainForm, &options] {
+        if (mainForm && mainForm->dialog) openAtStart(*mainForm);
+      });
+    }
   }
   platform::setCursor(platform::CursorShape::kArrow);
 

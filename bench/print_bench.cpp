@@ -1,41 +1,65 @@
-// bench_print: 10 000 generated addresses as L7160 labels into a PDF file, the whole run from
-// the records to the closed file (offscreen, no display needed); the goal is at most 10 s.
+// bench_print: the whole run of 10 000 labels to PDF: the addresses read from a database of
+// generated records (with their Unicode text), then set on L7160 sheets into a PDF file
+// (offscreen, no display needed). The goal is at most 10 s.
 //
 //   bench_print [COUNT]
+#include <stdlib.h>
+
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "app/address_record.h"
+#include "app/store.h"
 #include "bench/record_generator.h"
 #include "printing/print_render.h"
+#include "printing/print_selection.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  using namespace venra;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-  venra::printing::PrintJob job;
-  job.kind = venra::printing::PrintKind::kLabels;
-  job.sheet = venra::printing::labelTemplates()[0];
-  venra::bench::RecordGenerator generator(27);
+  char folder[] = "/tmp/bench-print-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  std::filesystem::current_path(folder);
+  app::createAddressDatabase();
+  const int16_t handle = app::storeOpen(app::kDatabaseName);
+  bench::RecordGenerator generator(27);
   for (int i = 0; i < count; ++i) {
-    const venra::bench::Record bytes = generator.next();
-    venra::app::AddressRecord record{};
+    const bench::Record bytes = generator.next();
+    app::AddressRecord record{};
     std::memcpy(&record, bytes.data(), sizeof record);
-    job.records.push_back(record);
+    app::storeAddSilently(handle, record);
   }
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "bench_print.pdf";
-  int pages = 0;
+  app::storeCommitSilently(handle);
+
   const auto start = std::chrono::steady_clock::now();
-  const bool written = venra::printing::writePdf(QString::fromStdString(path.string()), job,
-                                                 [&pages](int, int) { return ++pages, true; });
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d labels, %d sheets to PDF: %.2f s (goal 10 s), %.1f MB%s\n", count,
-              venra::printing::pageCount(job), seconds,
-              written ? std::filesystem::file_size(path) / 1e6 : 0.0, written ? "" : " FAILED");
-  if (!std::getenv("VENRA_KEEP_PDF")) std::filesystem::remove(path);
+  printing::PrintJob job;
+  job.kind = printing::PrintKind::kLabels;
+  job.sheet = printing::labelTemplates()[0];
+  printing::SelectionRequest request;
+  request.scope = printing::PrintScope::kFiltered;
+  const bool read = printing::selectRecords(handle, request, job.records);
+  const double readSeconds = secondsSince(start);
+  const bool written = read && printing::writePdf("etiketten.pdf", job);
+  const double seconds = secondsSince(start);
+  std::printf("%zu labels, %d sheets to PDF: %.2f s in all (read %.2f s; goal 10 s), %.1f MB%s\n",
+              job.records.size(), printing::pageCount(job), seconds, readSeconds,
+              written ? std::filesystem::file_size("etiketten.pdf") / 1e6 : 0.0,
+              written ? "" : " FAILED");
+  app::storeClose(handle);
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(folder);
   return written && seconds <= 10.0 ? 0 : 1;
 }

@@ -77,6 +77,7 @@ std::optional<ChosenFile> saveFileDialog(Dialog* owner, const OpenFileRequest& r
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   const QStringList filters = prepare(dialog, request);
+  if (!request.initialName.empty()) dialog.selectFile(QFile::decodeName(request.initialName.c_str()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;

@@ -22,6 +22,7 @@ struct OpenFileRequest {
   std::string defaultSuffix;  // e.g. "txt", added when the typed name has none
   std::string initialDir;     // empty: the working directory
   bool mustExist = true;      // the file (and its folder) must exist
+  std::string initialName;    // the name a save-file dialog proposes (file system encoding)
 };
 
 // The chosen path in the file system's own encoding, or nothing when the user cancelled.

@@ -1,7 +1,5 @@
 #include "printing/address_block.h"
 
-#include "printing/record_text.h"
-
 namespace venra::printing {
 
 std::string trimmed(std::string_view text) {
@@ -19,17 +17,17 @@ std::string joined(const std::string& left, const std::string& right) {
   return left + " " + right;
 }
 
-std::string field(const app::AddressRecord& record, int n) {
+std::string field(const PrintedAddress& record, int n) {
   return trimmed(recordField(record, n));
 }
 
 }  // namespace
 
-std::string fullName(const app::AddressRecord& record) {
+std::string fullName(const PrintedAddress& record) {
   return joined(field(record, kVornameField), field(record, kNachnameField));
 }
 
-std::vector<std::string> addressBlock(const app::AddressRecord& record) {
+std::vector<std::string> addressBlock(const PrintedAddress& record) {
   std::vector<std::string> lines;
   for (std::string line : {field(record, kAnredeField), fullName(record),
                            field(record, kStrasseField),

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/address_record.h"
+#include "printing/record_text.h"
 
 namespace venra::printing {
 
@@ -21,10 +21,10 @@ inline constexpr int kAnredeField = 16;
 // At most this many lines: the address zone of a window envelope holds six.
 inline constexpr std::size_t kAddressLinesMax = 6;
 
-std::vector<std::string> addressBlock(const app::AddressRecord& record);
+std::vector<std::string> addressBlock(const PrintedAddress& text);
 
 // "Vorname Nachname", either alone when the other is empty.
-std::string fullName(const app::AddressRecord& record);
+std::string fullName(const PrintedAddress& text);
 
 // Trims blanks at both ends (a field typed with a trailing blank prints without it).
 std::string trimmed(std::string_view text);

@@ -1,11 +1,10 @@
 #include "printing/key_value_file.h"
 
-#include "platform/safe_file.h"
-
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
+
+#include "platform/safe_file.h"
 
 namespace venra::printing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/address_record.h"
+#include "printing/record_text.h"
 #include "printing/label_templates.h"
 
 namespace venra::printing {
@@ -19,7 +19,7 @@ struct ListColumn {
 
 struct PrintJob {
   PrintKind kind = PrintKind::kLabels;
-  std::vector<app::AddressRecord> records;
+  std::vector<PrintedAddress> records;
   // Address list: the ticked columns, and the list's title line.
   std::vector<ListColumn> columns;
   std::string title;

@@ -26,10 +26,10 @@ bool passesPrintFilters(const lists::ExportFilters& filters, const app::AddressR
 }
 
 bool selectRecords(int16_t handle, const SelectionRequest& request,
-                   std::vector<app::AddressRecord>& out, const ReadProgress& progress) {
+                   std::vector<PrintedAddress>& out, const ReadProgress& progress) {
   out.clear();
   if (request.scope == PrintScope::kShown) {
-    if (!app::isCatalogueRecord(request.shown)) out.push_back(request.shown);
+    if (!app::isCatalogueRecord(request.shown)) out.push_back(request.shownText);
     return true;
   }
   const lists::ListGroup group = lists::listGroupOf(request.index, request.shown);
@@ -43,7 +43,7 @@ bool selectRecords(int16_t handle, const SelectionRequest& request,
     const bool wanted = request.scope == PrintScope::kGroup
                             ? lists::belongsToGroup(group, record)
                             : passesPrintFilters(request.filters, record);
-    if (wanted && !app::isCatalogueRecord(record)) out.push_back(record);
+    if (wanted && !app::isCatalogueRecord(record)) out.push_back(currentText(handle, record));
     if (progress && read % kProgressEvery == 0 && !progress(read)) return false;
     if (btNext(handle, &record) != 1) return false;
     if (btStatus() == kPastEnd) return true;

@@ -10,6 +10,7 @@
 
 #include "app/address_record.h"
 #include "lists/export_selection.h"
+#include "printing/record_text.h"
 
 namespace venra::printing {
 
@@ -18,7 +19,8 @@ enum class PrintScope { kShown = 0, kGroup = 1, kFiltered = 2 };
 struct SelectionRequest {
   PrintScope scope = PrintScope::kShown;
   int index = app::kNameKeyIndex;  // the form's current index
-  app::AddressRecord shown{};      // the shown (stored) record
+  app::AddressRecord shown{};      // the shown record: its bytes choose the group
+  PrintedAddress shownText;        // and its text is printed for kShown
   lists::ExportFilters filters{};  // for kFiltered; an empty text lets every record pass
 };
 
@@ -27,7 +29,7 @@ using ReadProgress = std::function<bool(std::size_t read)>;
 
 // The chosen records; false when the database could not be read or the read was cancelled.
 bool selectRecords(int16_t handle, const SelectionRequest& request,
-                   std::vector<app::AddressRecord>& out, const ReadProgress& progress = {});
+                   std::vector<PrintedAddress>& out, const ReadProgress& progress = {});
 
 // The filter rule alone (the rows of kFilterRows, each with its text and relation).
 bool passesPrintFilters(const lists::ExportFilters& filters, const app::AddressRecord& record);

@@ -1,11 +1,15 @@
 #include "printing/record_text.h"
 
-#include "exchange/text_codec.h"
+#include "unitext/text_store.h"
 
 namespace venra::printing {
 
-std::string recordField(const app::AddressRecord& record, int n) {
-  return exchange::cp1252ToUtf8Text(app::fieldText(record, n));
+PrintedAddress currentText(int16_t handle, const app::AddressRecord& record) {
+  return unitext::currentRecordText(handle, record);
+}
+
+PrintedAddress textOf(int16_t handle, int32_t number, const app::AddressRecord& record) {
+  return unitext::recordText(handle, number, record);
 }
 
 }  // namespace venra::printing

@@ -126,6 +126,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {-1, "vCard exportieren …"},
                                                {512, "vCard importieren …"},
                                                {94, "Synchronisieren …"},
+                                               {540, "Drucken …"},
                                                {101, "Info"},
                                                {108, "&Beenden"}}));
   QMenu* vcards = top[0]->menu()->actions()[5]->menu();
@@ -140,7 +141,9 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {500, "Steuerdatei"},
                                                {502, "Namen umbenennen"},
                                                {0, ""},
-                                               {530, "Papierkorb …"}}));
+                                               {530, "Papierkorb …"},
+                                               {0, ""},
+                                               {541, "Geburtstage …"}}));
   EXPECT_EQ(top[2]->text(), "&Index");
   EXPECT_EQ(linesOf(top[2]->menu()),
             expected({{702, "Matchcode"}, {700, "Nachname"}, {701, "Postleitzahl"}}));

@@ -196,7 +196,8 @@ const OpenFileRequest kImportRequest{
     0,
     "txt",
     {},
-    true};
+    true,
+    {}};
 
 TEST(OpenFile, ScriptedDialogRecordsTheRequest) {
   ScriptedOpenFile files(

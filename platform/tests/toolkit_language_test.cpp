@@ -149,7 +149,8 @@ TEST_F(GermanToolkit, TheOpenFileDialogIsGermanThroughout) {
                                                        0,
                                                        "txt",
                                                        dir.path().string(),
-                                                       true})
+                                                       true,
+                                                       {}})
                    .has_value());
   EXPECT_EQ(shown(lookIn).toStdString(), "Suchen in:");
   EXPECT_EQ(shown(fileName).toStdString(), "Dateiname:");

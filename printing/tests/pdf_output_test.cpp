@@ -67,7 +67,7 @@ void put(AddressRecord& record, int field, const std::string& text) {
               std::min(text.size(), app::kAddressFields[field].size - 1));
 }
 
-AddressRecord address(int n, const std::string& street = "") {
+PrintedAddress address(int n, const std::string& street = "") {
   AddressRecord record{};
   char name[16];
   std::snprintf(name, sizeof name, "Name%02d", n);
@@ -77,7 +77,7 @@ AddressRecord address(int n, const std::string& street = "") {
   put(record, kStrasseField, street.empty() ? "Hauptstra\xdf" "e " + std::to_string(n) : street);
   put(record, kPlzField, "10115");
   put(record, kOrtField, "Berlin");
-  return record;
+  return unitext::decodeRecordText(record);
 }
 
 void screenshot(const std::string& pdf, const std::string& name) {

@@ -51,7 +51,7 @@ TEST(AddressBlock, FollowsTheNormAndLeavesNoEmptyLines) {
        {"Firma", "Meier GmbH", "Postfach 12", "Hamburg"}},
       {address("  ", " ", "", "", "", ""), {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(addressBlock(c.record), c.lines);
+  for (const Case& c : cases) EXPECT_EQ(addressBlock(unitext::decodeRecordText(c.record)), c.lines);
 }
 
 TEST(LabelTemplates, BuiltInSheetsFitA4AndPlaceLabelsByPitch) {
@@ -176,12 +176,12 @@ TEST(PrintSelection, ReadsGroupsAndFiltersInIndexOrder) {
   };
   for (const AddressRecord& r : records) ASSERT_EQ(btAdd(handle, &r), 1);
 
-  auto names = [](const std::vector<AddressRecord>& out) {
+  auto names = [](const std::vector<PrintedAddress>& out) {
     std::vector<std::string> result;
-    for (const AddressRecord& r : out) result.emplace_back(app::fieldText(r, kNachnameField));
+    for (const PrintedAddress& t : out) result.push_back(recordField(t, kNachnameField));
     return result;
   };
-  std::vector<AddressRecord> out;
+  std::vector<PrintedAddress> out;
   SelectionRequest matchcodes;
   matchcodes.scope = PrintScope::kGroup;
   matchcodes.index = app::kMatchcodeIndex;
@@ -206,6 +206,7 @@ TEST(PrintSelection, ReadsGroupsAndFiltersInIndexOrder) {
 
   SelectionRequest shown;
   shown.shown = records[2];
+  shown.shownText = unitext::decodeRecordText(records[2]);
   ASSERT_TRUE(selectRecords(handle, shown, out));
   EXPECT_EQ(names(out), (std::vector<std::string>{"Albers"}));
   btClose(handle);
