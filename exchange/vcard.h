@@ -12,6 +12,7 @@
 
 #include "app/address_record.h"
 #include "app/settings_block.h"
+#include "unitext/address_text.h"
 
 namespace venra::exchange {
 
@@ -37,6 +38,9 @@ struct VcardPicture {
 
 struct Contact {
   AddressRecord record{};  // the name key is built by the reader
+  // The address's text in any characters, of which record holds the Windows-1252 rendering:
+  // the reader always gives it; a writer given none takes the record's own text.
+  std::optional<unitext::AddressText> text;
   std::optional<VcardPicture> picture;
   std::string uid;  // UTF-8; empty: none
   // What reading changed: values cut to their field, values with stand-in characters.

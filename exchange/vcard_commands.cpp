@@ -13,6 +13,7 @@
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
+#include "unitext/text_store.h"
 
 namespace venra::exchange {
 namespace {
@@ -43,10 +44,11 @@ std::string formatted(const char* format, Args... args) {
 }
 
 // The card of a record, with the picture of its file when the record has one.
-std::string cardOf(const AddressRecord& record, int32_t number, const FieldLabels& labels,
-                   VcardVersion version) {
+std::string cardOf(const AddressRecord& record, const unitext::AddressText& text, int32_t number,
+                   const FieldLabels& labels, VcardVersion version) {
   Contact contact;
   contact.record = record;
+  contact.text = text;
   if (number > 0) contact.picture = recordPicturePng(number);
   return writeVcard(contact, labels, {version});
 }
@@ -116,9 +118,10 @@ void exportShownVcard(MainForm& form) {
   const bool current = number > 0 && std::string_view(stored.nameKey, sizeof stored.nameKey) ==
                                          std::string_view(shown.nameKey, sizeof shown.nameKey);
   platform::WaitCursor wait;
-  finishExport(
-      *target,
-      cardOf(shown, current ? number : 0, fieldLabelsOf(form.settings.block), target->version), 1);
+  finishExport(*target,
+               cardOf(shown, form.text, current ? number : 0, fieldLabelsOf(form.settings.block),
+                      target->version),
+               1);
 }
 
 // Every address in the order of the selected index; no matchcode catalogue record.
@@ -138,7 +141,8 @@ void exportAllVcards(MainForm& form) {
     while (btStatus() != kStatusPastEnd) {
       const int32_t number = btRecNum(form.storeHandle, nullptr);
       if (exportableAsVcard(record)) {
-        cards += cardOf(record, number, labels, target->version);
+        cards += cardOf(record, unitext::currentRecordText(form.storeHandle, record), number,
+                        labels, target->version);
         ++count;
       }
       // A step that does not move (a record that cannot be read) ends the walk.
@@ -184,7 +188,9 @@ void importVcards(MainForm& form) {
       const bool picture = contact.picture && isReadablePicture(*contact.picture);
       setPictureFlag(contact.record, picture ? 1 : 0);
       form.record = contact.record;
-      failed = storeAddSilently(handle, form.record) != 1;
+      failed = storeAddSilently(
+                   handle, form.record,
+                   contact.text ? *contact.text : unitext::decodeRecordText(contact.record)) != 1;
       if (failed) break;
       ++handed;
       if (picture) {

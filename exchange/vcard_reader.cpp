@@ -62,6 +62,7 @@ class CardBuilder {
   CardBuilder(const FieldLabels& labels, const VcardReadOptions& options)
       : labels_(labels), options_(options) {
     for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
+    contact_.text.emplace();
   }
 
   // One property of the card, the index-th logical line of the text.
@@ -100,14 +101,8 @@ class CardBuilder {
 };
 
 void CardBuilder::put(int field, std::string_view utf8) {
-  const std::size_t capacity = kAddressFields[field].size - 1;
-  const Cp1252Cut text = utf8ToCp1252Cut(utf8, capacity);
-  if (text.cut) ++contact_.cutValues;
-  if (text.text.standIns > 0) ++contact_.replacedValues;
+  if (unitext::setFieldText(*contact_.text, contact_.record, field, utf8)) ++contact_.cutValues;
   contact_.sources[field] = line_;
-  char* bytes = fieldBytes(contact_.record, field);
-  std::memset(bytes, 0, kAddressFields[field].size);
-  std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
 }
 
 // A card with thousands of values for which no field is left keeps only what the note can
@@ -316,10 +311,8 @@ bool CardBuilder::finish(Contact& contact) {
     if (!note.empty()) note.append(kNoteLineEnd);
     note.append(noteLineEnds(line));
   }
-  const Cp1252Cut text = utf8ToCp1252Cut(note, kNoteChars);
-  if (text.cut || noteOverflow_) ++contact_.cutValues;
-  if (text.text.standIns > 0) ++contact_.replacedValues;
-  std::memcpy(contact_.record.Notiz, text.text.bytes.data(), text.text.bytes.size());
+  if (unitext::setNoteText(*contact_.text, contact_.record, note) || noteOverflow_)
+    ++contact_.cutValues;
   buildNameKey(contact_.record);
   contact = std::move(contact_);
   return true;

@@ -30,15 +30,6 @@ class CardLines {
   std::string text_;
 };
 
-std::string utf8Field(const AddressRecord& record, int n) {
-  return cp1252ToUtf8Text(fieldText(record, n));
-}
-
-std::string noteText(const AddressRecord& record) {
-  return cp1252ToUtf8Text(
-      std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz)));
-}
-
 std::string labelledLine(std::string_view label, const std::string& value) {
   return std::string(kVenraFieldProperty) + ";" + std::string(kLabelParam) + "=" +
          paramValue(cp1252ToUtf8Text(label)) + ":" + escapeText(value);
@@ -52,15 +43,14 @@ bool plainUri(std::string_view value) {
   return true;
 }
 
-std::string formattedName(const AddressRecord& record) {
-  const std::string nachname = utf8Field(record, kFieldNachname);
-  const std::string vorname = utf8Field(record, kFieldVorname);
+std::string formattedName(const unitext::AddressText& text) {
+  const std::string& nachname = text.fields[kFieldNachname];
+  const std::string& vorname = text.fields[kFieldVorname];
   if (!nachname.empty() && !vorname.empty()) return vorname + " " + nachname;
   if (!nachname.empty() || !vorname.empty()) return nachname + vorname;
   // A record without names is still a card: it goes by its first non-empty field.
-  for (int n = 0; n < kAddressFieldCount; ++n) {
-    std::string text = utf8Field(record, n);
-    if (!text.empty()) return text;
+  for (const std::string& field : text.fields) {
+    if (!field.empty()) return field;
   }
   return {};
 }
@@ -115,34 +105,36 @@ void addPhoto(CardLines& card, const VcardPicture& picture) {
 
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options) {
-  const AddressRecord& record = contact.record;
+  // The address's text in any characters; a contact without one has the record's own.
+  const unitext::AddressText text =
+      contact.text ? *contact.text : unitext::decodeRecordText(contact.record);
+  const auto utf8Field = [&text](int n) -> const std::string& { return text.fields[n]; };
   CardLines card(options.version);
   const bool v40 = options.version == VcardVersion::k40;
   card.add("BEGIN", "VCARD");
   card.add("VERSION", v40 ? "4.0" : "3.0");
   if (!contact.uid.empty()) card.add("UID", escapeText(contact.uid));
-  card.add("FN", escapeText(formattedName(record)));
-  card.add("N", escapeText(utf8Field(record, kFieldNachname)) + ";" +
-                    escapeText(utf8Field(record, kFieldVorname)) + ";;" +
-                    escapeText(utf8Field(record, kFieldAnrede)) + ";");
-  const std::string birthday = utf8Field(record, kFieldGeburtstag);
+  card.add("FN", escapeText(formattedName(text)));
+  card.add("N", escapeText(utf8Field(kFieldNachname)) + ";" + escapeText(utf8Field(kFieldVorname)) +
+                    ";;" + escapeText(utf8Field(kFieldAnrede)) + ";");
+  const std::string birthday = utf8Field(kFieldGeburtstag);
   const bool dated = bdayOfDateText(birthday, options.version).has_value();
   if (dated) card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string street = utf8Field(record, kFieldStrasse);
-  const std::string code = utf8Field(record, kFieldPostleitzahl);
-  const std::string town = utf8Field(record, kFieldOrt);
+  const std::string street = utf8Field(kFieldStrasse);
+  const std::string code = utf8Field(kFieldPostleitzahl);
+  const std::string town = utf8Field(kFieldOrt);
   if (!street.empty() || !code.empty() || !town.empty())
     card.add("ADR",
              ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) + ";");
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
-    const std::string value = utf8Field(record, n);
+    const std::string value = utf8Field(n);
     if (!value.empty()) card.add(freeFieldLine(labels[n], value, options.version));
   }
   if (!birthday.empty() && !dated)
     card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string matchcode = utf8Field(record, kFieldMatchcode);
+  const std::string matchcode = utf8Field(kFieldMatchcode);
   if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
-  const std::string note = noteText(record);
+  const std::string& note = text.note;
   if (!note.empty()) card.add("NOTE", escapeText(note));
   if (contact.picture && !contact.picture->bytes.empty()) addPhoto(card, *contact.picture);
   card.add("END", "VCARD");

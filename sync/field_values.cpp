@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/form_text.h"
 #include "exchange/text_codec.h"
+#include "unitext/address_text.h"
+#include "unitext/transliterate.h"
 
 namespace venra::sync {
 
@@ -13,10 +16,9 @@ std::string_view noteBytes(const app::AddressRecord& r) {
   return std::string_view(r.Notiz, strnlen(r.Notiz, sizeof r.Notiz));
 }
 
+// The value's Windows-1252 rendering, as every writer of record text makes it.
 void putCut(char* place, std::size_t size, const std::string& utf8) {
-  const exchange::Cp1252Cut text = exchange::utf8ToCp1252Cut(utf8, size - 1);
-  std::memset(place, 0, size);
-  std::memcpy(place, text.text.bytes.data(), std::min(text.text.bytes.size(), size - 1));
+  app::putFixedText(place, size, unitext::renderCp1252(unitext::cutToChars(utf8, size - 1)));
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ std::size_t charCount(std::string_view utf8);
 // picture flag and the bytes outside the fields stay as they are.
 void renderText(const AddressText& text, app::AddressRecord& record);
 
+// Sets field n (or the note) of text to utf8, up to a zero byte and cut to its characters, and
+// its rendering into the record's field. True when the value was cut.
+bool setFieldText(AddressText& text, app::AddressRecord& record, int n, std::string_view utf8);
+bool setNoteText(AddressText& text, app::AddressRecord& record, std::string_view utf8);
+
 // The text as the record can hold it: each field cut to its characters. This is what an entry
 // stores and what a reader gets back.
 AddressText limitText(const AddressText& text);

@@ -58,8 +58,8 @@ TEST_F(TwoMachines, AChangeHereChangesThatPropertyOfTheServersCardOnly) {
     std::string value;  // Windows-1252, as the record holds it
     std::set<std::string> changed;
   };
-  const std::string simic = "\x8aimi\xbf";  // "Šimić" as the record holds it for now
-  const std::string dvorak = "Dvo\xbf\xe1k";
+  const std::string simic = "\x8aimic";  // "Šimić" as the record renders it
+  const std::string dvorak = "Dvor\xe1k";
   const std::vector<Case> cases = {
       {"phone.vcf", simic, 6, "Berlin", {"ADR"}},
       {"phone.vcf", simic, 7, "0221 99", {"TEL"}},

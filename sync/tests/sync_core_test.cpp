@@ -83,8 +83,8 @@ TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
   EXPECT_EQ(app::fieldText(c->record, 1).size(), 39u);
   EXPECT_EQ(app::fieldText(c->record, 7), "2");
   EXPECT_EQ(app::fieldText(c->record, 6),
-            "Ort \xbf\xf3"
-            "d\xbf");  // the mapping's stand-in
+            "Ort L\xf3"
+            "dz");  // the rendering
   std::optional<SyncContact> question =
       decodeContact("BEGIN:VCARD\nVERSION:4.0\nN:?Frage;Fritz\nEND:VCARD\n", kLabels);
   ASSERT_TRUE(question);
