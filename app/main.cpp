@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "birthdays/birthday_dialog.h"
+#include "duplicates/doppelte_dialog.h"
 #include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     return venra::sync::noteLocalDelete(number);
   };
   options.dialogs.wastebasket = venra::wastebasket::runWastebasketDialog;
+  options.dialogs.duplicates = venra::duplicates::runDuplicatesDialog;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
   return venra::app::runVenra(options);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/form_keys.h"
 #include "app/form_picture.h"
 #include "app/indicator_bitmaps.h"
 #include "app/info_dialog.h"
@@ -125,6 +126,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
   for (std::string_view salutation : kSalutations) dialog.listAdd(kSalutationControl, salutation);
   labelFields(dialog, form.settings.block, 0, form::kLastLabel - form::kFirstLabel);
 
+  bindFormKeys(dialog);
   dialog.setFocus(kMatchcodeControl);
   dialog.setWindowIcon(kFormIcon);
   dialog.setIcon(kDecorationControl, kFormIcon);

@@ -2,6 +2,8 @@
 // The small modal dialogs of the main form: a dialog procedure that works on one object of the
 // program (the record buffer, the settings), run over its owner.
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "app/dialog_ids.h"
@@ -42,6 +44,35 @@ int runModalOn(std::string_view templateName, platform::Dialog* owner, Procedure
       templateName, owner, [procedure, &target](platform::Dialog& d, const platform::Message& m) {
         return procedure(d, m, target);
       });
+}
+
+// One command of a window: its control id and what it does (given the notification code).
+template <typename T>
+struct WindowCommand {
+  int id;
+  void (*run)(platform::Dialog&, T&, int code);
+};
+
+// The procedure of a window that works on one object through a table of commands: the
+// initialisation runs `init`, the close box posts "Zurück" (275), each command runs its entry.
+template <typename T, std::size_t N>
+int commandTableProcedure(platform::Dialog& dialog, const platform::Message& message, T& target,
+                          void (*init)(platform::Dialog&, T&),
+                          const std::array<WindowCommand<T>, N>& commands) {
+  switch (message.kind) {
+    case platform::MessageKind::kInit:
+      init(dialog, target);
+      return 0;
+    case platform::MessageKind::kSysClose:
+      dialog.postCommand(dialog_ids::kClose);
+      return 1;
+    case platform::MessageKind::kCommand:
+      for (const WindowCommand<T>& command : commands)
+        if (command.id == message.id) command.run(dialog, target, message.code);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace venra::app

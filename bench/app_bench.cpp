@@ -246,6 +246,25 @@ void measureDatabase(const char* title, int n, bool distinct, const fs::path& ro
   platform::processPendingMessages();
   form.reset();
   closeStore();
+
+  // The start-up again in a copy of the folder that another program has just made (a restored
+  // backup): the copied files are still to be written out when the address book starts.
+  const fs::path copy = dir / "copy";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& file : fs::directory_iterator(dir)) {
+    if (file.is_regular_file()) fs::copy_file(file.path(), copy / file.path().filename());
+  }
+  fs::current_path(copy);
+  const double copied = seconds([&] {
+    openStore();
+    form = createMainForm(nullptr);
+    platform::processPendingMessages();
+  });
+  report("start-up after a copy", copied, "engine open + walk", walkFloor);
+  form->dialog->destroy();
+  platform::processPendingMessages();
+  form.reset();
+  closeStore();
   fs::current_path(root);
   fs::remove_all(dir);
 }

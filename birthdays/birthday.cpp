@@ -65,7 +65,7 @@ bool readBirthdays(int16_t handle, std::vector<BirthdayPerson>& out) {
         const printing::PrintedAddress text = printing::currentText(handle, record);
         std::string name = printing::fullName(text);
         if (name.empty()) name = printing::trimmed(printing::recordField(text, 0));
-        out.push_back({btRecNum(handle, nullptr), std::move(name), *birthday});
+        out.push_back({btRecNum(handle, nullptr), std::move(name), *birthday, record});
       }
     }
     if (btNext(handle, &record) != 1) return false;

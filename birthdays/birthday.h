@@ -34,6 +34,7 @@ struct BirthdayPerson {
   int32_t recordNumber = 0;
   std::string name;  // "Vorname Nachname" (UTF-8)
   Birthday birthday;
+  app::AddressRecord stored{};  // the record's bytes, by which it is found again
 };
 
 // The address records with a birthday, catalogue records left out, in index 0 order.

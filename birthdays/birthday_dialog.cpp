@@ -4,6 +4,7 @@
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
+#include "app/record_lookup.h"
 #include "birthdays/birthday_calendar.h"
 #include "platform/cp1252.h"
 #include "platform/message_box.h"
@@ -33,11 +34,15 @@ std::string settingsPathOf(const app::MainForm& form) {
   return printing::fileBeside(form.settings.path, kBirthdaySettingsExtension);
 }
 
-void showUpcoming(platform::Dialog& dialog, const BirthdayContext& context, int days) {
+void showUpcoming(platform::Dialog& dialog, BirthdayContext& context, int days) {
   dialog.listClear(kList);
   const auto upcoming = upcomingBirthdays(context.people, dates::currentDate(), days);
   std::vector<std::string> lines;
-  for (const UpcomingBirthday& u : upcoming) lines.push_back(cp(upcomingLine(u)));
+  context.listed.clear();
+  for (const UpcomingBirthday& u : upcoming) {
+    lines.push_back(cp(upcomingLine(u)));
+    context.listed.push_back(u.person);
+  }
   if (lines.empty()) lines.emplace_back(kNoBirthdaysText);
   dialog.listAddAll(kList, lines);
 }
@@ -48,6 +53,19 @@ int typedDays(const platform::Dialog& dialog) {
   const double days = printing::numberValue(one, "n", -1);
   return days >= 0 && days <= kMaxDays && days == static_cast<int>(days) ? static_cast<int>(days)
                                                                           : -1;
+}
+
+// A double-clicked line: the form shows that address, and the dialog closes.
+void showListedAddress(platform::Dialog& dialog, BirthdayContext& context) {
+  const int k = dialog.listCurrent(kList);
+  if (context.form == nullptr || k < 0 || k >= static_cast<int>(context.listed.size())) return;
+  app::MainForm& form = *context.form;
+  const BirthdayPerson& person = *context.listed[static_cast<std::size_t>(k)];
+  if (!app::makeRecordCurrent(form.storeHandle, person.recordNumber, person.stored, &form.record))
+    return;
+  app::showRecord(form);
+  if (form.currentIndex >= 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
+  dialog.end(0);
 }
 
 void exportCalendar(platform::Dialog& dialog, const BirthdayContext& context) {
@@ -86,6 +104,10 @@ bool writeBirthdaySettings(const BirthdaySettings& settings, const std::string& 
 
 int GEBURTSTAGE(platform::Dialog& dialog, const platform::Message& message,
                 BirthdayContext& context) {
+  if (message.kind == platform::MessageKind::kCommand && message.id == app::dialog_ids::kHelp) {
+    platform::winHelp(&dialog, platform::kHelpContext, kBirthdayHelpContext);
+    return 0;
+  }
   if (app::closeOrHelp(dialog, message)) return 0;
   if (message.kind == platform::MessageKind::kInit) {
     const BirthdaySettings settings = readBirthdaySettings(context.settingsPath);
@@ -113,6 +135,8 @@ int GEBURTSTAGE(platform::Dialog& dialog, const platform::Message& message,
     writeBirthdaySettings(settings, context.settingsPath);
   } else if (message.id == kExport) {
     exportCalendar(dialog, context);
+  } else if (message.id == kList && message.code == platform::notify::kDoubleClick) {
+    showListedAddress(dialog, context);
   }
   return 0;
 }
@@ -122,6 +146,7 @@ void runBirthdayDialog(app::MainForm& form) {
   context.handle = form.storeHandle;
   context.settingsPath = settingsPathOf(form);
   context.people = birthdaysOf(form);
+  context.form = &form;
   app::runModalOn("GEBURTSTAGE", form.dialog.get(), GEBURTSTAGE, context);
 }
 

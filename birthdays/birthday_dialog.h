@@ -2,7 +2,8 @@
 // The dialog "GEBURTSTAGE" (menu "Bearbeiten", "Geburtstage …"): the birthdays of the next N
 // days (30 unless the user chose otherwise) with the age reached; the switch for the reminder
 // at start-up; the export of every birthday as "geburtstage.ics". And the reminder itself: a
-// small window that names today's and tomorrow's birthdays.
+// small window that names today's and tomorrow's birthdays. A double click on a line shows that
+// address in the form.
 
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ inline constexpr const char* kDaysText = "Bitte eine Zahl von 0 bis 366 Tagen ei
 inline constexpr const char* kExportTitle = "Geburtstage als Kalender exportieren";
 inline constexpr const char* kExportFailedText = "Die Kalenderdatei konnte nicht geschrieben werden.";
 inline constexpr const char* kReminderCaption = "Geburtstage";
+// The dialog's section of the help document.
+inline constexpr int kBirthdayHelpContext = 111;
 
 struct BirthdaySettings {
   int days = kDefaultDays;
@@ -40,6 +43,8 @@ struct BirthdayContext {
   int16_t handle = 0;
   std::string settingsPath;
   std::vector<BirthdayPerson> people;
+  std::vector<const BirthdayPerson*> listed;  // whose birthday each line of the list shows
+  app::MainForm* form = nullptr;              // shows a double-clicked line's address
 };
 
 int GEBURTSTAGE(platform::Dialog& dialog, const platform::Message& message,

@@ -8,6 +8,8 @@
 #include "search/data_file_snapshot.h"
 #include "search/german_fold.h"
 #include "search/quick_search.h"
+#include "search/unicode_texts.h"
+#include "unitext/text_entry.h"
 
 using namespace venra::search;
 
@@ -24,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file[71] = file[77] = static_cast<char>(1065 >> 8);
   }
   (void)foldedText(typed);
-  QuickSearch search(DataFileSnapshot::fromBytes(std::move(file)), 1);
+  // The same bytes as the text store's file beside it.
+  DataFileSnapshot records = DataFileSnapshot::fromBytes(file);
+  UnicodeTexts unicode =
+      UnicodeTexts::fromRecords(MappedRecords::fromBytes(file, venra::unitext::kEntryBytes), records);
+  QuickSearch search(std::move(records), std::move(unicode), 1);
   const SearchOutcome outcome = search.run(typed, data[0] % 3, 5);
   if (outcome.first.size() > 5 || outcome.first.size() > outcome.total) std::abort();
   return 0;

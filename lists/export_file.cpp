@@ -86,10 +86,17 @@ void ControlListLines::feed(std::string_view bytes) {
   }
   // Runs of ordinary characters go into the piece at once, up to the next line end.
   while (i < bytes.size()) {
-    std::size_t end = i;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    // The next line feed, or a carriage return before it (both searched with memchr).
+    const std::size_t feed = bytes.find('\n', i);
+    const std::size_t cr =
+        bytes.substr(i, feed == std::string_view::npos ? std::string_view::npos : feed - i)
+            .find('\r');
+    const std::size_t end = cr == std::string_view::npos ? feed : i + cr;
+    if (end == std::string_view::npos) {
+      keep(bytes.substr(i));
+      return;
+    }
     keep(bytes.substr(i, end - i));
-    if (end == bytes.size()) return;
     if (bytes[end] == '\n') {
       endPiece();
       i = end + 1;

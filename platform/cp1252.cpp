@@ -1,18 +1,43 @@
 #include "platform/cp1252.h"
 
 #include <QList>
+#include <cstring>
 
 namespace venra::platform {
 bool isDefinedCp1252(std::uint8_t byte) {
   return !(byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D);
 }
 
+namespace {
+
+// Whether any byte lies in 0x80 ... 0x9F (its top three bits 100), eight bytes at a time.
+bool holdsHighControls(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t v = (word & (0xE0 * kOnes)) ^ (0x80 * kOnes);  // 0 where it is such a byte
+    if (((v - kOnes) & ~v & (0x80 * kOnes)) != 0) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if ((static_cast<std::uint8_t>(bytes[i]) & 0xE0) == 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QString fromCp1252(std::string_view bytes) {
-  // One character per byte, written in place: long lists of texts are converted at once.
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (char c : bytes)
-    *out++ = QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<std::uint8_t>(c))));
+  // Windows-1252 is Latin-1 but for 0x80 ... 0x9F: Qt's quick widening of Latin-1, then the
+  // bytes of that range mended (long lists of texts are converted at once).
+  QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (!holdsHighControls(bytes)) return text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte >= 0x80 && byte <= 0x9F)
+      text[static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(cp1252ToUnicode(byte)));
+  }
   return text;
 }
 

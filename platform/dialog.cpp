@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -543,7 +544,7 @@ void Dialog::tableSetRows(int id, std::span<const std::vector<std::string>> rows
   for (const std::vector<std::string>& row : rows) {
     auto* item = new QTreeWidgetItem;
     for (std::size_t c = 0; c < row.size(); ++c)
-      item->setText(static_cast<int>(c), fromCp1252(untilZero(row[c])));
+      item->setText(static_cast<int>(c), QString::fromStdString(row[c]));
     items.append(item);
   }
   table->addTopLevelItems(items);
@@ -704,6 +705,36 @@ void Dialog::setIcon(int id, std::string_view iconName) {
       if (!natural.isNull()) x->setIconSize(natural.deviceIndependentSize().toSize());
     } else if (auto* x = qobject_cast<QAction*>(object)) {
       x->setIcon(iconResource(iconName));
+    }
+  }
+}
+
+void Dialog::addShortcut(int id, std::string_view keys) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  const QKeySequence sequence(QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size())),
+                              QKeySequence::PortableText);
+  if (sequence.isEmpty()) return;
+  for (QObject* object : w->objects(id)) {
+    if (auto* action = qobject_cast<QAction*>(object)) {
+      QList<QKeySequence> all = action->shortcuts();
+      all.append(sequence);
+      action->setShortcuts(all);
+      w->addCommandKey(sequence);
+      return;
+    }
+  }
+  for (QObject* object : w->objects(id)) {
+    if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+      auto* shortcut = new QShortcut(sequence, w);
+      QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible()) button->click();
+      });
+      const QString shown = sequence.toString(QKeySequence::NativeText);
+      button->setToolTip(button->toolTip().isEmpty() ? shown
+                                                     : button->toolTip() + " (" + shown + ")");
+      w->addCommandKey(sequence);
+      return;
     }
   }
 }

@@ -20,8 +20,6 @@
 //   `startHidden` (bool) on the template's root: createModeless does not show the window;
 //   `unicode` (bool) on a QLineEdit: takes any character (read it with getTextUtf8), for
 //                texts that are never stored, like what the user searches for;
-//   `moreShortcuts` (string) on a menu action: further keys, blank-separated, beside its
-//                `shortcut` (the menu shows the first);
 //   `listKeys` (int) on a QLineEdit: Up, Down, Page Up and Page Down move the current row of
 //                the list or table with that id, so that typing and choosing need no Tab.
 // A QTreeWidget is a table: its columns come from the template, its rows from tableSetRows;
@@ -185,13 +183,19 @@ class Dialog {
   // Selects exactly the given items.
   void listSetSelection(int id, std::span<const int> indices);
   std::string listItemText(int id, int index) const;
-  // Replaces a table's rows; each cell is Windows-1252 bytes, one per column.
+  // Replaces a table's rows; each cell is UTF-8 (a table only shows), one per column.
   void tableSetRows(int id, std::span<const std::vector<std::string>> rows);
 
   // Shows a resource icon (resources.h) on a label or button; an empty name removes it. On a
   // label that shows text, and on a frame, the icon is drawn over the top-left corner of its
   // contents (a child named kIconOverlayName) and the text stays.
   void setIcon(int id, std::string_view iconName);
+
+  // Gives the command with the id a key ("Ctrl+S", Qt's portable form): its menu item shows the
+  // first key it gets and runs on each; without a menu item its button is pressed (and names
+  // the key in its tooltip). A key with Ctrl or Alt, a paging or a function key runs the command
+  // even from an edit field; other keys do only where no field takes them as typing.
+  void addShortcut(int id, std::string_view keys);
 
   // Scroll bar range and position.
   void scrollSetRange(int id, int minimum, int maximum);

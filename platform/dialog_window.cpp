@@ -208,13 +208,6 @@ void DialogWindow::registerControls() {
     if (auto* combo = qobject_cast<QComboBox*>(object); combo != nullptr && combo->isEditable()) {
       guardCp1252Input(combo);
     }
-    if (auto* action = qobject_cast<QAction*>(object);
-        action != nullptr && action->property("moreShortcuts").isValid()) {
-      QList<QKeySequence> keys = action->shortcuts();
-      for (const QString& more : action->property("moreShortcuts").toString().split(' '))
-        if (!more.isEmpty()) keys.append(QKeySequence(more));
-      action->setShortcuts(keys);
-    }
     if (auto* menu = qobject_cast<QMenu*>(object)) {
       connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         Message message;
@@ -341,6 +334,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && forwardListKey(watched, static_cast<QKeyEvent*>(event)))
     return true;
+  // A command's key with Ctrl or Alt, or a paging or function key, runs the command even where
+  // an edit field would take it for itself (Ctrl+Del, Ctrl+Home); the other keys stay typing.
+  if (event->type() == QEvent::ShortcutOverride && isCommandKey(static_cast<QKeyEvent*>(event)))
+    return true;
   const int id = idOf(watched);
   if (id != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     // A menu or a combo box list opening does not take the focus from the control.
@@ -354,6 +351,22 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::addCommandKey(const QKeySequence& keys) {
+  const QKeyCombination combination = keys[0];
+  const bool chord = combination.keyboardModifiers() &
+                     (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool special = combination.key() >= Qt::Key_Escape && combination.key() < Qt::Key_Shift;
+  const bool function = combination.key() >= Qt::Key_F1 && combination.key() <= Qt::Key_F35;
+  if (chord || special || function) commandKeys_.push_back(keys);
+}
+
+bool DialogWindow::isCommandKey(const QKeyEvent* event) const {
+  const QKeySequence pressed(event->keyCombination());
+  for (const QKeySequence& keys : commandKeys_)
+    if (keys == pressed) return true;
+  return false;
 }
 
 bool DialogWindow::forwardListKey(QObject* watched, QKeyEvent* event) {

@@ -4,6 +4,7 @@
 // the dialog procedure.
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -48,6 +49,8 @@ class DialogWindow : public QDialog {
 
   void setPaintHook(std::function<void(QPainter&)> hook) { paintHook_ = std::move(hook); }
   void setTrackMouse(bool on);
+  // A key of a command that an edit field must not keep for itself (Dialog::addShortcut).
+  void addCommandKey(const QKeySequence& keys);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -64,6 +67,7 @@ class DialogWindow : public QDialog {
 
  private:
   bool handleDialogKey(QKeyEvent* event);  // Enter and Escape: commands 1 and 2
+  bool isCommandKey(const QKeyEvent* event) const;
   // Up, Down, Page Up and Page Down in an edit field marked `listKeys`: sent to its list.
   bool forwardListKey(QObject* watched, QKeyEvent* event);
   void registerControls();
@@ -77,6 +81,7 @@ class DialogWindow : public QDialog {
   bool opened_ = false;  // shown once: it opened wholly on the screen
   std::map<int, std::vector<QObject*>> byId_;
   std::map<const QObject*, int> idOf_;
+  std::vector<QKeySequence> commandKeys_;
   std::function<void(QPainter&)> paintHook_;
 };
 

@@ -4,7 +4,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <array>
-#include <charconv>
+#include <cmath>
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
@@ -282,6 +282,10 @@ std::string columnTitle(const app::SettingsBlock& names, int field) {
 }
 
 int DRUCKEN(platform::Dialog& dialog, const platform::Message& message, PrintContext& context) {
+  if (message.kind == platform::MessageKind::kCommand && message.id == app::dialog_ids::kHelp) {
+    platform::winHelp(&dialog, platform::kHelpContext, kPrintHelpContext);
+    return 0;
+  }
   if (app::closeOrHelp(dialog, message)) return 0;
   if (message.kind == platform::MessageKind::kInit) {
     initialise(dialog, context);

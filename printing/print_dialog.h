@@ -38,6 +38,8 @@ inline constexpr const char* kNoAddressText = "Keine Adresse zum Drucken gew\xe4
 inline constexpr const char* kFirstLabelText = "Das erste Etikett liegt zwischen 1 und ";
 inline constexpr const char* kPdfFailedText = "Die PDF-Datei konnte nicht geschrieben werden.";
 inline constexpr const char* kPdfTitle = "Als PDF speichern";
+// The dialog's section of the help document.
+inline constexpr int kPrintHelpContext = 110;
 
 struct PrintContext {
   int16_t handle = 0;

@@ -9,20 +9,19 @@
 namespace venra::search {
 namespace {
 
-// The data file's layout: a header, then records of the record size numbered from 1; record 1
+// A data file's layout: a header, then records of the record size numbered from 1; record 1
 // holds the schema.
 constexpr std::size_t kHeaderBytes = 158;
 constexpr std::size_t kKindOffset = 68;
 constexpr std::size_t kRecordSizeOffset = 70;
 constexpr std::size_t kRecordBytesOffset = 76;
 constexpr uint16_t kDataFileKind = 6;
-constexpr std::size_t kRecordBytes = sizeof(app::AddressRecord);
 constexpr int32_t kFirstUserRecord = 2;
 constexpr int32_t kHighestRecord = 0xFFFFFF;  // index files hold record numbers in 24 bits
 
 }  // namespace
 
-struct DataFileSnapshot::Mapping {
+struct MappedRecords::Mapping {
   const void* base = MAP_FAILED;
   std::size_t size = 0;
   std::string owned;  // the bytes themselves when given, not mapped
@@ -31,55 +30,74 @@ struct DataFileSnapshot::Mapping {
   }
 };
 
-std::optional<DataFileSnapshot> DataFileSnapshot::open(const std::string& path) {
+std::optional<MappedRecords> MappedRecords::open(const std::string& path,
+                                                 std::size_t recordBytes) {
   platform::SafeFile file = platform::openForReading(path);
   if (!file.isOpen()) return std::nullopt;
   struct stat info {};
   if (fstat(file.fd(), &info) != 0 || info.st_size < 0) return std::nullopt;
-  DataFileSnapshot snapshot;
+  MappedRecords records;
+  records.recordBytes_ = recordBytes;
   auto mapping = std::make_shared<Mapping>();
   mapping->size = static_cast<std::size_t>(info.st_size);
   if (mapping->size >= kHeaderBytes) {
     mapping->base = mmap(nullptr, mapping->size, PROT_READ, MAP_SHARED, file.fd(), 0);
     if (mapping->base == MAP_FAILED) return std::nullopt;
-    snapshot.bytes_ = {static_cast<const uint8_t*>(mapping->base), mapping->size};
+    records.bytes_ = {static_cast<const uint8_t*>(mapping->base), mapping->size};
   }
-  snapshot.mapping_ = std::move(mapping);
-  snapshot.check();
-  return snapshot;
+  records.mapping_ = std::move(mapping);
+  records.check();
+  return records;
 }
 
-DataFileSnapshot DataFileSnapshot::fromBytes(std::string bytes) {
-  DataFileSnapshot snapshot;
+MappedRecords MappedRecords::fromBytes(std::string bytes, std::size_t recordBytes) {
+  MappedRecords records;
+  records.recordBytes_ = recordBytes;
   auto mapping = std::make_shared<Mapping>();
   mapping->owned = std::move(bytes);
-  snapshot.bytes_ = {reinterpret_cast<const uint8_t*>(mapping->owned.data()),
-                     mapping->owned.size()};
-  snapshot.mapping_ = std::move(mapping);
-  snapshot.check();
-  return snapshot;
+  records.bytes_ = {reinterpret_cast<const uint8_t*>(mapping->owned.data()),
+                    mapping->owned.size()};
+  records.mapping_ = std::move(mapping);
+  records.check();
+  return records;
 }
 
-void DataFileSnapshot::check() {
-  valid_ = bytes_.size() >= kHeaderBytes &&
+void MappedRecords::check() {
+  valid_ = recordBytes_ > 0 && bytes_.size() >= kHeaderBytes &&
            engine::getLe16(bytes_.data() + kKindOffset) == kDataFileKind &&
-           engine::getLe16(bytes_.data() + kRecordSizeOffset) == kRecordBytes &&
-           engine::getLe16(bytes_.data() + kRecordBytesOffset) == kRecordBytes;
+           engine::getLe16(bytes_.data() + kRecordSizeOffset) == recordBytes_ &&
+           engine::getLe16(bytes_.data() + kRecordBytesOffset) == recordBytes_;
 }
 
-int32_t DataFileSnapshot::lastRecord() const {
+int32_t MappedRecords::lastRecord() const {
   if (!valid_) return 1;
-  const std::size_t records = (bytes_.size() - kHeaderBytes) / kRecordBytes;
+  const std::size_t records = (bytes_.size() - kHeaderBytes) / recordBytes_;
   return static_cast<int32_t>(std::min<std::size_t>(records, kHighestRecord));
 }
 
-std::optional<RecordBytes> DataFileSnapshot::record(int32_t n) const {
+std::optional<std::span<const uint8_t>> MappedRecords::record(int32_t n) const {
   if (n < kFirstUserRecord || n > lastRecord()) return std::nullopt;
-  const uint8_t* at = bytes_.data() + kHeaderBytes + static_cast<std::size_t>(n - 1) * kRecordBytes;
+  return bytes_.subspan(kHeaderBytes + static_cast<std::size_t>(n - 1) * recordBytes_,
+                        recordBytes_);
+}
+
+std::optional<DataFileSnapshot> DataFileSnapshot::open(const std::string& path) {
+  std::optional<MappedRecords> records = MappedRecords::open(path, sizeof(app::AddressRecord));
+  if (!records) return std::nullopt;
+  return DataFileSnapshot(std::move(*records));
+}
+
+DataFileSnapshot DataFileSnapshot::fromBytes(std::string bytes) {
+  return DataFileSnapshot(MappedRecords::fromBytes(std::move(bytes), sizeof(app::AddressRecord)));
+}
+
+std::optional<RecordBytes> DataFileSnapshot::record(int32_t n) const {
+  const std::optional<std::span<const uint8_t>> bytes = records_.record(n);
+  if (!bytes) return std::nullopt;
   // A released record is zero bytes after its first four; a stored one always has a name key
   // (its names padded with blanks).
-  if (at[offsetof(app::AddressRecord, nameKey)] == 0) return std::nullopt;
-  return RecordBytes(at, kRecordBytes);
+  if ((*bytes)[offsetof(app::AddressRecord, nameKey)] == 0) return std::nullopt;
+  return RecordBytes(bytes->data(), sizeof(app::AddressRecord));
 }
 
 std::optional<RecordBytes> DataFileSnapshot::address(int32_t n) const {

@@ -5,10 +5,13 @@
 #include <string>
 #include <thread>
 
+#include "unitext/text_entry.h"
+
 namespace venra::search {
 namespace {
 
 constexpr unsigned kMostThreads = 8;
+constexpr const char* kDataFileSuffix = ".dt";
 constexpr std::size_t kStopCheckEvery = 2048;
 
 // A match as it is sorted: rank, then the first bytes of the index key (big-endian, so that
@@ -37,8 +40,9 @@ struct Slice {
   bool stopped = false;
 };
 
-void scanSlice(const DataFileSnapshot& snapshot, const Query& query, const KeySpec& key,
+void scanSlice(const QuickSearch& search, const Query& query, const KeySpec& key,
                const std::atomic<bool>* stop, Slice& slice) {
+  const DataFileSnapshot& snapshot = search.snapshot();
   std::string folded;
   folded.reserve(sizeof(app::AddressRecord) * 2);
   for (int32_t i = 0; i < slice.count; ++i) {
@@ -49,7 +53,7 @@ void scanSlice(const DataFileSnapshot& snapshot, const Query& query, const KeySp
     const int32_t number = slice.listed != nullptr ? slice.listed[i] : slice.first + i;
     const std::optional<RecordBytes> record = snapshot.address(number);
     if (!record) continue;
-    foldRecord(recordTexts(*record), folded);
+    foldRecord(recordTexts(*record, search.unicode().textOf(number)), folded);
     const int rank = matchRank(folded, query);
     if (rank != kNoMatch) slice.matches.push_back({keyStartOf(*record, key), number, rank});
   }
@@ -57,10 +61,26 @@ void scanSlice(const DataFileSnapshot& snapshot, const Query& query, const KeySp
 
 }  // namespace
 
-QuickSearch::QuickSearch(DataFileSnapshot snapshot, unsigned threads)
+QuickSearch::QuickSearch(DataFileSnapshot snapshot, UnicodeTexts unicode, unsigned threads)
     : snapshot_(std::move(snapshot)),
+      unicode_(std::move(unicode)),
       threads_(threads != 0 ? threads
                             : std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)) {}
+
+std::optional<QuickSearch> QuickSearch::ofWorkingDirectory() {
+  std::optional<DataFileSnapshot> snapshot =
+      DataFileSnapshot::open(std::string(app::kDatabaseName) + kDataFileSuffix);
+  if (!snapshot) return std::nullopt;
+  UnicodeTexts unicode =
+      UnicodeTexts::read(std::string(unitext::kTextStoreName) + kDataFileSuffix, *snapshot);
+  return QuickSearch(std::move(*snapshot), std::move(unicode));
+}
+
+std::optional<RecordTexts> QuickSearch::texts(int32_t number) const {
+  const std::optional<RecordBytes> record = snapshot_.address(number);
+  if (!record) return std::nullopt;
+  return recordTexts(*record, unicode_.textOf(number));
+}
 
 SearchOutcome QuickSearch::run(std::string_view typed, int index, std::size_t limit,
                                const std::atomic<bool>* stop) {
@@ -87,8 +107,8 @@ SearchOutcome QuickSearch::run(std::string_view typed, int index, std::size_t li
   {
     std::vector<std::jthread> workers;
     for (unsigned p = 1; p < parts; ++p)
-      workers.emplace_back([&, p] { scanSlice(snapshot_, query, key, stop, slices[p]); });
-    scanSlice(snapshot_, query, key, stop, slices[0]);
+      workers.emplace_back([&, p] { scanSlice(*this, query, key, stop, slices[p]); });
+    scanSlice(*this, query, key, stop, slices[0]);
   }
 
   std::vector<Match> matches;

@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "search/data_file_snapshot.h"
 #include "search/record_match.h"
+#include "search/record_texts.h"
+#include "search/unicode_texts.h"
 
 namespace venra::search {
 
@@ -29,7 +32,9 @@ struct SearchOutcome {
 class QuickSearch {
  public:
   // threads 0: as many as the machine has, at most 8.
-  explicit QuickSearch(DataFileSnapshot snapshot, unsigned threads = 0);
+  explicit QuickSearch(DataFileSnapshot snapshot, UnicodeTexts unicode = {}, unsigned threads = 0);
+  // The address data file of the working directory and its text store.
+  static std::optional<QuickSearch> ofWorkingDirectory();
 
   // index: 0, 1 or 2 (the chosen index's order within a rank). stop, when given, is looked at
   // now and then; once it is true the search ends with `stopped`.
@@ -37,9 +42,13 @@ class QuickSearch {
                     const std::atomic<bool>* stop = nullptr);
 
   const DataFileSnapshot& snapshot() const { return snapshot_; }
+  const UnicodeTexts& unicode() const { return unicode_; }
+  // The texts of the address numbered so (as searched); nothing for no address.
+  std::optional<RecordTexts> texts(int32_t number) const;
 
  private:
   DataFileSnapshot snapshot_;
+  UnicodeTexts unicode_;
   unsigned threads_;
   // The last search that ran to its end: its query and the numbers of all its matches.
   Query lastQuery_;

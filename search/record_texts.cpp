@@ -13,8 +13,15 @@ std::string_view fieldAt(const uint8_t* record, std::size_t offset, std::size_t 
 
 }  // namespace
 
-RecordTexts recordTexts(std::span<const uint8_t, sizeof(app::AddressRecord)> record) {
+RecordTexts recordTexts(std::span<const uint8_t, sizeof(app::AddressRecord)> record,
+                        const unitext::AddressText* unicode) {
   RecordTexts texts;
+  if (unicode != nullptr) {
+    texts.utf8 = true;
+    for (int n = 0; n < app::kAddressFieldCount; ++n) texts.fields[n] = unicode->fields[n];
+    texts.fields[kNoteField] = unicode->note;
+    return texts;
+  }
   for (int n = 0; n < app::kAddressFieldCount; ++n) {
     const app::AddressField& field = app::kAddressFields[n];
     texts.fields[n] = fieldAt(record.data(), field.offset, field.size);

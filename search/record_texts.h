@@ -1,6 +1,7 @@
 #pragma once
-// The texts the quick search looks at in one stored record: its 17 fields and its note. This is
-// the one place that says where a record's texts come from.
+// The texts the quick search looks at in one stored address: its 17 fields and its note. This is
+// the one place that says where an address's texts come from: the Unicode text kept beside the
+// record when there is one, else the record's own Windows-1252 bytes.
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "app/address_record.h"
+#include "unitext/address_text.h"
 
 namespace venra::search {
 
@@ -19,8 +21,10 @@ struct RecordTexts {
   bool utf8 = false;  // UTF-8; otherwise the stored Windows-1252 bytes
 };
 
-// The texts of a stored record (its sizeof(AddressRecord) bytes); each ends at its terminator or
-// at the end of its field.
-RecordTexts recordTexts(std::span<const uint8_t, sizeof(app::AddressRecord)> record);
+// The texts of a stored record (its sizeof(AddressRecord) bytes), or of its Unicode text when
+// given; each record text ends at its terminator or at the end of its field. The views live as
+// long as the record bytes or the text.
+RecordTexts recordTexts(std::span<const uint8_t, sizeof(app::AddressRecord)> record,
+                        const unitext::AddressText* unicode = nullptr);
 
 }  // namespace venra::search

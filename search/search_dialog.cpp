@@ -5,6 +5,7 @@
 
 #include "app/form_dialog_return.h"
 #include "app/modal_dialog.h"
+#include "platform/cp1252_code.h"
 #include "search/record_texts.h"
 
 namespace venra::search {
@@ -17,7 +18,7 @@ constexpr int kFirstNameField = 2;
 constexpr int kPostalCodeField = 5;
 constexpr int kTownField = 6;
 constexpr std::size_t kFoundTextChars = 60;  // longer texts (notes) are cut with "…"
-constexpr char kEllipsis = '\x85';
+constexpr const char* kEllipsis = "\u2026";
 
 int searchIndex(const app::MainForm& form) {
   return form.currentIndex >= 0 ? form.currentIndex : app::kNameKeyIndex;
@@ -33,16 +34,29 @@ std::string fieldLabel(const app::MainForm& form, int field) {
   return std::string(app::fieldName(form.settings.block, static_cast<std::size_t>(entry)));
 }
 
-// "Label: text" of the field where the match was found, on one line.
+// A text as the table takes it: UTF-8.
+std::string utf8Of(std::string_view text, bool utf8) {
+  if (utf8) return std::string(text);
+  std::string out;
+  for (char c : text) platform::appendUtf8(out, platform::cp1252ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// "Label: text" of the field where the match was found, on one line, a long text cut.
 std::string foundInText(const app::MainForm& form, const RecordTexts& texts, int field) {
   if (field < 0) return {};
-  std::string text(texts.fields[field]);
+  std::string text = utf8Of(texts.fields[field], texts.utf8);
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  if (text.size() > kFoundTextChars) {
-    text.resize(kFoundTextChars);
-    text.push_back(kEllipsis);
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars++ == kFoundTextChars) {
+      text.resize(i);
+      text += kEllipsis;
+      break;
+    }
   }
-  return fieldLabel(form, field) + ": " + text;
+  return utf8Of(fieldLabel(form, field), false) + ": " + text;
 }
 
 void showHits(platform::Dialog& dialog, QuickSearchWindow& window, const SearchOutcome& outcome) {
@@ -51,13 +65,13 @@ void showHits(platform::Dialog& dialog, QuickSearchWindow& window, const SearchO
   window.shown.clear();
   std::string folded;
   for (const SearchHit& hit : outcome.first) {
-    const std::optional<RecordBytes> bytes = window.search->snapshot().address(hit.number);
-    if (!bytes) continue;
-    const RecordTexts texts = recordTexts(*bytes);
-    foldRecord(texts, folded);
-    rows.push_back({std::string(texts.fields[kLastNameField]),
-                    std::string(texts.fields[kFirstNameField]), std::string(texts.fields[kTownField]),
-                    foundInText(window.form, texts, matchedField(folded, query))});
+    const std::optional<RecordTexts> texts = window.search->texts(hit.number);
+    if (!texts) continue;
+    foldRecord(*texts, folded);
+    rows.push_back({utf8Of(texts->fields[kLastNameField], texts->utf8),
+                    utf8Of(texts->fields[kFirstNameField], texts->utf8),
+                    utf8Of(texts->fields[kTownField], texts->utf8),
+                    foundInText(window.form, *texts, matchedField(folded, query))});
     window.shown.push_back(hit.number);
   }
   dialog.tableSetRows(kHits, rows);
@@ -106,9 +120,8 @@ void showChosen(platform::Dialog& dialog, QuickSearchWindow& window) {
 }
 
 void initialise(platform::Dialog& dialog, QuickSearchWindow& window) {
-  if (std::optional<DataFileSnapshot> snapshot =
-          DataFileSnapshot::open(std::string(app::kDatabaseName) + ".dt")) {
-    window.search.emplace(std::move(*snapshot));
+  window.search = QuickSearch::ofWorkingDirectory();
+  if (window.search) {
     window.worker = std::make_unique<SearchWorker>(
         *window.search, kShownHits, [&dialog](uint64_t number) {
           dialog.postMessage(kHitsReady, static_cast<std::intptr_t>(number));

@@ -79,6 +79,17 @@ void takeKeepDays(platform::Dialog& dialog, const TrashWindow& window) {
   dialog.setText(kKeepDays, std::to_string(readKeepDays(window.keepSettingPath)));
 }
 
+void initWindow(platform::Dialog& dialog, TrashWindow& window) {
+  dialog.setTextLimit(kKeepDays, 4);
+  dialog.setText(kKeepDays, std::to_string(readKeepDays(window.keepSettingPath)));
+  fill(dialog, window);
+}
+
+void closeWindow(platform::Dialog& dialog, TrashWindow& window, int) {
+  takeKeepDays(dialog, window);
+  dialog.end(1);
+}
+
 }  // namespace
 
 std::string trashLineText(const TrashEntry& entry) {
@@ -98,44 +109,23 @@ std::string trashLineText(const TrashEntry& entry) {
 }
 
 int PAPIERKORB(platform::Dialog& dialog, const platform::Message& message, TrashWindow& window) {
-  switch (message.kind) {
-    case platform::MessageKind::kInit:
-      dialog.setTextLimit(kKeepDays, 4);
-      dialog.setText(kKeepDays, std::to_string(readKeepDays(window.keepSettingPath)));
-      fill(dialog, window);
-      return 0;
-    case platform::MessageKind::kSysClose:
-      dialog.postCommand(dialog_ids::kClose);
-      return 1;
-    case platform::MessageKind::kCommand:
-      switch (message.id) {
-        case kRestore:
-          restore(dialog, window);
-          break;
-        case kPurge:
-          purge(dialog, window);
-          break;
-        case kEmpty:
-          empty(dialog, window);
-          break;
-        case kKeepDays:
-          if (message.code == platform::notify::kKillFocus) takeKeepDays(dialog, window);
-          break;
-        case kTrashLines:
-          if (message.code == platform::notify::kDoubleClick) restore(dialog, window);
-          break;
-        case dialog_ids::kClose:
-        case dialog_ids::kCancel:
-          takeKeepDays(dialog, window);
-          dialog.end(1);
-          break;
-        default:
-          break;
-      }
-      return 0;
-    default:
-      return 0;
-  }
+  using Command = app::WindowCommand<TrashWindow>;
+  static constexpr std::array<Command, 7> kCommands = {{
+      {kRestore, [](platform::Dialog& d, TrashWindow& w, int) { restore(d, w); }},
+      {kPurge, [](platform::Dialog& d, TrashWindow& w, int) { purge(d, w); }},
+      {kEmpty, [](platform::Dialog& d, TrashWindow& w, int) { empty(d, w); }},
+      {kKeepDays,
+       [](platform::Dialog& d, TrashWindow& w, int code) {
+         if (code == platform::notify::kKillFocus) takeKeepDays(d, w);
+       }},
+      {kTrashLines,
+       [](platform::Dialog& d, TrashWindow& w, int code) {
+         if (code == platform::notify::kDoubleClick) restore(d, w);
+       }},
+      {dialog_ids::kClose, closeWindow},
+      {dialog_ids::kCancel, closeWindow},
+  }};
+  return app::commandTableProcedure(dialog, message, window, initWindow, kCommands);
 }
 
 void runWastebasketDialog(app::MainForm& form) {

@@ -34,18 +34,24 @@ bool fileExists(const std::string& name) {
   return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool copyPictureFile(const std::string& from, const std::string& to) {
+  if (!fileExists(from)) return false;
+  ::unlink(to.c_str());
+  std::error_code error;
+  if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                  error) ||
+      !syncFile(to)) {
+    ::unlink(to.c_str());
+    return false;
+  }
+  syncFolder();
+  return true;
+}
+
 bool addPictureName(const std::string& from, const std::string& to) {
   if (!fileExists(from)) return false;
   ::unlink(to.c_str());
-  if (::link(from.c_str(), to.c_str()) != 0) {
-    std::error_code error;
-    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
-                                    error) ||
-        !syncFile(to)) {
-      ::unlink(to.c_str());
-      return false;
-    }
-  }
+  if (::link(from.c_str(), to.c_str()) != 0) return copyPictureFile(from, to);
   syncFolder();
   return true;
 }

@@ -122,14 +122,16 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {251, "Löschen"},
                                                {261, "Neu"},
                                                {257, "Suchen"},
+                                               {247, "Liste"},
                                                {93, "Import"},
                                                {-1, "vCard exportieren …"},
                                                {512, "vCard importieren …"},
                                                {94, "Synchronisieren …"},
                                                {540, "Drucken …"},
                                                {101, "Info"},
+                                               {998, "Hilfe"},
                                                {108, "&Beenden"}}));
-  QMenu* vcards = top[0]->menu()->actions()[5]->menu();
+  QMenu* vcards = top[0]->menu()->actions()[6]->menu();
   EXPECT_EQ(linesOf(vcards), expected({{510, "Angezeigte Adresse …"}, {511, "Alle Adressen …"}}));
   EXPECT_EQ(top[1]->text(), "&Bearbeiten");
   EXPECT_EQ(linesOf(top[1]->menu()), expected({{520, "Schnellsuche …"},
@@ -141,6 +143,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {500, "Steuerdatei"},
                                                {502, "Namen umbenennen"},
                                                {0, ""},
+                                               {531, "Doppelte Adressen …"},
                                                {530, "Papierkorb …"},
                                                {0, ""},
                                                {541, "Geburtstage …"}}));

@@ -13,6 +13,7 @@
 #include "app/form_dialog_return.h"
 #include "app/tests/form_fixture.h"
 #include "dates/today.h"
+#include "platform/help.h"
 #include "platform/open_file.h"
 
 namespace venra::app::test {
@@ -55,6 +56,7 @@ TEST_F(BirthdayDialogTest, ListsTheNextDaysAndExportsTheYear) {
     return std::optional<std::string>("geburtstage.ics");
   });
   platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedHelp help;
   std::vector<std::string> thirty, seven;
   onNextModal([&](QWidget* d) {
     thirty = items(d);
@@ -67,6 +69,7 @@ TEST_F(BirthdayDialogTest, ListsTheNextDaysAndExportsTheYear) {
     seven = items(d);
     press(d, kRemind);
     press(d, kExport);
+    press(d, dialog_ids::kHelp);
     press(d, 275);
   });
   click(form::kBirthdays);
@@ -75,6 +78,8 @@ TEST_F(BirthdayDialogTest, ListsTheNextDaysAndExportsTheYear) {
                                               "Fr 05.03.2027  Jahr Ohne"}));
   EXPECT_EQ(seven, (std::vector<std::string>{"So 21.02.2027  Hans Müller  wird 67  (morgen)"}));
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{birthdays::kDaysText}));
+  ASSERT_EQ(help.calls().size(), 1u);
+  EXPECT_EQ(help.calls()[0].context, birthdays::kBirthdayHelpContext);
   ASSERT_EQ(files.requests().size(), 1u);
   EXPECT_EQ(files.requests()[0].initialName, "geburtstage.ics");
 
@@ -93,6 +98,20 @@ TEST_F(BirthdayDialogTest, ListsTheNextDaysAndExportsTheYear) {
   EXPECT_EQ(std::string(buffer),
             "['Geburtstag Hans M\xc3\xbcller', 'Geburtstag Jahr Ohne', 'Geburtstag Lea Schalt', "
             "'Geburtstag Tom Sp\xc3\xa4t']\n");
+}
+
+TEST_F(BirthdayDialogTest, ADoubleClickShowsThatAddress) {
+  onNextModal([](QWidget* d) {
+    auto* list = qobject_cast<QListWidget*>(objectById(d, kList));
+    list->setCurrentRow(1);
+    emit list->itemDoubleClicked(list->item(1));
+  });
+  click(form::kBirthdays);
+  EXPECT_EQ(shown(200), "Schalt");
+  EXPECT_EQ(shown(201), "Lea");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  click(form::kNext);  // the form steps on from the shown address
+  EXPECT_EQ(shown(200), "Sp\xe4t");
 }
 
 TEST_F(BirthdayDialogTest, ReminderAtStartOnlyWhenSwitchedOn) {

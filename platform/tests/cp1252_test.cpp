@@ -65,6 +65,22 @@ TEST(Cp1252, EveryByteStringSurvivesARoundTrip) {
   EXPECT_EQ(utf8ToCp1252Lossy(cp1252ToUtf8(all)), all);
 }
 
+// A byte of 0x80 ... 0x9F is found wherever it stands, in a whole word of eight or in the rest.
+TEST(Cp1252, ABytePastLatin1IsMappedAtEveryPosition) {
+  for (std::size_t at = 0; at < 21; ++at) {
+    for (char byte : {'\x80', '\x9F', '\x81'}) {
+      std::string bytes(21, '\xA0');
+      bytes[at] = byte;
+      const QString text = fromCp1252(bytes);
+      ASSERT_EQ(text.size(), 21);
+      EXPECT_EQ(text[static_cast<qsizetype>(at)].unicode(),
+                cp1252ToUnicode(static_cast<std::uint8_t>(byte)))
+          << at;
+      EXPECT_EQ(text[static_cast<qsizetype>((at + 1) % 21)].unicode(), 0xA0u) << at;
+    }
+  }
+}
+
 TEST(Cp1252, TextOutsideTheCodePageIsRefusedOrReplaced) {
   const QString mixed = QString::fromUtf8("Łódź €5 😀");
   EXPECT_FALSE(toCp1252(mixed).has_value());

@@ -182,7 +182,7 @@ TEST(Help, TheDocumentHasEverySectionTheProgramAsksFor) {
   QFile file(QStringLiteral(":/help/venra.html"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString html = QString::fromUtf8(file.readAll());
-  for (const char* anchor : {"inhalt", "kontext-100", "kontext-102", "kontext-103"}) {
+  for (const char* anchor : {"inhalt", "kontext-100", "kontext-102", "kontext-103", "kontext-110", "kontext-111"}) {
     EXPECT_TRUE(html.contains(QStringLiteral("name=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
   }
 }

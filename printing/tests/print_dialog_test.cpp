@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/tests/form_fixture.h"
+#include "platform/help.h"
 #include "platform/open_file.h"
 #include "platform/progress_window.h"
 #include "testsupport/when_modal_opens.h"
@@ -229,6 +230,11 @@ TEST_F(PrintDialogTest, PreviewOpensAndCancelStopsTheRun) {
   });
   printFromMenu([](QWidget* d) { press(d, kFiltered); }, kPreview);
   EXPECT_TRUE(previewShown);
+
+  platform::ScriptedHelp help;
+  printFromMenu([](QWidget*) {}, app::dialog_ids::kHelp);
+  ASSERT_EQ(help.calls().size(), 1u);
+  EXPECT_EQ(help.calls()[0].context, printing::kPrintHelpContext);
 
   platform::ScriptedOpenFile files([](const platform::OpenFileRequest&) {
     return std::optional<std::string>("abbruch.pdf");

@@ -13,7 +13,10 @@
 #include "search/german_fold.h"
 #include "search/quick_search.h"
 #include "search/record_match.h"
+#include "search/unicode_texts.h"
 #include "testsupport/temp_dir.h"
+#include "unitext/address_text.h"
+#include "unitext/text_store.h"
 
 namespace venra::search {
 namespace {
@@ -138,7 +141,9 @@ class SearchFiles : public ::testing::Test {
   QuickSearch search() {
     std::optional<DataFileSnapshot> snapshot = DataFileSnapshot::open("adrdaten.dt");
     EXPECT_TRUE(snapshot && snapshot->valid());
-    return QuickSearch(snapshot ? *snapshot : DataFileSnapshot(), 3);
+    if (!snapshot) return QuickSearch(DataFileSnapshot());
+    UnicodeTexts unicode = UnicodeTexts::read("adrtext.dt", *snapshot);
+    return QuickSearch(std::move(*snapshot), std::move(unicode), 3);
   }
   static std::vector<int32_t> numbers(const SearchOutcome& outcome) {
     std::vector<int32_t> out;
@@ -199,6 +204,37 @@ TEST_F(SearchFiles, NarrowingGivesWhatAFullSearchGives) {
   EXPECT_EQ(typed.run("köln", app::kNameKeyIndex, 50).total, 1000u);
 }
 
+TEST_F(SearchFiles, UnicodeTextBesideTheRecordIsWhatIsSearchedAndShown) {
+  unitext::TextStoreAttachment attach(handle_, app::kDatabaseName);
+  add("Lukas", "Karl", "Krakow", "1");  // the same letters, in the record itself
+  unitext::AddressText text;
+  text.fields[0] = "PRIVAT";
+  text.fields[1] = "Łukasz-Юлия";
+  text.fields[2] = "Zoë";
+  text.fields[6] = "Kraków";
+  AddressRecord record{};
+  unitext::renderText(text, record);
+  ASSERT_EQ(unitext::addWithText(handle_, record, text), 1);
+  const int32_t number = btRecNum(handle_, nullptr);
+
+  QuickSearch quick = search();
+  EXPECT_EQ(quick.unicode().size(), 1u);
+  EXPECT_EQ(numbers(quick.run("юлия", app::kNameKeyIndex, 10)), (std::vector<int32_t>{number}));
+  EXPECT_EQ(quick.run("krakow", app::kNameKeyIndex, 10).total, 2u);
+  const std::optional<RecordTexts> texts = quick.texts(number);
+  ASSERT_TRUE(texts && texts->utf8);
+  EXPECT_EQ(texts->fields[1], "Łukasz-Юлия");
+
+  // A record changed behind the text store's back is searched by its own bytes.
+  AddressRecord changed = record;
+  putFixedText(changed.Ort, "Danzig");
+  ASSERT_EQ(btWrite(handle_, &changed), 1);
+  ASSERT_EQ(btSync(handle_), 1);
+  QuickSearch after = search();
+  EXPECT_EQ(numbers(after.run("danzig", app::kNameKeyIndex, 10)), (std::vector<int32_t>{number}));
+  EXPECT_EQ(after.run("юлия", app::kNameKeyIndex, 10).total, 0u);
+}
+
 TEST(DataFileSnapshotGarbage, GivesNoRecords) {
   EXPECT_EQ(DataFileSnapshot::fromBytes("").lastRecord(), 1);
   std::string header(158, '\0');
@@ -214,7 +250,7 @@ TEST(DataFileSnapshotGarbage, GivesNoRecords) {
   EXPECT_FALSE(half.record(2));
   header[76] = 1;  // not the address record size
   EXPECT_FALSE(DataFileSnapshot::fromBytes(header + std::string(3 * 1065, 'x')).valid());
-  QuickSearch none(DataFileSnapshot::fromBytes("garbage"), 2);
+  QuickSearch none(DataFileSnapshot::fromBytes("garbage"), {}, 2);
   EXPECT_EQ(none.run("x", 0, 10).total, 0u);
 }
 

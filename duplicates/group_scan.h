@@ -1,0 +1,18 @@
+#pragma once
+// The duplicate groups of the address database: every address record (catalogue records left
+// out) read once, prepared and grouped.
+
+#include <cstdint>
+#include <vector>
+
+#include "duplicates/match_profile.h"
+#include "duplicates/merge_plan.h"
+
+namespace venra::duplicates {
+
+using DuplicateGroup = std::vector<MergeCandidate>;
+
+// The groups in the order of their first record by name; empty on a read failure as well.
+std::vector<DuplicateGroup> scanDuplicateGroups(int16_t handle, const FieldRoles& roles);
+
+}  // namespace venra::duplicates
