@@ -285,7 +285,7 @@ int16_t btClose(int16_t handle) {
   enterOperation("btClose");
   Database* db = checkHandle(handle, false);
   if (db == nullptr) return -1;
-  if (db->journal.filesBehind) {  // the journal on disk finishes its last commit at the next open
+  if (db->journal.state == JournalState::Behind) {  // the journal on disk finishes its last commit at the next open
     reportError("the last commit reaches the files at the next open");
     abandonDatabase(*db);
     engine().activeJournal = nullptr;
@@ -373,12 +373,9 @@ int16_t btDurability(int16_t handle, int16_t mode) {
   journal.powerSafe = mode > 0;
   // Switched on: the commits made without fsync become durable before the first change in the
   // new mode (a start after a restored backup does not wait for it); within an interval, now.
-  if (journal.powerSafe && !wasPowerSafe) {
-    journal.earlierCommitsUnsynced = true;
-    if (journalInInterval(journal) && !journalSecureEarlierCommits(journal)) {
-      reportError("flush failure");
-      return -1;
-    }
+  if (journal.powerSafe && !wasPowerSafe && !journalEnterPowerSafe(journal)) {
+    reportError("flush failure");
+    return -1;
   }
   return 1;
 }

@@ -24,7 +24,7 @@ Database* checkHandle(int16_t handle, bool settle) {
     return nullptr;
   }
   engine().activeJournal = &db.journal;
-  if (db.journal.filesBehind && settle) {
+  if (db.journal.state == JournalState::Behind && settle) {
     reportError("the last commit reaches the files at the next open");
     return nullptr;
   }

@@ -42,10 +42,9 @@ inline constexpr size_t kHeldAppendBytes = size_t{1} << 20;
 // At most this many bytes go down in one joined write: a longer write makes the page cache keep
 // the file in larger pieces, and every later small overwrite of them costs more.
 inline constexpr size_t kJoinedWriteBytes = size_t{256} << 10;
-// Records appended to a data file between commits wait with the held writes; their room is
-// taken on disk ahead of them by zero bytes, at most this many past the last one (and no more
-// than the interval has appended so far), so that a full disk fails the add that needs it.
-inline constexpr uint64_t kAppendRoomBytes = uint64_t{128} << 10;
+// Room ahead (room_ahead.h) is taken at most this many bytes past the growth that needs it (and
+// no more than the interval has grown the file so far).
+inline constexpr uint64_t kRoomAheadBytes = uint64_t{128} << 10;
 // Power-safe: a journal that has grown past this many bytes of commits is emptied by a
 // checkpoint (every file written since flushed), so that recovery and the disk stay bounded.
 inline constexpr uint64_t kJournalCheckpointBytes = uint64_t{4} << 20;

@@ -51,9 +51,8 @@ struct FileSlot {
   Journal* journal = nullptr;  // the journal that keeps this file's original bytes, or none
   int16_t journalRole = -1;    // the file's role in that journal
   uint64_t length = 0;         // the file's length in bytes
-  // How far the file reaches on disk: its length, or past it the zero bytes written ahead as
-  // room for the appended records held back (cut at the commit).
-  uint64_t reservedEnd = 0;
+  // How far the file reaches on disk: its length, or past it the room ahead (room_ahead.h).
+  uint64_t roomAheadEnd = 0;
   uint8_t diskHeader[kHeaderBytes] = {};  // the header as it lies in the file
   bool diskHeaderKnown = true;            // false after a failed write touched the header
   // The header as the file itself holds it, writes still held not counted (when known): a held

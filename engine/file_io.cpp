@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/held_writes.h"
+#include "engine/room_ahead.h"
 
 namespace venra::engine {
 
@@ -58,35 +59,24 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
   }
 }
 
-// Writes zero bytes over [from, to) of the slot's file (room past its end).
-bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
-  static const uint8_t zeros[64 << 10] = {};
-  for (uint64_t at = from; at < to;) {
-    size_t part = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, to - at));
-    if (!writeFileBytes(slot.fd, slot.name, at, std::span(zeros, part))) return false;
-    at += part;
-  }
-  return true;
-}
-
 // Bytes over the slot's file: through its map where the file already reaches (an overwrite, or
-// room taken ahead) and may be written so, else with pwrite. Growth that starts past the file's
+// room ahead) and may be written so, else with pwrite. Growth that starts past the file's
 // end first fills the gap with zero bytes, so that the file never has a hole (which a write
 // through the map would have to find room for).
 bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
-  if (offset > slot.reservedEnd) {
-    if (!writeZeros(slot, slot.reservedEnd, offset)) return false;
-    slot.reservedEnd = offset;
+  if (offset > slot.roomAheadEnd) {
+    if (!writeZeros(slot, slot.roomAheadEnd, offset)) return false;
+    slot.roomAheadEnd = offset;
   }
   FileMap* map = slot.mapWrites ? &slot.map : nullptr;
-  if (!writeFileBytes(slot.fd, slot.name, offset, bytes, map, slot.reservedEnd)) return false;
-  slot.reservedEnd = std::max<uint64_t>(slot.reservedEnd, offset + bytes.size());
+  if (!writeFileBytes(slot.fd, slot.name, offset, bytes, map, slot.roomAheadEnd)) return false;
+  slot.roomAheadEnd = std::max<uint64_t>(slot.roomAheadEnd, offset + bytes.size());
   return true;
 }
 
 bool readFromFile(FileSlot& slot, uint64_t offset, std::span<uint8_t> out) {
-  // Past the file's length lie only the zero bytes of room for held appends.
-  uint64_t onDisk = std::min(slot.length, slot.reservedEnd);
+  // Past the file's length lie only the zero bytes of the room ahead.
+  uint64_t onDisk = std::min(slot.length, slot.roomAheadEnd);
   switch (slot.map.read(slot.fd, onDisk, offset, out)) {
     case MapCopy::Done:
       return true;
@@ -163,41 +153,8 @@ void forgetFileCopies(FileSlot& slot) {
   slot.diskHeaderKnown = false;
   slot.headerInFileKnown = false;
   int64_t length = fileLength(slot.fd);
-  if (length >= 0) slot.length = slot.reservedEnd = static_cast<uint64_t>(length);
+  if (length >= 0) slot.length = slot.roomAheadEnd = static_cast<uint64_t>(length);
   slot.mapWrites = length >= 0 && overwritesNeedNoRoom(slot.fd, slot.length);
-}
-
-namespace {
-
-// Takes room on disk for growth that ends at end: zero bytes past the file's end, as many
-// ahead as the interval has appended (up to kAppendRoomBytes), or else just what it needs; a
-// full disk or the size limit then fails this write as it would fail the append itself.
-bool takeAppendRoom(FileSlot& slot, uint64_t end) {
-  if (end <= slot.reservedEnd) return true;
-  const uint64_t original =
-      static_cast<uint64_t>(slot.journal->files.find(slot.journalRole)->second.originalLength);
-  const uint64_t ahead = std::min<uint64_t>(kAppendRoomBytes, end - original);
-  const bool failedBefore = engine().fileFailed;
-  for (uint64_t to : {end + ahead, end}) {
-    if (writeZeros(slot, slot.reservedEnd, to)) {
-      slot.reservedEnd = to;
-      engine().fileFailed = failedBefore;
-      return true;
-    }
-    // What part of the room came down goes again.
-    if (!truncateFile(slot.fd, slot.name, slot.reservedEnd)) return false;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool cutAppendRoom(FileSlot& slot) {
-  if (slot.reservedEnd <= slot.length) return true;
-  slot.map.reset();  // it may reach past the new end
-  if (!truncateFile(slot.fd, slot.name, slot.length)) return false;
-  slot.reservedEnd = slot.length;
-  return true;
 }
 
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
@@ -205,9 +162,10 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
                        ? journalBeforeWrite(*slot.journal, slot, offset, bytes.size())
                        : WriteTurn::Now;
   if (turn == WriteTurn::Failed) return false;
-  // Room ahead on disk, so that a full disk fails this write, not the commit.
-  const bool intoRoom =
-      turn == WriteTurn::Grow || (turn == WriteTurn::Append && !slot.journal->committing);
+  // Into room ahead on disk, so that a full disk fails this write, not the commit.
+  const bool intoRoomAhead =
+      turn == WriteTurn::Grow ||
+      (turn == WriteTurn::Append && slot.journal->state != JournalState::UndoCommit);
   if (turn == WriteTurn::Grow) turn = WriteTurn::Now;
   // A write that goes now comes after every held write it meets.
   if (turn == WriteTurn::Now && touchesHeld(slot, offset, bytes.size()) &&
@@ -215,7 +173,7 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     return false;
   }
   uint64_t end = offset + bytes.size();
-  if (intoRoom && !takeAppendRoom(slot, end)) return false;
+  if (intoRoomAhead && !takeRoomAhead(slot, end)) return false;
   if (turn == WriteTurn::Append) {
     holdAppend(*slot.journal, slotNumberOf(slot), offset, bytes);
   } else if (turn == WriteTurn::Hold) {
@@ -243,7 +201,7 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
     }
   }
   // A long interval does not hold back more than a bounded amount.
-  const size_t bound = intoRoom ? kHeldAppendBytes : kHeldWriteBytes;
+  const size_t bound = intoRoomAhead ? kHeldAppendBytes : kHeldWriteBytes;
   if (turn != WriteTurn::Now && slot.journal->heldBytes > bound)
     return journalRelease(*slot.journal);
   return true;

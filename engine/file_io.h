@@ -22,9 +22,6 @@ bool readSlotBytes(FileSlot& slot, uint64_t offset, std::span<uint8_t> out);
 // Writes all bytes at offset of the slot's file after its journal kept what they overwrite, and
 // keeps the slot's file length up to date; false when fewer are written.
 bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);
-// Cuts the zero bytes written ahead as room for held appends off the slot's file, once the
-// held writes are in it (the file is then as long as its records). false on failure.
-bool cutAppendRoom(FileSlot& slot);
 // Puts a write the journal held into the slot's file; a header the file already holds is left
 // alone. false when fewer bytes are written.
 bool writeHeldBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes);

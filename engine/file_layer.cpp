@@ -10,6 +10,7 @@
 #include "engine/file_header.h"
 #include "engine/file_io.h"
 #include "engine/node_cache.h"
+#include "engine/room_ahead.h"
 
 namespace venra::engine {
 namespace {
@@ -146,7 +147,7 @@ int16_t lioOpen(const char* name) {
   std::memcpy(slot.name, name, strnlen(name, kNameBytes - 1));
   slot.journalRole = e.activeJournal != nullptr ? journalRoleOf(*e.activeJournal, name) : -1;
   slot.journal = slot.journalRole >= 0 ? e.activeJournal : nullptr;
-  slot.length = slot.reservedEnd = static_cast<uint64_t>(info.st_size);
+  slot.length = slot.roomAheadEnd = static_cast<uint64_t>(info.st_size);
   slot.mapWrites = overwritesNeedNoRoom(fd, slot.length);
   std::memcpy(slot.diskHeader, header.data(), kHeaderBytes);
   std::memcpy(slot.headerInFile, header.data(), kHeaderBytes);
@@ -218,7 +219,7 @@ int16_t lioClose(int16_t slotNumber) {
   if (slot == nullptr || lioFlush(slotNumber) != 0) return -1;
   // Writes still held for the journal go before their file closes.
   if (slot->journal != nullptr && !journalRelease(*slot->journal)) return -1;
-  if (!cutAppendRoom(*slot)) return -1;
+  if (!cutRoomAhead(*slot)) return -1;
   cacheForget(slotNumber);  // its clean copies: the slot number goes to another file
   bool closed = ::close(slot->fd) == 0;
   *slot = FileSlot();

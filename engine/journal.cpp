@@ -14,9 +14,39 @@
 #include "engine/file_layer.h"
 #include "engine/held_writes.h"
 #include "engine/journal_entries.h"
+#include "engine/room_ahead.h"
 
 namespace venra::engine {
 namespace {
+
+// What a write gets from the journal before it may go to its file.
+enum class WriteRule : uint8_t {
+  Hold,                     // waits in journal.held for the commit (or until they grow large)
+  NowOnceEntriesWritten,    // to the file, after the journal's entries reached the journal file
+  NowOnceAllDurable,        // to the file when every entry is synced and nothing waits; else Hold
+  NowOnceLengthDurable,     // to the file when the file's original length is synced; else Hold
+  AppendOnceLengthWritten,  // joined to the held run it continues once the file's original
+                            // length is in the journal file; else Hold
+  RoomAheadOnceGrown,       // the interval's first growth of the file at once; later growth
+                            // into room ahead (room_ahead.h): index nodes Grow, records Append
+  Refuse,                   // fails
+};
+struct WriteRules {
+  WriteRule overwrite;  // the write lies within the file's length at the interval's start
+  WriteRule growth;     // past it
+};
+// By JournalState. UndoCommit holds the commit's writes, so that the entries go to the journal
+// in one write before any of them and a header marked and cleared in between is written once;
+// its growth joins runs, so that the new nodes of a batch go down in long writes.
+constexpr WriteRules kWriteRules[] = {
+    /* Idle (never asked: the interval begins first) */ {WriteRule::Refuse, WriteRule::Refuse},
+    /* Undo */ {WriteRule::NowOnceEntriesWritten, WriteRule::RoomAheadOnceGrown},
+    /* UndoCommit */ {WriteRule::Hold, WriteRule::AppendOnceLengthWritten},
+    /* UndoDurable */ {WriteRule::NowOnceAllDurable, WriteRule::NowOnceLengthDurable},
+    /* Redo (every write waits for its commit's one sync) */ {WriteRule::Hold, WriteRule::Hold},
+    /* Behind */ {WriteRule::Refuse, WriteRule::Refuse},
+};
+static_assert(std::size(kWriteRules) == static_cast<size_t>(JournalState::Behind) + 1);
 
 // Frames one entry onto the pending entries: its payload is type, head, then tail.
 void frame(Journal& j, JournalEntry type, std::span<const uint8_t> head,
@@ -57,8 +87,6 @@ bool writePending(Journal& j) {
   if (!j.map.write(j.fd, j.path, j.end, j.pending)) return false;
   j.end += j.pending.size();
   j.pending.clear();
-  j.synced = false;
-  for (auto& [role, state] : j.files) state.lengthWritten = true;
   return true;
 }
 
@@ -90,7 +118,7 @@ bool beginInterval(Journal& j) {
     j.interval = ++j.counter;
     appendBegin(j);
   }
-  j.redo = j.powerSafe;
+  j.state = j.powerSafe ? JournalState::Redo : JournalState::Undo;
   for (FileSlot& slot : engine().slots) {
     if (slot.open() && slot.journal == &j &&
         !keepInInterval(j, slot, 0, kHeaderBytes,
@@ -116,7 +144,10 @@ bool keepInInterval(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
   auto known = j.files.find(role);
   if (known == j.files.end()) {
     journalAppend(j, kLengthEntry, role, slot.length);
-    known = j.files.emplace(role, Journal::FileState{static_cast<int64_t>(slot.length), {}}).first;
+    known = j.files
+                .emplace(role, Journal::FileState{static_cast<int64_t>(slot.length), {},
+                                                  j.end + j.pending.size()})
+                .first;
   }
   Journal::FileState& state = known->second;
   int64_t fileEnd = state.originalLength;
@@ -206,61 +237,66 @@ int journalRoleOf(const Journal& journal, const char* name) {
 bool journalInInterval(const Journal& j) { return j.end > j.intervalStart || !j.pending.empty(); }
 
 bool journalNoteAbsent(Journal& j, int role) {
+  journalCheck(j);
   if (j.path.empty() || j.files.contains(role)) return true;  // no journal kept
   if (!beginInterval(j)) return false;
   journalAppend(j, kAbsentEntry, role);
   j.files[role].originalLength = -1;
-  j.redo = false;  // a made file's first bytes are not in the journal: its commit flushes it
+  // A made file's first bytes are not in the journal: its commit flushes it.
+  if (j.state == JournalState::Redo) j.state = JournalState::UndoDurable;
   // The file is made right after this: the entry must be there first.
   if (!writePending(j)) return false;
-  if (j.powerSafe && !syncFile(j.fd, j.path)) return false;
-  j.synced = j.powerSafe;
+  if (j.powerSafe) {
+    if (!syncFile(j.fd, j.path)) return false;
+    j.durableEnd = j.end;
+  }
   return true;
 }
 
 bool journalKeep(Journal& j, FileSlot& slot, uint64_t offset, size_t length,
                  const uint8_t* original) {
+  journalCheck(j);
   return keepOriginal(j, slot, offset, length, original);
 }
 
 WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t length) {
+  journalCheck(j);
   if (j.path.empty()) return WriteTurn::Now;
   if (!keepOriginal(j, slot, offset, length)) return WriteTurn::Failed;
-  const Journal::FileState& state = j.files.find(slot.journalRole)->second;
-  int64_t original = state.originalLength;
-  bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
-  if (j.powerSafe) {
-    if (j.redo) return WriteTurn::Hold;  // every write waits for its commit's one sync
-    // Until the journal is durable, a write waits for its one sync: an overwrite needs its
-    // original bytes there, growth the file's original length.
-    bool durable = j.synced && j.pending.empty() && j.held.empty();
-    if (!durable && (overwrite || !state.lengthDurable)) return WriteTurn::Hold;
-    return WriteTurn::Now;
+  const Journal::FileState& file = j.files.find(slot.journalRole)->second;
+  const int64_t original = file.originalLength;
+  const bool overwrite = original >= 0 && offset < static_cast<uint64_t>(original);
+  const WriteRules& rules = kWriteRules[static_cast<size_t>(j.state)];
+  switch (overwrite ? rules.overwrite : rules.growth) {
+    case WriteRule::Hold:
+      return WriteTurn::Hold;
+    case WriteRule::NowOnceEntriesWritten:
+      return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
+    case WriteRule::NowOnceAllDurable:
+      return journalSynced(j) && j.pending.empty() && j.held.empty() ? WriteTurn::Now
+                                                                     : WriteTurn::Hold;
+    case WriteRule::NowOnceLengthDurable:
+      return file.lengthEntryEnd <= j.durableEnd ? WriteTurn::Now : WriteTurn::Hold;
+    case WriteRule::AppendOnceLengthWritten:
+      return file.lengthEntryEnd <= j.end ? WriteTurn::Append : WriteTurn::Hold;
+    case WriteRule::RoomAheadOnceGrown: {
+      const bool grownAgain = original >= 0 && file.lengthEntryEnd <= j.end &&
+                              slot.length > static_cast<uint64_t>(original);
+      if (!grownAgain) return WriteTurn::Now;
+      return slot.isIndex() ? WriteTurn::Grow : WriteTurn::Append;
+    }
+    case WriteRule::Refuse:
+      break;
   }
-  if (j.committing) {
-    // The commit's own writes (nodes, headers) wait until all are known: the journal's entries
-    // then go to its file in one write before any of them, and a header marked and cleared in
-    // between is written once. Growth waits as well, joined into runs (the new nodes of a
-    // batch go down in long writes); a disk that is full fails the commit either way.
-    return overwrite || !state.lengthWritten ? WriteTurn::Hold : WriteTurn::Append;
-  }
-  if (!overwrite) {
-    // The first growth of an interval goes now (a single add stays one write); the growth
-    // after it finds its room taken ahead.
-    bool grownAgain =
-        original >= 0 && state.lengthWritten && slot.length > static_cast<uint64_t>(original);
-    if (!grownAgain) return WriteTurn::Now;
-    return slot.isIndex() ? WriteTurn::Grow : WriteTurn::Append;
-  }
-  return writePending(j) ? WriteTurn::Now : WriteTurn::Failed;
+  return WriteTurn::Failed;
 }
 
 bool journalSecureEarlierCommits(Journal& j) {
+  journalCheck(j);
   if (!j.earlierCommitsUnsynced) return true;
   if (j.fd >= 0) {
     if (!writePending(j) || !syncFile(j.fd, j.path)) return false;
-    j.synced = true;
-    journalNoteDurable(j);
+    j.durableEnd = j.end;
   }
   for (FileSlot& slot : engine().slots) {
     if (slot.open() && slot.journal == &j && !syncFile(slot.fd, slot.name)) return false;
@@ -272,29 +308,22 @@ bool journalSecureEarlierCommits(Journal& j) {
 }
 
 bool journalMakeDurable(Journal& j) {
+  journalCheck(j);
   if (!writePending(j)) return false;
-  if (j.end > 0 && !j.synced) {
-    if (!syncFile(j.fd, j.path)) return false;
-  }
-  j.synced = true;
-  journalNoteDurable(j);
+  if (j.end > 0 && !journalSynced(j) && !syncFile(j.fd, j.path)) return false;
+  j.durableEnd = j.end;
   return true;
 }
 
-void journalNoteDurable(Journal& j) {
-  if (!j.synced || !j.pending.empty()) return;
-  for (auto& [role, state] : j.files) state.lengthDurable = true;
-}
-
 bool journalRelease(Journal& j) {
+  journalCheck(j);
   if (j.held.empty()) return true;
   journalFrameRedo(j);
   bool ok = writePending(j);
-  if (ok && j.powerSafe && !j.synced) {
+  if (ok && j.powerSafe && !journalSynced(j)) {
     ok = syncFile(j.fd, j.path);
-    j.synced = ok;
+    if (ok) j.durableEnd = j.end;
   }
-  if (ok) journalNoteDurable(j);
   ok = ok && writeHeld(j);
   journalDropHeld(j);
   return ok;
@@ -312,25 +341,19 @@ bool journalFilesReachTheirEnds(const Journal& j) {
   for (const FileSlot& slot : engine().slots) {
     if (!slot.open() || slot.journal != &j || !slot.writtenSinceCommit) continue;
     const int64_t length = fileLength(slot.fd);
-    if (length < 0 || static_cast<uint64_t>(length) < slot.reservedEnd) return failed();
+    if (length < 0 || static_cast<uint64_t>(length) < slot.roomAheadEnd) return failed();
   }
   return true;
 }
 
 int16_t journalCommit(Journal& j) {
+  journalCheck(j);
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
   if (!journalFilesReachTheirEnds(j)) return -1;
-  if (j.powerSafe && j.redo) return journalCommitRedo(j);
-  if (!journalRelease(j) || !journalCutAppendRoom(j)) return -1;
+  if (j.state == JournalState::Redo) return journalCommitRedo(j);
+  if (!journalRelease(j) || !journalCutRoomAhead(j)) return -1;
   j.pending.clear();  // entries whose overwrites never came
   return journalCheckpoint(j);
-}
-
-bool journalCutAppendRoom(Journal& j) {
-  for (FileSlot& slot : engine().slots) {
-    if (slot.open() && slot.journal == &j && !cutAppendRoom(slot)) return false;
-  }
-  return true;
 }
 
 void journalClose(Journal& j) {

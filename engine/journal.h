@@ -26,6 +26,41 @@
 // was flushed, destroys the begin entry. A torn or damaged entry ends the journal; the entries
 // before it are valid. Recovery writes the new bytes of every committed interval in order, then
 // puts back the original bytes of the interval that has no commit entry.
+//
+// States (Journal::state), one at a time; Off is a journal not kept at all (path empty):
+//   Idle         between commits: the file holds nothing, or (power-safe) the commits made since
+//                the last checkpoint (lastCommitted; the next interval's entries follow them).
+//   Undo         an interval, process-safe: the original bytes of what it overwrites reach the
+//                journal file before the overwrite reaches its file; nothing is synced.
+//   UndoCommit   Undo while the commit puts down its own last changes (CommitWrites).
+//   UndoDurable  an interval, power-safe, that commits by flushing its files (it made a file, it
+//                outgrew what the journal may hold twice, or it began process-safe): a write
+//                waits until what it needs in the journal is synced.
+//   Redo         an interval, power-safe, that commits by a commit entry.
+//   Behind       a commit stands in the journal whose writes did not all reach the files and
+//                whose entry could not be voided: everything is refused until the next open.
+// Transitions:
+//   Idle -> Undo or Redo          the first change after a commit (by the mode)
+//   Redo -> UndoDurable           a file is made; the interval outgrows the journal's bound
+//   Undo -> UndoDurable           power-safe switched on within the interval
+//   Redo, UndoDurable -> Undo     power-safe switched off within the interval
+//   Undo <-> UndoCommit           a commit begins and ends (CommitWrites)
+//   Redo -> Idle                  the commit entry is synced (journal_redo.cpp)
+//   Undo..Redo -> Idle            a checkpoint commits, a rollback undoes (the journal emptied)
+//   Redo -> Behind                see above
+// What a write gets in each state is the table kWriteRules (journal.cpp).
+//
+// A write's life, process-safe: the original bytes (once per item) and the file's original
+// length are framed in memory; they reach the journal file in one write before the first
+// overwrite that needs them, then the overwrite goes to its file. The first growth of an
+// interval goes at once; later growth goes into room ahead taken on disk (room_ahead.h), index
+// nodes at once, data records held and joined into long runs. The commit writes its own changes
+// after the journal's entries, cuts the room ahead and destroys the begin entry, unsynced.
+// A write's life, power-safe: every write is held. The commit appends the new bytes of the held
+// writes (redo entries), the files' lengths and a commit entry, and syncs the journal once: the
+// commit point; then the held writes go to their files, unflushed. A checkpoint (the close, a
+// journal past its bound, a switch back) flushes every file written since, then destroys the
+// begin entry and syncs it. Switched on, it first makes the commits made before durable.
 
 #include <array>
 #include <cstdint>
@@ -46,7 +81,10 @@ namespace venra::engine {
 struct FileSlot;
 using KeySpecPairs = std::vector<std::pair<int16_t, int16_t>>;
 
+enum class JournalState : uint8_t { Idle, Undo, UndoCommit, UndoDurable, Redo, Behind };
+
 struct Journal {
+  JournalState state = JournalState::Idle;
   std::string path;         // empty: no journal kept
   int fd = -1;              // open from the first change after an open until the close
   JournalMap map;           // what the entries and the commit mark are written through
@@ -55,20 +93,14 @@ struct Journal {
   // next interval begins (or at once, when switched on within one) the journal, every file of
   // the database and the folder are synced (journalSecureEarlierCommits).
   bool earlierCommitsUnsynced = false;
-  // A commit stands in the journal file whose writes did not all reach the files, and its commit
-  // entry could not be voided: only the next open's recovery brings them there, and the
-  // database refuses every operation until it is closed.
-  bool filesBehind = false;
-  bool synced = true;       // every entry written is on stable storage
-  bool committing = false;  // a commit is writing the files' last changes (CommitWrites)
   uint64_t end = 0;         // bytes written to the journal file since its begin entry
+  uint64_t durableEnd = 0;  // how far of them is on stable storage (synced)
   uint64_t interval = 0;    // number of the interval, new for every interval
   uint64_t counter = 0;     // last interval number given out (0: none yet)
   // Power-safe commits kept in the journal since the last checkpoint: the running interval's
   // entries start after them, and its number follows the last one's.
   uint64_t intervalStart = 0;  // where the running interval's entries begin
   uint64_t lastCommitted = 0;  // number of the last interval committed there (0: none)
-  bool redo = false;  // the running interval commits by a commit entry (power-safe, no file made)
   size_t heldRedone = 0;    // held writes whose new bytes are already among the pending entries
   std::set<int> unflushed;  // roles with committed writes the next checkpoint must flush
   // Entries not yet written: they reach the file in one write before the first overwrite that
@@ -77,8 +109,7 @@ struct Journal {
   struct FileState {
     int64_t originalLength = -1;         // -1: the file was absent
     std::unordered_set<uint64_t> saved;  // offsets of the items whose original bytes are kept
-    bool lengthWritten = false;          // the original length is in the journal file
-    bool lengthDurable = false;  // power-safe: the original length is in the journal and synced
+    uint64_t lengthEntryEnd = 0;         // where its original length's entry ends in the journal
   };
   std::map<int, FileState> files;  // by role: the files touched in this interval
   std::string baseName;            // the database whose files the roles name
@@ -149,9 +180,16 @@ bool journalRelease(Journal& journal);
 // Writes the entries not yet written and syncs the journal when it holds any: everything it
 // keeps so far is durable. false on failure.
 bool journalMakeDurable(Journal& journal);
-// After a sync of the journal: when nothing waits to be written, the original lengths of the
-// files it names are durable.
-void journalNoteDurable(Journal& journal);
+// Whether every entry written to the journal file is synced.
+inline bool journalSynced(const Journal& journal) { return journal.durableEnd == journal.end; }
+// Checks the rules that hold between the journal's state and its positions, held writes and
+// files (debug and sanitizer builds; nothing otherwise): at the entry of every journal step.
+void journalCheckInvariants(const Journal& journal);
+#ifdef VENRA_CHECKS
+inline void journalCheck(const Journal& journal) { journalCheckInvariants(journal); }
+#else
+inline void journalCheck(const Journal&) {}
+#endif
 // Forgets the held writes without writing them (the interval is being rolled back or dropped).
 void journalDropHeld(Journal& journal);
 // Keeps the original bytes of an item that is about to change in memory (a node given to the
@@ -159,12 +197,16 @@ void journalDropHeld(Journal& journal);
 // original: the item's bytes as they lie in the file, when the caller has them; else read.
 bool journalKeep(Journal& journal, FileSlot& slot, uint64_t offset, size_t length,
                  const uint8_t* original = nullptr);
-// Marks the writes made while it lives as a commit's own (journal.committing): they wait for
+// Marks the writes made while it lives as a commit's own (UndoCommit): they wait for
 // journalCommit, which writes them after the journal's entries.
 class CommitWrites {
  public:
-  explicit CommitWrites(Journal& journal) : journal_(journal) { journal_.committing = true; }
-  ~CommitWrites() { journal_.committing = false; }
+  explicit CommitWrites(Journal& journal) : journal_(journal) {
+    if (journal_.state == JournalState::Undo) journal_.state = JournalState::UndoCommit;
+  }
+  ~CommitWrites() {
+    if (journal_.state == JournalState::UndoCommit) journal_.state = JournalState::Undo;
+  }
   CommitWrites(const CommitWrites&) = delete;
   CommitWrites& operator=(const CommitWrites&) = delete;
 
@@ -172,9 +214,6 @@ class CommitWrites {
   Journal& journal_;
 };
 
-// Cuts the room written ahead of the held appends off the files of the journal's database once
-// every held write is in its file. false on failure.
-bool journalCutAppendRoom(Journal& journal);
 // Whether every file written in the interval still reaches as far as the engine wrote it: one
 // cut short from outside (a backup tool, "> adrdaten.dt") would keep a hole where its records
 // were, so the commit fails instead.
@@ -191,6 +230,9 @@ int16_t journalCommit(Journal& journal);
 // destroys the journal's begin entry (a journal without it holds nothing) and, power-safe,
 // syncs it, so that the journal starts again from its beginning. 0; -1.
 int16_t journalCheckpoint(Journal& journal);
+// When power-safe mode is switched on: the commits made before become durable before the next
+// interval begins, or now when one runs (journalSecureEarlierCommits). false on failure.
+bool journalEnterPowerSafe(Journal& journal);
 // Before power-safe mode is switched off: makes the commits the journal keeps durable in the
 // files, between commits by a checkpoint, in an interval (whose originals the journal still
 // needs) by a flush of the files; that interval then commits without new bytes in the journal.

@@ -414,6 +414,7 @@ Recovery journalRecover(const char* baseName) {
 }
 
 bool journalRollback(Journal& j) {
+  journalCheck(j);
   if (j.path.empty()) return false;  // nothing kept: the change cannot be undone
   // A journal cut short from outside no longer holds the originals it kept.
   if (j.fd >= 0 && fileLength(j.fd) < static_cast<int64_t>(j.end)) return failed();

@@ -31,28 +31,28 @@ void forgetWrittenSinceCommit(const Journal& j) {
 // the journal file, it is voided (its frame zeroed, and synced) before the failure is told, lest
 // a crash bring the commit back. When not even that can be written after the entry was synced,
 // the commit stands: it is durable, and the next open's recovery finishes it
-// (journal.filesBehind). 0 then; else -1.
+// (Behind). 0 then; else -1.
 int16_t failAfterCommitEntry(Journal& j, uint64_t commitAt) {
   if (j.end <= commitAt) return -1;  // the entry never reached the file
-  const bool durable = j.synced && j.pending.empty();
+  const bool durable = journalSynced(j) && j.pending.empty();
   static const uint8_t kVoidFrame[8] = {};
   if (j.map.write(j.fd, j.path, commitAt, kVoidFrame)) {
     if (j.powerSafe) syncFile(j.fd, j.path);
     return -1;
   }
   if (!durable) return -1;  // neither durable nor voided: a failed sync leaves no better choice
-  j.filesBehind = true;
+  j.state = JournalState::Behind;
   return 0;
 }
 
 }  // namespace
 
 void journalFrameRedo(Journal& j) {
-  if (!j.powerSafe || !j.redo) return;
+  if (j.state != JournalState::Redo) return;
   // An interval too large for the journal to hold twice (an import with one commit) commits
   // by flushing its files instead, as those without new bytes in the journal do.
   if (j.end + j.pending.size() + j.heldBytes > kJournalCheckpointBytes) {
-    j.redo = false;
+    j.state = JournalState::UndoDurable;
     return;
   }
   for (size_t i = j.heldRedone; i < j.held.size(); ++i) {
@@ -82,10 +82,11 @@ int16_t journalCommitRedo(Journal& j) {
     j.pending.clear();
     j.files.clear();
     forgetWrittenSinceCommit(j);
+    j.state = JournalState::Idle;
     return 0;
   }
   journalFrameRedo(j);
-  if (!j.redo) {  // the journal would outgrow its bound: the files are flushed instead
+  if (j.state != JournalState::Redo) {  // the journal would outgrow its bound: the files are flushed instead
     if (!journalRelease(j)) return -1;
     j.pending.clear();
     return journalCheckpoint(j);
@@ -100,6 +101,7 @@ int16_t journalCommitRedo(Journal& j) {
   // The commit point: the one sync of the journal; the held writes follow it unflushed.
   bool ok = j.held.empty() ? journalMakeDurable(j) : journalRelease(j);
   if (!ok) return failAfterCommitEntry(j, commitAt);
+  if (j.state == JournalState::Behind) return 0;
   for (const FileSlot& slot : engine().slots) {
     if (slot.journal == &j && slot.writtenSinceCommit) j.unflushed.insert(slot.journalRole);
   }
@@ -107,11 +109,12 @@ int16_t journalCommitRedo(Journal& j) {
   j.lastCommitted = j.interval;
   j.intervalStart = j.end;
   j.files.clear();
-  j.redo = false;
+  j.state = JournalState::Idle;
   return j.end >= kJournalCheckpointBytes ? journalCheckpoint(j) : 0;  // seldom: one large commit
 }
 
 int16_t journalCheckpoint(Journal& j) {
+  journalCheck(j);
   if (j.powerSafe && !journalFlushFiles(j, true)) return -1;
   // A file made in the interval is in the folder for good before the journal lets it go.
   bool made = std::any_of(j.files.begin(), j.files.end(),
@@ -124,7 +127,7 @@ int16_t journalCheckpoint(Journal& j) {
       // Still counts as an interval, which no commit entry can end: the next commit tries again.
       j.intervalStart = 0;
       j.lastCommitted = 0;
-      j.redo = false;
+      j.state = j.powerSafe ? JournalState::UndoDurable : JournalState::Undo;
       return -1;
     }
   }
@@ -140,22 +143,32 @@ bool journalVoidsDurably(const Journal& j) {
 }
 
 bool journalLeavePowerSafe(Journal& j) {
+  journalCheck(j);
   if (!journalInInterval(j)) return journalCheckpoint(j) == 0;
   if (!journalFlushFiles(j, false)) return false;
   j.unflushed.clear();
-  j.redo = false;  // its next writes go to the files at once
+  j.state = JournalState::Undo;  // its next writes go to the files at once
   return true;
+}
+
+bool journalEnterPowerSafe(Journal& j) {
+  j.powerSafe = true;
+  j.earlierCommitsUnsynced = true;
+  if (j.state == JournalState::Undo) j.state = JournalState::UndoDurable;
+  journalCheck(j);
+  if (!journalInInterval(j)) return true;  // the next interval's beginning secures them
+  return journalSecureEarlierCommits(j);
 }
 
 void journalEmptied(Journal& j) {
   j.end = 0;
   j.intervalStart = 0;
   j.lastCommitted = 0;
-  j.redo = false;
+  j.state = JournalState::Idle;
   j.unflushed.clear();
   j.pending.clear();
   j.files.clear();
-  j.synced = true;
+  j.durableEnd = 0;
 }
 
 }  // namespace venra::engine

@@ -12,6 +12,7 @@
 #include "platform/busy_run.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
+#include "platform/saved_file_notice.h"
 #include "platform/safe_file.h"
 #include "unitext/text_store.h"
 
@@ -71,7 +72,7 @@ void finishExport(const ExportTarget& target, const std::string& cards, std::siz
     tell(kVcardWriteFailedText, platform::kMbIconExclamation);
     return;
   }
-  tell(formatted(kVcardExportedText, count), platform::kMbIconInformation);
+  platform::tellSavedFile(formatted(kVcardExportedText, count), target.path);
 }
 
 bool hasAnyField(const AddressRecord& record) {

@@ -14,6 +14,8 @@
 #include "platform/busy_run.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
+#include "platform/open_file.h"
+#include "platform/saved_file_notice.h"
 #include "unitext/text_store.h"
 #include "unitext/transliterate.h"
 
@@ -121,9 +123,21 @@ void showControlList(platform::Dialog& dialog, const std::string& path, ExportKi
   }
 }
 
+// Where the export goes: the form-letter exports' fixed file, or the file the user chooses for
+// the spreadsheet (nothing when the user cancelled).
+std::optional<std::string> targetOf(platform::Dialog& dialog, ExportKind kind) {
+  if (kind != ExportKind::kSpreadsheet) return std::string(exportFileNameOf(kind));
+  const std::optional<platform::ChosenFile> chosen =
+      platform::saveFileDialog(&dialog, spreadsheetSaveRequest());
+  if (!chosen || chosen->path.empty()) return std::nullopt;
+  return chosen->path;
+}
+
 void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
+  const std::optional<std::string> target = targetOf(dialog, kind);
+  if (!target) return;
+  const std::string& path = *target;
   dialog.listClear(kExportControlList);
-  const std::string path(exportFileNameOf(kind));
   bool written = false;
   {
     FileSink sink(path);
@@ -150,6 +164,9 @@ void runExport(MainForm& form, platform::Dialog& dialog, ExportKind kind) {
         kind == ExportKind::kSpreadsheet ? kSpreadsheetWriteFailedText : kExportWriteFailedText,
         platform::kMbOk | platform::kMbIconExclamation);
   showControlList(dialog, path, kind);
+  if (written)
+    platform::tellSavedFile(
+        kind == ExportKind::kSpreadsheet ? kSpreadsheetWrittenText : kExportWrittenText, path);
 }
 
 void initialise(MainForm& form, platform::Dialog& dialog) {
@@ -162,6 +179,16 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
 }
 
 }  // namespace
+
+platform::OpenFileRequest spreadsheetSaveRequest() {
+  platform::OpenFileRequest request;
+  request.title = kSpreadsheetSaveTitle;
+  request.filters = {{"Tabelle (*.csv)", "*.csv"}, {"Alle Dateien (*.*)", "*.*"}};
+  request.defaultSuffix = "csv";
+  request.initialName = std::string(exchange::kSpreadsheetFileName);
+  request.mustExist = false;
+  return request;
+}
 
 int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form) {
   constexpr int kCancel = 2;

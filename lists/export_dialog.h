@@ -8,6 +8,7 @@
 #include "app/dialog_ids.h"
 #include "app/main_form.h"
 #include "platform/dialog.h"
+#include "platform/open_file.h"
 
 namespace venra::lists {
 
@@ -35,9 +36,17 @@ inline constexpr const char* kSpreadsheetWriteFailedText =
 inline constexpr const char* kSpreadsheetRefusedText =
     "adressen.csv ist keine gew\xf6hnliche Datei und wird nicht \xfc"
     "berschrieben!";
+inline constexpr const char* kExportWrittenText =
+    "Die Adressen stehen in der Datei adressen.txt (Zeichensatz Windows-1252).";
+inline constexpr const char* kSpreadsheetWrittenText =
+    "Die Adressen stehen als Tabelle (UTF-8) in der gew\xe4hlten Datei.";
+inline constexpr const char* kSpreadsheetSaveTitle = "Tabelle speichern";
 
 // The dialog procedure: 1 for the initialisation and the system close command, 0 otherwise.
 int STEUERDATEI(platform::Dialog& dialog, const platform::Message& message, MainForm& form);
+
+// The save dialog of the spreadsheet export: "adressen.csv" in the working (data) folder.
+platform::OpenFileRequest spreadsheetSaveRequest();
 
 // Runs the export modally over the main form (command 500).
 void runExportDialog(MainForm& form);

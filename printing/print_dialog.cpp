@@ -207,7 +207,7 @@ bool buildJob(platform::Dialog& dialog, const PrintContext& context, PrintJob& j
     });
     if (!read) return false;
   }
-  if (job.records.empty() && !(job.kind == PrintKind::kList && request.scope != PrintScope::kShown)) {
+  if (job.records.empty()) {
     platform::messageBox(kNoAddressText, kError);
     return false;
   }

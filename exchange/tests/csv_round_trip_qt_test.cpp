@@ -75,6 +75,9 @@ class CsvRoundTripTest : public FormTest {
     for (const AddressRecord& r : tricky()) ASSERT_EQ(storeAdd(program().storeHandle, r), 1);
   }
   void exportWith(int button, std::function<void(QWidget*)> prepare = {}) {
+    // The spreadsheet's save dialog takes the file it proposes.
+    platform::ScriptedOpenFile saveAs(
+        [](const platform::OpenFileRequest& r) { return std::optional<std::string>(r.initialName); });
     open();
     form().storeDialogs.exportDialog = [](MainForm& f) { lists::runExportDialog(f); };
     onNextModal([button, prepare](QWidget* d) {

@@ -114,7 +114,11 @@ TEST_F(VcardCommandsTest, ExportingEveryAddressWritesVersion4CardsWithPicturesAn
   EXPECT_EQ(occurrences(cards, "PHOTO:data:image/png;base64,"), 1u);
   EXPECT_EQ(cards.find("?KUNDE"), std::string::npos);
   EXPECT_LT(cards.find("N:Adam;Eva;;;"), cards.find("N:Meier;Anna;;;"));  // index order
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"2 Adressen als vCard gespeichert."}));
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0].rfind("2 Adressen als vCard gespeichert.", 0), 0u);
+  EXPECT_NE(boxes.texts()[0].find(std::filesystem::current_path().string() + "/alle.vcf"),
+            std::string::npos)
+      << boxes.texts()[0];
 
   runWithFile(form::kVcardExportAll, "alt.vcf", 1);
   EXPECT_EQ(occurrences(readFile("alt.vcf"), "VERSION:3.0\r\n"), 2u);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,9 @@
 #include "engine/bt_durability.h"
 #include "lists/export_layout.h"
 #include "platform/busy_run.h"
+#include "platform/desktop_open.h"
+#include "platform/message_box.h"
+#include "platform/open_file.h"
 #include "platform/help.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/posted_click.h"
@@ -206,7 +210,9 @@ TEST_F(ExportDialogTest, AnEmptyDatabaseWritesOnlyTheSteuersatz) {
     press(d, kExportSelfDefined);
     press(d, kExportClose);
   });
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kFirstFailedText});
+  ASSERT_EQ(boxes.texts().size(), 2u);
+  EXPECT_EQ(boxes.texts()[0], kFirstFailedText);
+  EXPECT_NE(boxes.texts()[1].find("adressen.txt"), std::string::npos);  // where the file is
   EXPECT_EQ(exported(), "Kopf\r\n");
 }
 
@@ -371,6 +377,9 @@ TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilte
   ASSERT_EQ(storeAdd(program().storeHandle, special), 1);
   std::vector<std::string> shownLines;
   std::string all, filtered;
+  platform::ScriptedOpenFile saveAs([](const platform::OpenFileRequest&) {
+    return std::optional<std::string>("adressen.csv");
+  });
   exportWith([&](QWidget* d) {
     press(d, kExportSpreadsheet);
     all = readFile("adressen.csv");
@@ -397,6 +406,44 @@ TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilte
   EXPECT_EQ(filtered, "\xef\xbb\xbf" + header + meier + mueller);
   ASSERT_EQ(shownLines.size(), 5u);
   EXPECT_EQ(shownLines[3], QString::fromUtf8(mueller.substr(0, mueller.size() - 2)).toStdString());
+}
+
+// Every export names its file with the whole path and offers its folder; the spreadsheet's file
+// is chosen in a save dialog that proposes adressen.csv in the data folder, and a cancelled
+// dialog writes nothing.
+TEST_F(ExportDialogTest, ExportsSayWhereTheFileIsAndOfferItsFolder) {
+  storeAddresses();
+  const std::string folder = std::filesystem::current_path().string();
+  std::filesystem::create_directory("Tabellen");
+  int saveAnswer = 0;  // 0: cancel, then into the folder "Tabellen"
+  platform::ScriptedOpenFile saveAs([&](const platform::OpenFileRequest&) {
+    return saveAnswer++ == 0 ? std::nullopt : std::optional<std::string>("Tabellen/liste.csv");
+  });
+  platform::ScriptedMessageBoxes boxes({platform::kIdYes, platform::kIdNo});
+  platform::ScriptedDesktopOpen opener;
+  exportWith([&](QWidget* d) {
+    press(d, kExportWordProcessor);
+    press(d, kExportSpreadsheet);
+    press(d, kExportSpreadsheet);
+    press(d, kExportClose);
+  });
+  ASSERT_EQ(saveAs.requests().size(), 2u);
+  const platform::OpenFileRequest& asked = saveAs.requests()[0];
+  EXPECT_EQ(asked.initialName, "adressen.csv");
+  EXPECT_TRUE(asked.initialDir.empty());  // the working folder: the data folder
+  EXPECT_FALSE(asked.mustExist);
+  EXPECT_FALSE(std::filesystem::exists("adressen.csv"));
+  EXPECT_TRUE(std::filesystem::exists("Tabellen/liste.csv"));
+
+  ASSERT_EQ(boxes.texts().size(), 2u);
+  EXPECT_NE(boxes.texts()[0].find(folder + "/adressen.txt"), std::string::npos) << boxes.texts()[0];
+  EXPECT_NE(boxes.texts()[0].find("Windows-1252"), std::string::npos);
+  EXPECT_NE(boxes.texts()[1].find(folder + "/Tabellen/liste.csv"), std::string::npos)
+      << boxes.texts()[1];
+  for (const platform::MessageBoxCall& call : boxes.calls())
+    EXPECT_EQ(call.style, platform::kMbYesNo | platform::kMbIconInformation);
+  // Yes to the first: its folder goes to the desktop's file manager; No to the second.
+  EXPECT_EQ(opener.targets(), (std::vector<std::string>{folder}));
 }
 
 }  // namespace

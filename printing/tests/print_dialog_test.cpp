@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,15 @@ TEST_F(PrintDialogTest, PreviewOpensAndCancelStopsTheRun) {
   });
   printFromMenu([](QWidget* d) { press(d, kFiltered); }, kPreview);
   EXPECT_TRUE(previewShown);
+
+  // "Drucken …" asks for the printer first; cancelled there, nothing is printed.
+  bool printerAsked = false;
+  venra::test::whenModalOpens<QPrintDialog>([&](QPrintDialog* choice) {
+    printerAsked = true;
+    choice->reject();
+  });
+  printFromMenu([](QWidget* d) { press(d, kFiltered); }, kPrint);
+  EXPECT_TRUE(printerAsked);
 
   platform::ScriptedHelp help;
   printFromMenu([](QWidget*) {}, app::dialog_ids::kHelp);

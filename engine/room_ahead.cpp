@@ -1,0 +1,53 @@
+#include "engine/room_ahead.h"
+
+#include <algorithm>
+
+#include "engine/engine_state.h"
+#include "engine/file_io.h"
+
+namespace venra::engine {
+
+bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
+  static const uint8_t zeros[64 << 10] = {};
+  for (uint64_t at = from; at < to;) {
+    size_t part = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, to - at));
+    if (!writeFileBytes(slot.fd, slot.name, at, std::span(zeros, part))) return false;
+    at += part;
+  }
+  return true;
+}
+
+bool takeRoomAhead(FileSlot& slot, uint64_t end) {
+  if (end <= slot.roomAheadEnd) return true;
+  const uint64_t original =
+      static_cast<uint64_t>(slot.journal->files.find(slot.journalRole)->second.originalLength);
+  const uint64_t ahead = std::min<uint64_t>(kRoomAheadBytes, end - original);
+  const bool failedBefore = engine().fileFailed;
+  for (uint64_t to : {end + ahead, end}) {
+    if (writeZeros(slot, slot.roomAheadEnd, to)) {
+      slot.roomAheadEnd = to;
+      engine().fileFailed = failedBefore;
+      return true;
+    }
+    // What part of the room came down goes again.
+    if (!truncateFile(slot.fd, slot.name, slot.roomAheadEnd)) return false;
+  }
+  return false;
+}
+
+bool cutRoomAhead(FileSlot& slot) {
+  if (slot.roomAheadEnd <= slot.length) return true;
+  slot.map.reset();  // it may reach past the new end
+  if (!truncateFile(slot.fd, slot.name, slot.length)) return false;
+  slot.roomAheadEnd = slot.length;
+  return true;
+}
+
+bool journalCutRoomAhead(Journal& j) {
+  for (FileSlot& slot : engine().slots) {
+    if (slot.open() && slot.journal == &j && !cutRoomAhead(slot)) return false;
+  }
+  return true;
+}
+
+}  // namespace venra::engine
