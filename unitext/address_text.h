@@ -13,6 +13,7 @@
 namespace venra::unitext {
 
 inline constexpr std::size_t kNoteChars = sizeof(app::AddressRecord::Notiz) - 1;  // 399
+inline constexpr std::size_t kMaxUtf8PerChar = 4;  // bytes of one character in UTF-8
 
 struct AddressText {
   std::array<std::string, app::kAddressFieldCount> fields;  // record order, as kAddressFields

@@ -225,6 +225,40 @@ TEST(ImportRun, ValuesAreMadeWhatTheFieldsHold) {
   EXPECT_EQ(field(run.added[3], 3), "15.03.1980");
 }
 
+TEST(ImportRun, AUtf8FileKeepsEveryLetterBesideTheRendering) {
+  ImportMapping m;
+  m.columns[0] = kNachname;
+  m.columns[1] = kMatchcode;
+  m.columns[2] = kNoteTarget;
+  const std::string file =
+      "Yılmaz;Freunde;Grüße an Юлия\n"
+      "李小龍;Kino;\n"
+      "Müller;Kunden;\n";
+  CsvValueReader reader(file, {exchange::Charset::kUtf8, ';', true});
+  ImportTrace run;
+  std::vector<unitext::AddressText> texts;
+  ImportRunHooks hooks;
+  hooks.addText = [&](const AddressRecord& r, const unitext::AddressText& text, bool) {
+    run.added.push_back(r);
+    texts.push_back(text);
+    return true;
+  };
+  const ImportOutcome outcome = importLines(reader, m, 3, run.buffer, hooks);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].fields[kNachname], "Yılmaz");
+  EXPECT_EQ(texts[0].note, "Grüße an Юлия");
+  EXPECT_EQ(field(run.added[0], kNachname), "Yilmaz");  // the rendering the indices sort
+  EXPECT_EQ(std::string(run.added[0].Notiz),
+            "Gr\xfc\xdf"
+            "e an Yuliya");
+  EXPECT_EQ(texts[1].fields[kNachname], "李小龍");
+  EXPECT_EQ(field(run.added[1], kNachname), "Li Xiao Long");
+  EXPECT_EQ(texts[2].fields[kNachname], "Müller");
+  EXPECT_EQ(field(run.added[2], kNachname), "M\xfcller");
+  EXPECT_EQ(outcome.cutValues, 0);
+  EXPECT_EQ(reader.csv().changedValues(), 0u);  // nothing needed a stand-in
+}
+
 TEST(ImportRun, LinesThatAreThereAlreadyAreSkippedAndCounted) {
   const std::string text = "Meier;Anna;Bonn\nSchulz;Otto;K\xf6ln\nMeier;Anna;Bonn\n";
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
