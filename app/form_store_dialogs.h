@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "app/address_record.h"
 
@@ -24,7 +26,7 @@ struct StoreDialogs {
   StoreDialog vcardExportShown;
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
-  StoreDialog sync;  // "SYNCHRONISIEREN", command 94
+  StoreDialog sync;         // "SYNCHRONISIEREN", command 94
   StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
   StoreDialog wastebasket;  // "Papierkorb …", command 530
   StoreDialog duplicates;   // "Doppelte Adressen …", command 531
@@ -39,6 +41,9 @@ struct StoreDialogs {
   // program moves it into the wastebasket. Empty: the record and its picture are removed for
   // good. False when the record is where it was.
   std::function<bool(int16_t handle, int32_t number, const AddressRecord& stored)> deleteRecord;
+  // The UIDs the synchronisation keeps for records, by record number: exported cards carry
+  // them.
+  std::function<std::map<int32_t, std::string>()> syncedUids;
 };
 
 }  // namespace venra::app

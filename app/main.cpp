@@ -43,5 +43,6 @@ int main(int argc, char** argv) {
   options.dialogs.duplicates = venra::duplicates::runDuplicatesDialog;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
+  options.dialogs.syncedUids = venra::sync::linkedUids;
   return venra::app::runVenra(options);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/fnv_hash.h"
 #include "engine/bt.h"
 
 namespace venra::exchange {
@@ -9,33 +10,21 @@ namespace {
 
 constexpr int16_t kPastEnd = -1;
 
-// FNV-1a over the bytes, a field's end marked so that "ab"+"c" and "a"+"bc" differ.
-class Fnv {
- public:
-  void add(std::string_view bytes) {
-    for (char c : bytes) mix(static_cast<uint8_t>(c));
-    mix(0);
-    mix(0xff);
-  }
-  uint64_t value() const { return hash_; }
-
- private:
-  void mix(uint8_t byte) {
-    hash_ ^= byte;
-    hash_ *= 0x100000001b3ULL;
-  }
-  uint64_t hash_ = 0xcbf29ce484222325ULL;
-};
+// A field's end is marked (no text byte is 0xFF), so that "ab"+"c" and "a"+"bc" differ.
+uint64_t mix(uint64_t hash, std::string_view text) {
+  return app::fnv1a(std::string_view("\xff", 1), app::fnv1a(text, hash));
+}
 
 }  // namespace
 
 uint64_t AlreadyThere::digest(const app::AddressRecord& record) const {
-  Fnv hash;
+  uint64_t hash = app::kFnvOffset;
   for (int n = 0; n < app::kAddressFieldCount; ++n)
-    hash.add(parts_.fields.test(static_cast<std::size_t>(n)) ? app::fieldText(record, n) : "");
-  hash.add(parts_.note ? std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz))
-                       : "");
-  return hash.value();
+    hash = mix(hash, parts_.fields.test(static_cast<std::size_t>(n)) ? app::fieldText(record, n)
+                                                                     : std::string_view());
+  return mix(hash, parts_.note
+                       ? std::string_view(record.Notiz, strnlen(record.Notiz, sizeof record.Notiz))
+                       : std::string_view());
 }
 
 void AlreadyThere::add(const app::AddressRecord& record, std::string_view uid) {

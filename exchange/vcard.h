@@ -38,8 +38,8 @@ struct VcardPicture {
 
 struct Contact {
   AddressRecord record{};  // the name key is built by the reader
-  // The address's text in any characters, of which record holds the Windows-1252 rendering:
-  // the reader always gives it; a writer given none takes the record's own text.
+  // The Unicode text of the fields and the note (the reader cuts it to what the record holds);
+  // the writer takes it where it is given, else the record's own text.
   std::optional<unitext::AddressText> text;
   std::optional<VcardPicture> picture;
   std::string uid;  // UTF-8; empty: none

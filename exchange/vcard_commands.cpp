@@ -1,10 +1,15 @@
 #include "exchange/vcard_commands.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/store.h"
 #include "engine/bt.h"
+#include "exchange/already_there.h"
+#include "exchange/record_uid.h"
+#include "exchange/rename_offer.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_pictures.h"
 #include "exchange/vcard_reader.h"
@@ -12,8 +17,8 @@
 #include "platform/busy_run.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
-#include "platform/saved_file_notice.h"
 #include "platform/safe_file.h"
+#include "platform/saved_file_notice.h"
 #include "unitext/text_store.h"
 
 namespace venra::exchange {
@@ -32,6 +37,7 @@ using app::storeFirst;
 using app::storeNext;
 
 constexpr int kVersion30Filter = 1;
+constexpr int kLastLabelEntry = 16;  // the form's field labels, all of them
 
 void tell(const std::string& text, unsigned icon) {
   platform::messageBox(text, platform::kMbOk | icon);
@@ -44,12 +50,24 @@ std::string formatted(const char* format, Args... args) {
   return text;
 }
 
-// The card of a record, with the picture of its file when the record has one.
+// The synchronisation's UIDs by record number, read once for a whole export or import.
+SyncedUid syncedUidsOf(const MainForm& form) {
+  if (!form.storeDialogs.syncedUids) return {};
+  auto uids =
+      std::make_shared<const std::map<int32_t, std::string>>(form.storeDialogs.syncedUids());
+  return [uids](int32_t number) {
+    const auto found = uids->find(number);
+    return found == uids->end() ? std::string() : found->second;
+  };
+}
+
+// The card of a record, with its UID and the picture of its file when the record has one.
 std::string cardOf(const AddressRecord& record, const unitext::AddressText& text, int32_t number,
-                   const FieldLabels& labels, VcardVersion version) {
+                   const FieldLabels& labels, VcardVersion version, const SyncedUid& synced) {
   Contact contact;
   contact.record = record;
   contact.text = text;
+  contact.uid = recordUid(number, record, synced);
   if (number > 0) contact.picture = recordPicturePng(number);
   return writeVcard(contact, labels, {version});
 }
@@ -121,7 +139,7 @@ void exportShownVcard(MainForm& form) {
   platform::WaitCursor wait;
   finishExport(*target,
                cardOf(shown, form.text, current ? number : 0, fieldLabelsOf(form.settings.block),
-                      target->version),
+                      target->version, syncedUidsOf(form)),
                1);
 }
 
@@ -135,6 +153,7 @@ void exportAllVcards(MainForm& form) {
   if (!target) return;
   platform::WaitCursor wait;
   const FieldLabels labels = fieldLabelsOf(form.settings.block);
+  const SyncedUid synced = syncedUidsOf(form);
   std::string cards;
   std::size_t count = 0;
   AddressRecord& record = form.record;
@@ -143,7 +162,7 @@ void exportAllVcards(MainForm& form) {
       const int32_t number = btRecNum(form.storeHandle, nullptr);
       if (exportableAsVcard(record)) {
         cards += cardOf(record, unitext::currentRecordText(form.storeHandle, record), number,
-                        labels, target->version);
+                        labels, target->version, synced);
         ++count;
       }
       // A step that does not move (a record that cannot be read) ends the walk.
@@ -172,45 +191,65 @@ void importVcards(MainForm& form) {
                            platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes)
     return;
 
-  VcardReadResult read = readVcards(*bytes, fieldLabelsOf(form.settings.block));
   const int16_t handle = form.storeHandle;
+  // E-mail addresses, mobile numbers and websites get fields of their own where the user wants.
+  if (!offerFieldNames(form.settings, handle,
+                       vcardWantedNames(*bytes, fieldLabelsOf(form.settings.block)))
+           .empty())
+    app::setFieldLabels(form, 0, kLastLabelEntry);
+  // What is here already: every record and the UID its card carries.
+  AlreadyThere known(RecordParts::all());
+  const SyncedUid synced = syncedUidsOf(form);
+  known.addStore(handle, [&synced](const AddressRecord& record, int32_t number) {
+    return recordUid(number, record, synced);
+  });
   // The cards are committed, power-safe, each time the windows repaint: a lost machine costs at
   // most the cards since, and the count told is durable.
-  std::size_t handed = 0, added = 0;
+  std::size_t handed = 0, added = 0, skipped = 0;
   bool failed = false;
+  VcardReadResult read;
   {
-    platform::BusyRun busy;
+    platform::BusyRun busy(form.dialog.get());
     const auto commit = [&] {
       if (storeCommitSilently(handle) != 1) return false;
       added = handed;
       return true;
     };
-    for (Contact& contact : read.contacts) {
+    const auto addCard = [&](Contact& contact, std::size_t consumed) {
+      if (known.hasUid(contact.uid) || known.hasRecord(contact.record)) {
+        ++skipped;
+        return true;
+      }
       const bool picture = contact.picture && isReadablePicture(*contact.picture);
       setPictureFlag(contact.record, picture ? 1 : 0);
       form.record = contact.record;
       failed = storeAddSilently(
                    handle, form.record,
                    contact.text ? *contact.text : unitext::decodeRecordText(contact.record)) != 1;
-      if (failed) break;
+      if (failed) return false;
+      known.add(contact.record, contact.uid);
       ++handed;
       if (picture) {
         // A picture's file is named by its record's number: the record is committed first.
         const int32_t number = btRecNum(handle, nullptr);
         failed = !commit();
-        if (failed) break;
+        if (failed) return false;
         storeRecordPicture(*contact.picture, number);
       }
       if (busy.due()) {
         failed = !commit();
-        if (failed) break;
+        if (failed) return false;
+        busy.progress(static_cast<int64_t>(consumed), static_cast<int64_t>(bytes->size()));
         busy.pump();
       }
-    }
+      return true;
+    };
+    read = readVcardsEach(*bytes, fieldLabelsOf(form.settings.block), addCard);
     if (!failed) failed = !commit();
   }
   if (failed) tell(app::kAddFailedText, platform::kMbIconExclamation);
   std::string summary = formatted(kVcardImportedText, added);
+  if (skipped > 0) summary += formatted(kVcardAlreadyThereText, skipped);
   if (read.skippedWithoutName > 0) summary += formatted(kVcardSkippedText, read.skippedWithoutName);
   if (read.cutValues > 0) summary += formatted(kVcardCutText, read.cutValues);
   if (read.replacedValues > 0) summary += formatted(kVcardReplacedText, read.replacedValues);

@@ -22,6 +22,8 @@ inline constexpr const char* kVcardImportedText = "%zu Adressen importiert.";
 inline constexpr const char* kVcardSkippedText =
     "\n%d Karten ohne Namen \xfc"
     "bersprungen.";
+inline constexpr const char* kVcardAlreadyThereText =
+    "\n%zu Karten waren schon im Adressbuch und wurden nicht noch einmal importiert.";
 inline constexpr const char* kVcardCutText = "\n%d Werte gek\xfcrzt, weil ihr Feld zu klein ist.";
 inline constexpr const char* kVcardReplacedText =
     "\n%d Werte mit Zeichen, die Venra nicht speichern kann (ersetzt durch \x84\xbf\x93).";

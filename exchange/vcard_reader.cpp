@@ -62,7 +62,6 @@ class CardBuilder {
   CardBuilder(const FieldLabels& labels, const VcardReadOptions& options)
       : labels_(labels), options_(options) {
     for (int n = 0; n < kAddressFieldCount; ++n) kinds_[n] = kindOfLabel(labels[n]);
-    contact_.text.emplace();
   }
 
   // One property of the card, the index-th logical line of the text.
@@ -90,6 +89,7 @@ class CardBuilder {
   int line_ = -1;                                      // the line being taken
   std::array<FieldKind, kAddressFieldCount> kinds_{};  // the kind of each field by its label
   Contact contact_;
+  unitext::AddressText text_;  // what the record's fields and note hold, in Unicode
   bool haveN_ = false, haveAddress_ = false, haveNote_ = false, haveCategories_ = false;
   std::string formattedName_;
   std::string organisation_;            // the first part of the first ORG
@@ -101,7 +101,9 @@ class CardBuilder {
 };
 
 void CardBuilder::put(int field, std::string_view utf8) {
-  if (unitext::setFieldText(*contact_.text, contact_.record, field, utf8)) ++contact_.cutValues;
+  // The letters go to the text, their rendering (never a stand-in where a letter can stand)
+  // to the record.
+  if (unitext::setFieldText(text_, contact_.record, field, utf8)) ++contact_.cutValues;
   contact_.sources[field] = line_;
 }
 
@@ -311,8 +313,8 @@ bool CardBuilder::finish(Contact& contact) {
     if (!note.empty()) note.append(kNoteLineEnd);
     note.append(noteLineEnds(line));
   }
-  if (unitext::setNoteText(*contact_.text, contact_.record, note) || noteOverflow_)
-    ++contact_.cutValues;
+  if (unitext::setNoteText(text_, contact_.record, note) || noteOverflow_) ++contact_.cutValues;
+  contact_.text = std::move(text_);
   buildNameKey(contact_.record);
   contact = std::move(contact_);
   return true;
@@ -323,7 +325,8 @@ bool CardBuilder::finish(Contact& contact) {
 std::size_t countVcards(std::string_view bytes) {
   std::size_t cards = 0;
   int depth = 0;
-  for (const std::string& line : unfoldVcardLines(bytes)) {
+  VcardLineReader lines(bytes);
+  for (std::string line; lines.next(line);) {
     if (isBeginOrEnd(line, "BEGIN")) {
       if (depth++ == 0) ++cards;
     } else if (isBeginOrEnd(line, "END") && depth > 0) {
@@ -333,13 +336,14 @@ std::size_t countVcards(std::string_view bytes) {
   return cards;
 }
 
-VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
-                           const VcardReadOptions& options) {
+VcardReadResult readVcardsEach(std::string_view bytes, const FieldLabels& labels,
+                               const VcardSink& each, const VcardReadOptions& options) {
   VcardReadResult result;
   std::optional<CardBuilder> card;
   int depth = 0;
   int index = -1;
-  for (const std::string& text : unfoldVcardLines(bytes)) {
+  VcardLineReader lines(bytes);
+  for (std::string text; lines.next(text);) {
     ++index;
     if (isBeginOrEnd(text, "BEGIN")) {
       if (depth++ == 0) card.emplace(labels, options);
@@ -348,20 +352,35 @@ VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
     if (isBeginOrEnd(text, "END")) {
       if (depth > 0 && --depth == 0 && card) {
         Contact contact;
-        if (card->finish(contact)) {
-          result.cutValues += contact.cutValues;
-          result.replacedValues += contact.replacedValues;
-          result.contacts.push_back(std::move(contact));
-        } else {
-          ++result.skippedWithoutName;
-        }
+        const bool named = card->finish(contact);
         card.reset();
+        if (!named) {
+          ++result.skippedWithoutName;
+          continue;
+        }
+        result.cutValues += contact.cutValues;
+        result.replacedValues += contact.replacedValues;
+        if (!each(contact, lines.consumed())) break;
       }
       continue;
     }
     if (depth != 1 || !card) continue;  // outside a card, or inside a card within the card
     if (std::optional<ContentLine> line = parseContentLine(text)) card->take(*line, index);
   }
+  return result;
+}
+
+VcardReadResult readVcards(std::string_view bytes, const FieldLabels& labels,
+                           const VcardReadOptions& options) {
+  std::vector<Contact> contacts;
+  VcardReadResult result = readVcardsEach(
+      bytes, labels,
+      [&contacts](Contact& contact, std::size_t) {
+        contacts.push_back(std::move(contact));
+        return true;
+      },
+      options);
+  result.contacts = std::move(contacts);
   return result;
 }
 

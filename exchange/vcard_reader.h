@@ -5,6 +5,7 @@
 // Works on bytes in memory: no Qt, no files. Memory stays within a small multiple of the input.
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +37,12 @@ struct ContentLine;
 // A property's value as UTF-8 text: quoted-printable decoded, in its CHARSET, else UTF-8 when
 // it is valid UTF-8, else Windows-1252. Still escaped.
 std::string valueAsUtf8(const ContentLine& line);
+
+// The same cards handed over one by one as they are read, so that a file of any size is read
+// in memory of its size and one card: each(contact, bytes read so far) returns false to stop.
+// The result's contacts stay empty.
+using VcardSink = std::function<bool(Contact& contact, std::size_t consumed)>;
+VcardReadResult readVcardsEach(std::string_view bytes, const FieldLabels& labels,
+                               const VcardSink& each, const VcardReadOptions& options = {});
 
 }  // namespace venra::exchange

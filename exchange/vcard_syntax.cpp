@@ -11,29 +11,6 @@ constexpr std::string_view kBase64Alphabet =
 
 bool isContinuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
-
-// A physical line: its text without the line end, and where the next line begins.
-struct PhysicalLine {
-  std::string_view text;
-  std::size_t begin = 0;
-  std::size_t next = 0;
-};
-
-// The physical lines: "\r\n", "\n" and a lone "\r" each end one.
-std::vector<PhysicalLine> physicalLines(std::string_view text) {
-  std::vector<PhysicalLine> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    const std::string_view line = text.substr(start, i - start);
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back({line, start, i + 1});
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back({text.substr(start), start, text.size()});
-  return lines;
-}
-
 // The part of a logical line before its value: where the first ':' outside quotes stands.
 std::size_t valueColon(std::string_view line) {
   bool quoted = false;
@@ -104,29 +81,65 @@ bool ContentLine::hasParamValue(std::string_view paramName, std::string_view val
                      [value](const std::string& v) { return equalsIgnoringCase(v, value); });
 }
 
-std::vector<VcardLine> unfoldVcardLinesAt(std::string_view text) {
-  std::vector<VcardLine> lines;
-  bool joinNext = false;  // the last line is a quoted-printable value ending in "="
-  for (const PhysicalLine& line : physicalLines(text)) {
-    const std::string_view physical = line.text;
-    if (joinNext) {
-      lines.back().text.pop_back();
-      lines.back().text.append(physical);
-      lines.back().end = line.next;
-    } else if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !lines.empty()) {
-      lines.back().text.append(physical.substr(1));
-      lines.back().end = line.next;
-    } else if (!physical.empty()) {
-      lines.push_back({std::string(physical), line.begin, line.next});
-    }
-    joinNext = !lines.empty() && continuesQuotedPrintable(lines.back().text);
+bool VcardLineReader::physical(std::string_view& line) {
+  if (at_ >= text_.size()) return false;
+  const std::size_t end = text_.find_first_of("\r\n", at_);
+  if (end == std::string_view::npos) {
+    line = text_.substr(at_);
+    at_ = text_.size();
+    return true;
   }
-  return lines;
+  line = text_.substr(at_, end - at_);
+  at_ = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+  return true;
+}
+
+bool VcardLineReader::next(std::string& line, std::size_t* begin, std::size_t* end) {
+  line.clear();
+  bool have = false;
+  std::size_t lastEnd = at_;
+  bool joinNext = false;  // the line is a quoted-printable value ending in "="
+  for (;;) {
+    const std::size_t before = at_;
+    std::string_view physicalLine;
+    if (!physical(physicalLine)) {
+      if (end != nullptr) *end = lastEnd;
+      return have;
+    }
+    if (have && joinNext) {
+      line.pop_back();
+      line.append(physicalLine);
+    } else if (have && !physicalLine.empty() &&
+               (physicalLine[0] == ' ' || physicalLine[0] == '\t')) {
+      line.append(physicalLine.substr(1));
+    } else if (physicalLine.empty()) {
+      continue;
+    } else if (have) {
+      at_ = before;  // the next logical line begins here
+      if (end != nullptr) *end = lastEnd;
+      return true;
+    } else {
+      line.assign(physicalLine);
+      have = true;
+      if (begin != nullptr) *begin = before;
+    }
+    lastEnd = at_;
+    joinNext = continuesQuotedPrintable(line);
+  }
 }
 
 std::vector<std::string> unfoldVcardLines(std::string_view text) {
   std::vector<std::string> lines;
-  for (VcardLine& line : unfoldVcardLinesAt(text)) lines.push_back(std::move(line.text));
+  VcardLineReader reader(text);
+  for (std::string line; reader.next(line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<VcardLine> unfoldVcardLinesAt(std::string_view text) {
+  std::vector<VcardLine> lines;
+  VcardLineReader reader(text);
+  VcardLine line;
+  while (reader.next(line.text, &line.begin, &line.end)) lines.push_back(line);
   return lines;
 }
 

@@ -56,6 +56,23 @@ std::size_t valueColonOf(std::string_view line);
 // then each parameter as written.
 std::vector<std::string_view> splitParams(std::string_view head);
 
+// The same lines one after the other, holding no more than the one it gives: a file of any
+// shape is read in memory of the size of its longest logical line.
+class VcardLineReader {
+ public:
+  explicit VcardLineReader(std::string_view text) : text_(text) {}
+  // The next logical line; false at the end of the text. begin and end, when given, get where
+  // it lies as unfoldVcardLinesAt tells it.
+  bool next(std::string& line, std::size_t* begin = nullptr, std::size_t* end = nullptr);
+  // How many bytes of the text have been read.
+  std::size_t consumed() const { return at_; }
+
+ private:
+  bool physical(std::string_view& line);
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 // One logical line; nothing when it has no ":" or no name.
 std::optional<ContentLine> parseContentLine(std::string_view line);
 

@@ -92,51 +92,48 @@ std::string subtypeUpper(std::string_view mediaType) {
   return upperAscii(slash == std::string_view::npos ? mediaType : mediaType.substr(slash + 1));
 }
 
-void addPhoto(CardLines& card, const VcardPicture& picture) {
-  const std::string base64 = encodeBase64(picture.bytes);
-  if (card.version() == VcardVersion::k40) {
-    card.add("PHOTO", "data:" + picture.mediaType + ";base64," + base64);
-  } else {
-    card.add("PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType), base64);
-  }
-}
-
 }  // namespace
+
+std::string photoLine(const VcardPicture& picture, VcardVersion version) {
+  const std::string base64 = encodeBase64(picture.bytes);
+  if (version == VcardVersion::k40) return "PHOTO:data:" + picture.mediaType + ";base64," + base64;
+  return "PHOTO;ENCODING=b;TYPE=" + subtypeUpper(picture.mediaType) + ":" + base64;
+}
 
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options) {
-  // The address's text in any characters; a contact without one has the record's own.
   const unitext::AddressText text =
       contact.text ? *contact.text : unitext::decodeRecordText(contact.record);
-  const auto utf8Field = [&text](int n) -> const std::string& { return text.fields[n]; };
   CardLines card(options.version);
   const bool v40 = options.version == VcardVersion::k40;
   card.add("BEGIN", "VCARD");
   card.add("VERSION", v40 ? "4.0" : "3.0");
   if (!contact.uid.empty()) card.add("UID", escapeText(contact.uid));
   card.add("FN", escapeText(formattedName(text)));
-  card.add("N", escapeText(utf8Field(kFieldNachname)) + ";" + escapeText(utf8Field(kFieldVorname)) +
-                    ";;" + escapeText(utf8Field(kFieldAnrede)) + ";");
-  const std::string birthday = utf8Field(kFieldGeburtstag);
+  card.add("N", escapeText(text.fields[kFieldNachname]) + ";" +
+                    escapeText(text.fields[kFieldVorname]) + ";;" +
+                    escapeText(text.fields[kFieldAnrede]) + ";");
+  const std::string birthday = text.fields[kFieldGeburtstag];
   const bool dated = bdayOfDateText(birthday, options.version).has_value();
   if (dated) card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string street = utf8Field(kFieldStrasse);
-  const std::string code = utf8Field(kFieldPostleitzahl);
-  const std::string town = utf8Field(kFieldOrt);
+  const std::string street = text.fields[kFieldStrasse];
+  const std::string code = text.fields[kFieldPostleitzahl];
+  const std::string town = text.fields[kFieldOrt];
   if (!street.empty() || !code.empty() || !town.empty())
     card.add("ADR",
              ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) + ";");
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
-    const std::string value = utf8Field(n);
+    const std::string value = text.fields[n];
     if (!value.empty()) card.add(freeFieldLine(labels[n], value, options.version));
   }
   if (!birthday.empty() && !dated)
     card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string matchcode = utf8Field(kFieldMatchcode);
+  const std::string matchcode = text.fields[kFieldMatchcode];
   if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
   const std::string& note = text.note;
   if (!note.empty()) card.add("NOTE", escapeText(note));
-  if (contact.picture && !contact.picture->bytes.empty()) addPhoto(card, *contact.picture);
+  if (contact.picture && !contact.picture->bytes.empty())
+    card.add(photoLine(*contact.picture, options.version));
   card.add("END", "VCARD");
   return card.take();
 }

@@ -23,5 +23,7 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
 // for a date, else an X-VENRA-FIELD of its label.
 std::string freeFieldLine(std::string_view label, const std::string& value, VcardVersion version);
 std::string birthdayLine(std::string_view label, const std::string& value, VcardVersion version);
+// The PHOTO property of a picture (inline, base64).
+std::string photoLine(const VcardPicture& picture, VcardVersion version);
 
 }  // namespace venra::exchange

@@ -1,11 +1,12 @@
 // Arbitrary bytes as a vCard file: the cards counted and read (folded lines, quoted-printable,
 // charsets, base64 pictures, cards within cards), then each record written as a card again in
-// both versions and read back.
+// both versions and read back; the values that want a field of their own are found.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "app/settings_block.h"
+#include "exchange/field_names_offer.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 
@@ -26,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
   }
+  if (vcardWantedNames(bytes, labels).size() > 3) __builtin_trap();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/modal_dialog.h"
 #include "app/store.h"
 #include "exchange/already_there.h"
+#include "exchange/rename_offer.h"
 #include "exchange/vcard.h"
 #include "import/definieren_dialog.h"
 #include "import/import_file.h"
@@ -35,6 +36,7 @@ using namespace import_dialog;
 // A first line with this many names of a known export or of our fields is a header line whose
 // columns are assigned at once.
 constexpr std::size_t kKnownHeaderNames = 2;
+constexpr int kLastFieldLabelEntry = 16;  // the form's field labels, all of them
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
 std::string bareName(const std::string& path) {
@@ -183,6 +185,35 @@ void assignKnownColumns(platform::Dialog& dialog, ImportState& state,
   }
 }
 
+// Values bound for the note for want of a field named E-Mail, Handy or Homepage: the user may
+// have empty free fields renamed, and the first column of each such kind then goes there.
+void offerFieldNamesFor(platform::Dialog& dialog, ImportState& state) {
+  if (state.target.program == nullptr) return;
+  std::vector<std::string> wanted;
+  for (std::string_view name :
+       {exchange::kOfferedEmailName, exchange::kOfferedCellName, exchange::kOfferedUrlName}) {
+    for (std::size_t column = 0; column < state.mapping.noteNames.size(); ++column) {
+      if (state.mapping.targetOf(column) == kNoteTarget &&
+          state.mapping.noteNames[column] == name) {
+        wanted.emplace_back(name);
+        break;
+      }
+    }
+  }
+  for (const exchange::FieldRename& rename :
+       exchange::offerFieldNames(*state.target.program, state.target.storeHandle, wanted)) {
+    dialog.setText(kFirstLabel + rename.field, rename.name + "=");
+    for (std::size_t column = 0; column < state.mapping.noteNames.size(); ++column) {
+      if (state.mapping.targetOf(column) != kNoteTarget ||
+          state.mapping.noteNames[column] != rename.name)
+        continue;
+      assignTo(dialog, state, column, static_cast<int16_t>(rename.field), {});
+      break;
+    }
+  }
+  showNoteColumns(dialog, state);
+}
+
 void checkTarget(platform::Dialog& dialog, int clicked) {
   for (int id = kFirstTarget; id <= kLastTarget; ++id) dialog.setChecked(id, id == clicked);
 }
@@ -206,8 +237,10 @@ void command(platform::Dialog& dialog, ImportState& state, int id, int notificat
       runDefinitionDialog(dialog);
       break;
     case kStart:
-      if (state.mapping.anyColumnAssigned())
+      if (state.mapping.anyColumnAssigned()) {
+        offerFieldNamesFor(dialog, state);
         importRun(dialog, state, state.importFileName, state.format.separator, state.fieldCount);
+      }
       break;
     case kCharsetChoice:
     case kSeparatorChoice:
@@ -408,7 +441,9 @@ int runImportDialog(platform::Dialog* owner, const ImportTarget& target) {
 }
 
 void openImportDialog(MainForm& form) {
-  runImportDialog(form.dialog.get(), {form.storeHandle, &form.record, &form.settings.block});
+  runImportDialog(form.dialog.get(),
+                  {form.storeHandle, &form.record, &form.settings.block, &form.settings});
+  app::setFieldLabels(form, 0, kLastFieldLabelEntry);  // the import may have renamed fields
 }
 
 }  // namespace venra::import

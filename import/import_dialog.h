@@ -83,6 +83,8 @@ struct ImportTarget {
   int16_t storeHandle = 0;
   AddressRecord* record = nullptr;
   const SettingsBlock* settings = nullptr;
+  // The program's settings, whose free fields an import may offer to rename (none: no offer).
+  app::ProgramSettings* program = nullptr;
 };
 
 // The dialog's state while it is open; every file choice starts it afresh.

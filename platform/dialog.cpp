@@ -17,8 +17,10 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
-#include <limits>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/combo_items.h"
@@ -26,6 +28,7 @@
 #include "platform/cp1252_input.h"
 #include "platform/data_caption.h"
 #include "platform/dialog_window.h"
+#include "platform/nested_loop.h"
 #include "platform/resources.h"
 #include "platform/window_state.h"
 
@@ -363,7 +366,8 @@ std::string Dialog::getUnicodeText(int id, int maxChars) const {
   }
   // The limit counts characters, not UTF-16 units: a character beyond the BMP is one.
   const QList<uint> chars = text.toUcs4();
-  if (chars.size() > maxChars) text = QString::fromUcs4(chars.constData(), maxChars);
+  if (chars.size() > maxChars)
+    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), maxChars);
   return text.toStdString();
 }
 
@@ -802,8 +806,17 @@ void Dialog::showInactive() {
   }
 }
 
+// A window that goes off the screen for a while keeps where the user put it: without this a
+// window manager places it anew when it comes back.
+namespace {
+void keepPlacement(DialogState& state, QWidget* w) {
+  if (w->isVisible() && !w->isMinimized()) state.placement = w->geometry();
+}
+}  // namespace
+
 void Dialog::hide() {
   if (DialogWindow* w = state_->window) {
+    keepPlacement(*state_, w);
     w->hide();
     waitForWindow(w, WindowStep::kHidden);
   }
@@ -811,6 +824,7 @@ void Dialog::hide() {
 
 void Dialog::minimize() {
   if (DialogWindow* w = state_->window) {
+    keepPlacement(*state_, w);
     w->showMinimized();
     waitForWindow(w, WindowStep::kMinimized);
   }
@@ -827,6 +841,12 @@ void Dialog::restore() {
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     waitForWindow(w, WindowStep::kShownNormally);
+  }
+  if (const std::optional<QRect> placed = std::exchange(state_->placement, std::nullopt);
+      placed && w->geometry() != *placed) {
+    w->setGeometry(*placed);
+    waitUntil([w, placed] { return w->geometry() == *placed; }, kWindowStepTimeoutMs,
+              QEventLoop::ExcludeUserInputEvents);
   }
   raiseWithOwned(w);
   w->activateWindow();

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -21,6 +23,8 @@ struct DialogState {
   QPointer<DialogWindow> window;
   bool ended = false;  // end() was called
   int result = 0;
+  // Where hide() or minimize() found the window showing normally: restore() puts it back there.
+  std::optional<QRect> placement;
 };
 
 class DialogWindow : public QDialog {

@@ -256,9 +256,16 @@ void patchSourced(Edit& edit, int field, const FieldValues& v, const SyncOptions
 }  // namespace
 
 std::string patchCard(std::string_view card, const FieldValues& values,
-                      const ChangedValues& changed, const SyncOptions& options) {
+                      const ChangedValues& changed, const SyncOptions& options,
+                      const std::optional<std::optional<exchange::VcardPicture>>& photo) {
   Edit edit(card, options);
   if (!edit.usable()) return std::string(card);
+  if (photo) {
+    // The picture's type and encoding are the new photo's own: the whole property is new.
+    const int at = edit.first("PHOTO");
+    if (at >= 0) edit.drop(at);
+    if (*photo) edit.add(exchange::photoLine(**photo, edit.version()));
+  }
   patchName(edit, values, changed);
   patchAddress(edit, values, changed);
   patchMatchcode(edit, values, changed, options);

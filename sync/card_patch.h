@@ -6,6 +6,7 @@
 // line of the card (properties no field holds, further phones and addresses, X- properties,
 // the photo) stays byte for byte.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,9 @@
 
 namespace venra::sync {
 
+// photo, when given: the record's picture changed; the card's PHOTO becomes it (none: goes).
 std::string patchCard(std::string_view card, const FieldValues& values,
-                      const ChangedValues& changed, const SyncOptions& options);
+                      const ChangedValues& changed, const SyncOptions& options,
+                      const std::optional<std::optional<exchange::VcardPicture>>& photo = {});
 
 }  // namespace venra::sync

@@ -12,6 +12,7 @@
 
 #include "app/address_record.h"
 #include "exchange/vcard.h"
+#include "sync/field_values.h"
 
 namespace venra::sync {
 
@@ -34,14 +35,16 @@ struct SyncOptions {
 std::string recordDefaultMatchcode(const SyncOptions& options);
 
 struct SyncContact {
-  app::AddressRecord record{};
+  app::AddressRecord record{};                    // renders values
+  FieldValues values;                             // the card's texts as the record holds them
   std::string uid;                                // empty when the card has none
   std::optional<exchange::VcardPicture> picture;  // the card's PHOTO, as found
 };
 
-// picture: the PHOTO to carry (the server card's own, which pictures here do not replace).
-std::string encodeContact(const app::AddressRecord& record, std::string_view uid,
-                          const SyncOptions& options,
+// picture: the PHOTO to carry.
+// The card of a record new on the server: its values (the record gives the rest).
+std::string encodeContact(const app::AddressRecord& record, const FieldValues& values,
+                          std::string_view uid, const SyncOptions& options,
                           const std::optional<exchange::VcardPicture>& picture = std::nullopt);
 // The first card of the text; nothing when it holds none with a name. Values no field holds
 // stay on the card (they do not go into the note).

@@ -1,43 +1,37 @@
 #include "sync/field_values.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "app/form_text.h"
-#include "exchange/text_codec.h"
-#include "unitext/address_text.h"
-#include "unitext/transliterate.h"
+#include "app/fnv_hash.h"
+#include "sync/content_hash.h"
 
 namespace venra::sync {
 
-namespace {
-
-std::string_view noteBytes(const app::AddressRecord& r) {
-  return std::string_view(r.Notiz, strnlen(r.Notiz, sizeof r.Notiz));
-}
-
-// The value's Windows-1252 rendering, as every writer of record text makes it.
-void putCut(char* place, std::size_t size, const std::string& utf8) {
-  app::putFixedText(place, size, unitext::renderCp1252(unitext::cutToChars(utf8, size - 1)));
-}
-
-}  // namespace
-
-FieldValues valuesOf(const app::AddressRecord& record) {
+FieldValues valuesOf(const unitext::AddressText& text) {
   FieldValues values;
-  for (int n = 0; n < app::kAddressFieldCount; ++n)
-    values[n] = exchange::cp1252ToUtf8Text(app::fieldText(record, n));
-  values[kNoteValue] = exchange::cp1252ToUtf8Text(noteBytes(record));
+  std::copy(text.fields.begin(), text.fields.end(), values.begin());
+  values[kNoteValue] = text.note;
   return values;
+}
+
+unitext::AddressText textOf(const FieldValues& values) {
+  unitext::AddressText text;
+  std::copy(values.begin(), values.begin() + app::kAddressFieldCount, text.fields.begin());
+  text.note = values[kNoteValue];
+  return text;
 }
 
 app::AddressRecord withValues(const app::AddressRecord& record, const FieldValues& values) {
   app::AddressRecord out = record;
-  for (int n = 0; n < app::kAddressFieldCount; ++n)
-    putCut(app::fieldBytes(out, n), app::kAddressFields[n].size, values[n]);
-  putCut(out.Notiz, sizeof out.Notiz, values[kNoteValue]);
-  app::buildNameKey(out);
+  unitext::renderText(textOf(values), out);
   return out;
+}
+
+uint64_t valuesHash(const app::AddressRecord& record, const FieldValues& values) {
+  if (unitext::recordHoldsText(textOf(values), record)) return contentHash(record);
+  uint64_t hash = app::fnv1a("U");  // never the hash of a record's own texts
+  for (const std::string& value : values) hash = app::fnv1a(value + '\xFF', hash);
+  return hash;
 }
 
 ChangedValues changedValues(const FieldValues& before, const FieldValues& after) {

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/fnv_hash.h"
 #include "app/record_lookup.h"
-#include "sync/content_hash.h"
+#include "sync/picture_digest.h"
+#include "unitext/text_store.h"
 #include "wastebasket/wastebasket.h"
 
 namespace venra::sync {
@@ -25,23 +27,34 @@ bool scanLocalRecords(int16_t handle, std::map<int32_t, LocalRecord>& out) {
   if (btStart(handle, &record) != 1) return false;
   for (;;) {
     int32_t number = btRecNum(handle, nullptr);
-    if (!app::isCatalogueRecord(record)) out[number] = LocalRecord{record, contentHash(record)};
+    if (!app::isCatalogueRecord(record))
+      out[number] = localRecord(record, valuesOf(unitext::currentRecordText(handle, record)),
+                                recordPictureDigest(number));
     if (btNext(handle, &record) != 1) return false;
     if (btStatus() == kPastEnd) return true;
   }
 }
 
-bool rewriteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored,
-                        const app::AddressRecord& record) {
-  app::AddressRecord copy = record;
-  // The picture flag stays the record's own: pictures are not carried by the server's card.
-  std::memcpy(copy.pictureFlag, stored.pictureFlag, sizeof copy.pictureFlag);
-  return app::makeRecordCurrent(handle, number, stored) && btWrite(handle, &copy) == 1;
+uint64_t recordHash(uint64_t textHash, const std::string& picture) {
+  // A record without a picture keeps the hash of its text alone.
+  return picture.empty() ? textHash : app::fnv1a(picture, textHash ^ 0x9E3779B97F4A7C15ULL);
 }
 
-int32_t addLocalRecord(int16_t handle, const app::AddressRecord& record) {
+LocalRecord localRecord(const app::AddressRecord& record, const FieldValues& values,
+                        const std::string& picture) {
+  const uint64_t text = valuesHash(record, values);
+  return LocalRecord{record, values, picture, text, recordHash(text, picture)};
+}
+
+bool rewriteLocalRecord(int16_t handle, int32_t number, const app::AddressRecord& stored,
+                        const LocalRecord& record) {
+  return app::makeRecordCurrent(handle, number, stored) &&
+         unitext::rewriteWithText(handle, record.record, textOf(record.values)) == 1;
+}
+
+int32_t addLocalRecord(int16_t handle, const LocalRecord& record) {
   btSelect(handle, app::kNameKeyIndex);
-  if (btAdd(handle, &record) != 1) return 0;
+  if (unitext::addWithText(handle, record.record, textOf(record.values), false) != 1) return 0;
   return btRecNum(handle, nullptr);
 }
 

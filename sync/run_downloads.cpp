@@ -2,7 +2,7 @@
 // field by field (contact_merge.h).
 #include "exchange/text_codec.h"
 #include "sync/contact_merge.h"
-#include "sync/content_hash.h"
+#include "sync/picture_digest.h"
 #include "sync/run_steps.h"
 
 namespace venra::sync {
@@ -18,15 +18,28 @@ std::string nameOf(const app::AddressRecord& r) {
 
 }  // namespace
 
-std::optional<SyncBase> Run::agreedOn(const SyncEntry& e) {
+std::optional<Agreement> Run::agreedOn(const SyncEntry& e) {
   std::optional<SyncBase> base = state.base(e);
-  if (base && base->values.size() != kValueCount) return std::nullopt;
-  return base;
+  if (!base || base->values.size() < kValueCount) return std::nullopt;
+  Agreement a{std::move(base->card), {}, {}};
+  std::copy(base->values.begin(), base->values.begin() + kValueCount, a.values.begin());
+  if (base->values.size() > kValueCount) a.picture = base->values[kValueCount];
+  return a;
 }
 
-void Run::keepAgreed(const SyncEntry& e, const std::string& card, const FieldValues& values) {
-  if (!state.putBase(e, SyncBase{card, {values.begin(), values.end()}}) && stateFailure.empty())
-    stateFailure = state.error();
+void Run::keepAgreed(const SyncEntry& e, const Agreement& a) {
+  SyncBase base{a.card, {a.values.begin(), a.values.end()}};
+  if (a.picture) base.values.push_back(*a.picture);
+  if (!state.putBase(e, base) && stateFailure.empty()) stateFailure = state.error();
+}
+
+bool Run::storePicture(LocalRecord& rec, int32_t number,
+                       const std::optional<exchange::VcardPicture>& photo) {
+  if (!hooks.storePicture || !hooks.storePicture(number, photo)) return false;
+  rec.picture = recordPictureDigest(number);
+  app::setPictureFlag(rec.record, rec.picture.empty() ? 0 : 1);
+  rec.hash = recordHash(rec.textHash, rec.picture);
+  return true;
 }
 
 std::map<std::string, FetchedCard> Run::fetchAll(const std::vector<std::string>& paths) {
@@ -42,37 +55,52 @@ std::map<std::string, FetchedCard> Run::fetchAll(const std::vector<std::string>&
 }
 
 void Run::addAsNew(const std::string& path, const FetchedCard& card, const SyncContact& contact) {
-  uint64_t hash = contentHash(contact.record);
-  int32_t number = addLocalRecord(handle, contact.record);
+  LocalRecord added = localRecord(contact.record, contact.values, {});
+  int32_t number = addLocalRecord(handle, added);
   if (number == 0) return localFailure();
-  SyncEntry e{EntryKind::kLive, number, hash, contact.uid, path, card.etag};
+  // The photo becomes the record's picture (a record that cannot take it is shown without).
+  if (contact.picture && storePicture(added, number, contact.picture) &&
+      !rewriteLocalRecord(handle, number, contact.record, added)) {
+    return localFailure();
+  }
+  SyncEntry e{EntryKind::kLive, number, added.hash, contact.uid, path, card.etag};
   put(e);
-  keepAgreed(e, card.card, valuesOf(contact.record));
+  keepAgreed(e, {card.card, contact.values, added.picture});
   link(e);
-  local[number] = LocalRecord{contact.record, hash};
+  local[number] = added;
   ++summary.downloaded;
 }
 
 bool Run::mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncContact& contact) {
   LocalRecord& rec = local[e.recordNumber];
-  const FieldValues here = valuesOf(rec.record);
-  const FieldValues server = valuesOf(contact.record);
+  const FieldValues here = rec.values;
+  const FieldValues& server = contact.values;
+  const std::optional<Agreement> agreement = agreedOn(e);
   std::optional<FieldValues> agreed;
-  if (std::optional<SyncBase> base = agreedOn(e)) {
-    agreed.emplace();
-    std::copy(base->values.begin(), base->values.end(), agreed->begin());
+  if (agreement) {
+    agreed = agreement->values;
   } else if (rec.hash == e.hash && !e.etag.empty()) {
     agreed = here;  // unchanged here since the last run: the record is what was agreed
   }
   const MergedContact merged = mergeContact(agreed, here, server);
-  if (merged.conflicting()) {
+  // The picture: changed there when the card's photo is another than the agreed card's;
+  // changed here when the picture file is another than at the agreement. Without one known,
+  // a photo comes down only to a record without a picture.
+  const std::string serverPhoto = photoDigest(contact.picture);
+  std::optional<SyncContact> agreedCard;
+  if (agreement) agreedCard = decodeContact(agreement->card, options);
+  const bool photoThere = agreedCard ? serverPhoto != photoDigest(agreedCard->picture)
+                                     : !serverPhoto.empty() && rec.picture.empty();
+  const bool pictureHere = agreement && agreement->picture && rec.picture != *agreement->picture;
+  const bool pictureConflict = photoThere && pictureHere;
+  if (merged.conflicting() || pictureConflict) {
     // Changed on both sides: the version here stays as a record of its own, made once.
     summary.conflicts.push_back(nameOf(rec.record));
     auto copy = unlinkedHashes.find(rec.hash);
     if (copy != unlinkedHashes.end()) {
       unlinkedHashes.erase(copy);  // made by an interrupted run already
     } else {
-      int32_t number = addLocalRecord(handle, rec.record);
+      int32_t number = addLocalRecord(handle, rec);
       if (number == 0) {
         localFailure();
         return false;
@@ -83,23 +111,27 @@ bool Run::mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncConta
   } else if (merged.values != here && merged.values != server) {
     ++summary.merged;
   }
-  if (merged.values != here) {
-    app::AddressRecord next = withValues(rec.record, merged.values);
-    if (!rewriteLocalRecord(handle, e.recordNumber, rec.record, next)) {
+  const app::AddressRecord stored = rec.record;
+  LocalRecord next = localRecord(withValues(rec.record, merged.values), merged.values, rec.picture);
+  const bool photoDown = photoThere && storePicture(next, e.recordNumber, contact.picture);
+  if (merged.values != here || photoDown) {
+    if (!rewriteLocalRecord(handle, e.recordNumber, stored, next)) {
       localFailure();
       return false;
     }
-    rec = LocalRecord{next, contentHash(next)};
-    if (!merged.conflicting()) ++summary.downloaded;
+    if (!merged.conflicting() && !pictureConflict) ++summary.downloaded;
   }
-  // Agreed now: the server's card. What the merge holds beyond it goes up as a change here.
+  rec = next;
+  // Agreed now: the server's card, with the picture that goes with it. What the merge holds
+  // beyond it goes up as a change here.
+  const std::string agreedPicture = pictureHere && !photoDown ? *agreement->picture : rec.picture;
   e.etag = card.etag;
   if (!contact.uid.empty()) e.uid = contact.uid;
-  e.hash = contentHash(withValues(rec.record, server));
+  e.hash = recordHash(valuesHash(withValues(rec.record, server), server), agreedPicture);
   put(e);
-  keepAgreed(e, card.card, server);
+  keepAgreed(e, {card.card, server, agreedPicture});
   link(e);
-  return merged.values != server;
+  return merged.values != server || rec.picture != agreedPicture;
 }
 
 void Run::applyFetched(const std::string& path, const FetchedCard& card,
@@ -142,8 +174,8 @@ void Run::download(const std::vector<std::string>& paths, std::vector<int32_t>& 
       auto c = cards->find(path);
       if (c == cards->end() || liveByPath.count(path)) continue;
       if (std::optional<SyncContact> contact = decodeContact(c->second.card, options)) {
-        put({EntryKind::kPendingAdd, 0, contentHash(contact->record), contact->uid, path,
-             c->second.etag});
+        put({EntryKind::kPendingAdd, 0, valuesHash(contact->record, contact->values), contact->uid,
+             path, c->second.etag});
       }
     }
     commit();

@@ -28,7 +28,7 @@ void Run::recover(const std::vector<SyncEntry>& pending) {
     remove(p);
     if (liveByPath.count(p.href)) continue;
     for (const auto& [number, rec] : local) {
-      if (live.count(number) || rec.hash != p.hash) continue;
+      if (live.count(number) || rec.textHash != p.hash) continue;
       SyncEntry e = p;
       e.kind = EntryKind::kLive;
       e.recordNumber = number;

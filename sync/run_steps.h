@@ -18,6 +18,7 @@
 #include "sync/local_store.h"
 #include "sync/sync_run.h"
 #include "sync/sync_state.h"
+#include "unitext/text_store.h"
 
 namespace venra::sync {
 
@@ -36,6 +37,14 @@ struct Plan {
   std::vector<std::string> fetch;  // paths of new and changed server contacts
   std::vector<SyncEntry> deleteThere, deleteHere;
   std::vector<int32_t> upload;  // linked records changed here (new ones are found later)
+};
+
+// What the last run agreed on for a linked contact: the server's card then, the values of the
+// record and its picture (digest; nothing: not known, a state of an older kind).
+struct Agreement {
+  std::string card;
+  FieldValues values;
+  std::optional<std::string> picture;
 };
 
 struct Run {
@@ -85,9 +94,18 @@ struct Run {
   void applyFetched(const std::string& path, const FetchedCard& card, std::vector<int32_t>& upload);
   // The cards at these paths, in batches; nothing once the run stops.
   std::map<std::string, FetchedCard> fetchAll(const std::vector<std::string>& paths);
-  // What the last run agreed on for the contact linked to record number.
-  std::optional<SyncBase> agreedOn(const SyncEntry& e);
-  void keepAgreed(const SyncEntry& e, const std::string& card, const FieldValues& values);
+  // What the last run agreed on for a linked contact.
+  std::optional<Agreement> agreedOn(const SyncEntry& e);
+  void keepAgreed(const SyncEntry& e, const Agreement& agreement);
+  // The PHOTO an upload writes into the agreed card: given when the picture changed here (its
+  // PNG, or none when it went).
+  std::optional<std::optional<exchange::VcardPicture>> photoChange(const Agreement& agreement,
+                                                                   const LocalRecord& rec,
+                                                                   int32_t number);
+  // A card's photo as the picture of record number (nothing: no picture); false when it could
+  // not be stored (or pictures are not synchronised).
+  bool storePicture(LocalRecord& rec, int32_t number,
+                    const std::optional<exchange::VcardPicture>& photo);
 
   void progress(const std::string& phase) {
     if (hooks.progress) hooks.progress(phase, done, total);
@@ -101,7 +119,7 @@ struct Run {
   }
   // The address database first: the state never refers to a change that is not committed.
   void commit() {
-    if (btSync(handle) != 1) return localFailure();
+    if (unitext::commitWithText(handle) != 1) return localFailure();
     if (!state.commit() && stateFailure.empty()) stateFailure = state.error();
   }
   void localFailure() {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "sync/card_patch.h"
+#include "sync/picture_digest.h"
 #include "sync/run_steps.h"
 
 namespace venra::sync {
@@ -29,6 +30,22 @@ struct Outgoing {
 };
 
 }  // namespace
+
+std::optional<std::optional<exchange::VcardPicture>> Run::photoChange(const Agreement& agreement,
+                                                                      const LocalRecord& rec,
+                                                                      int32_t number) {
+  if (!hooks.pictureOf) return std::nullopt;
+  bool changed = false;
+  if (agreement.picture) {
+    changed = rec.picture != *agreement.picture;
+  } else if (!rec.picture.empty()) {
+    // Not known what was agreed: the picture goes up to a card without a photo only.
+    std::optional<SyncContact> card = decodeContact(agreement.card, options);
+    changed = card && !card->picture;
+  }
+  if (!changed) return std::nullopt;
+  return hooks.pictureOf(number);
+}
 
 void Run::upload(const std::vector<int32_t>& changed) {
   if (stopped()) return;
@@ -61,21 +78,34 @@ void Run::upload(const std::vector<int32_t>& changed) {
     std::vector<Outgoing> outgoing;
     std::vector<HttpRequest> puts;
     for (int32_t n : numbers) {
-      const SyncEntry& e = live[n];
+      SyncEntry& e = live[n];
       const LocalRecord& rec = local[n];
-      const FieldValues here = valuesOf(rec.record);
       const bool there = classify(e) == ServerSide::kSame;
       Outgoing out{n, {}};
-      if (std::optional<SyncBase> base = agreedOn(e)) {
-        FieldValues agreed;
-        std::copy(base->values.begin(), base->values.end(), agreed.begin());
-        out.card = patchCard(base->card, here, changedValues(agreed, here), options);
-      } else if (auto c = fetched.find(e.href); there && c != fetched.end()) {
-        std::optional<SyncContact> server = decodeContact(c->second.card, options);
-        const FieldValues agreed = rec.hash == e.hash || !server ? here : valuesOf(server->record);
-        out.card = patchCard(c->second.card, here, changedValues(agreed, here), options);
+      std::optional<Agreement> agreement = agreedOn(e);
+      if (!agreement && there) {
+        // Linked by an older state: the server's card as it is now stands for the agreed one.
+        if (auto c = fetched.find(e.href); c != fetched.end()) {
+          std::optional<SyncContact> server = decodeContact(c->second.card, options);
+          agreement = Agreement{
+              c->second.card, rec.hash == e.hash || !server ? rec.values : server->values, {}};
+        }
+      }
+      if (agreement) {
+        out.card =
+            patchCard(agreement->card, rec.values, changedValues(agreement->values, rec.values),
+                      options, photoChange(*agreement, rec, n));
+        if (there && out.card == agreement->card) {
+          // Nothing of it differs from the server's card: agreed without an upload.
+          e.hash = rec.hash;
+          put(e);
+          keepAgreed(e, {agreement->card, rec.values, rec.picture});
+          continue;
+        }
       } else {
-        out.card = encodeContact(rec.record, e.uid, options);
+        std::optional<exchange::VcardPicture> picture;
+        if (hooks.pictureOf) picture = hooks.pictureOf(n);
+        out.card = encodeContact(rec.record, rec.values, e.uid, options, picture);
       }
       puts.push_back(dav.put(urlOf(e.href), out.card, there ? e.etag : ""));
       outgoing.push_back(std::move(out));
@@ -89,7 +119,7 @@ void Run::upload(const std::vector<int32_t>& changed) {
         e.hash = local[out.number].hash;
         e.etag = answer.header("ETag");
         put(e);
-        keepAgreed(e, out.card, valuesOf(local[out.number].record));
+        keepAgreed(e, {out.card, local[out.number].values, local[out.number].picture});
         link(e);
         ++summary.uploaded;
       } else if (answer.status == 412 && attempt < kUploadTries) {

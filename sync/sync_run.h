@@ -8,7 +8,8 @@
 //      the local version is kept as a second record (uploaded as a contact of its own);
 //   4. deletions both ways; a change on one side wins over a deletion on the other;
 //   5. uploads of new and changed records (PUT with If-None-Match: * / If-Match): the server's
-//      card as last seen with only the changed fields' properties written into it; a card
+//      card as last seen with only the changed fields' properties written into it (and the
+//      picture as PHOTO when it changed here; a photo changed there comes down); a card
 //      changed meanwhile (412) is fetched, merged and sent again, a few times at most; an
 //      upload that did not happen fails the run.
 // Each step is journalled in the state database before it is carried out, so a run stopped
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,12 @@ struct SyncHooks {
   std::function<void(int32_t recordNumber)> recordDeleted;
   // The local version of a conflict was kept as record `copy` (its picture goes with it).
   std::function<void(int32_t original, int32_t copy)> recordCopied;
+  // Pictures both ways: the record's picture as PNG (nothing without one); a card's photo
+  // stored as the record's picture (nothing: the record's picture goes), false when it could
+  // not be. Without them pictures stay where they are.
+  std::function<std::optional<exchange::VcardPicture>(int32_t recordNumber)> pictureOf;
+  std::function<bool(int32_t recordNumber, const std::optional<exchange::VcardPicture>& photo)>
+      storePicture;
 };
 
 // Runs against the address database `handle` in the working folder (the state database lies

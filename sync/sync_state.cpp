@@ -221,7 +221,8 @@ std::vector<SyncEntry> SyncState::loadAll() {
         keys.push_back(std::move(key));
       }
     } else if (mark + 1 < key.size() && key[mark + 1] == kTextStream) {
-      std::size_t n = std::min<std::size_t>(engine::getLe32(buffer.data() + kChunkLengthAt), kChunkPayload);
+      std::size_t n =
+          std::min<std::size_t>(engine::getLe32(buffer.data() + kChunkLengthAt), kChunkPayload);
       texts[key.substr(0, mark)].append(
           reinterpret_cast<const char*>(buffer.data() + kChunkPayloadAt), n);
     }
@@ -243,7 +244,8 @@ std::optional<std::string> SyncState::readStream(const std::string& key, char st
       if (i == 0) return std::nullopt;
       break;
     }
-    std::size_t n = std::min<std::size_t>(engine::getLe32(found.data() + kChunkLengthAt), kChunkPayload);
+    std::size_t n =
+        std::min<std::size_t>(engine::getLe32(found.data() + kChunkLengthAt), kChunkPayload);
     bytes.append(reinterpret_cast<const char*>(found.data() + kChunkPayloadAt), n);
   }
   return bytes;
@@ -344,6 +346,18 @@ bool noteLocalDelete(int32_t recordNumber) {
   SyncEntry tombstone = *entry;
   tombstone.kind = EntryKind::kTombstone;
   return state->put(tombstone) && state->remove(*entry) && state->commit();
+}
+
+std::map<int32_t, std::string> linkedUids() {
+  std::map<int32_t, std::string> uids;
+  if (!std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt")) return uids;
+  std::string error;
+  std::optional<SyncState> state = SyncState::open(false, error);
+  if (!state) return uids;
+  for (const SyncEntry& entry : state->loadAll())
+    if (entry.kind == EntryKind::kLive && entry.recordNumber > 0 && !entry.uid.empty())
+      uids[entry.recordNumber] = entry.uid;
+  return uids;
 }
 
 }  // namespace venra::sync

@@ -24,6 +24,7 @@
 // records are committed together.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,5 +101,9 @@ class SyncState {
 // could not be opened or written: the record must then stay (else a later record under the
 // same number would be taken for it and uploaded over the contact).
 bool noteLocalDelete(int32_t recordNumber);
+
+// The UIDs of the server contacts linked to address records, by record number (the UID an
+// exported card of the record carries). Empty without a state database.
+std::map<int32_t, std::string> linkedUids();
 
 }  // namespace venra::sync

@@ -112,6 +112,24 @@ class X11Observer {
                  geometry->height + 2 * border);
   }
 
+  // Asks the window manager to move the window's frame there, as the user's drag would
+  // (_NET_MOVERESIZE_WINDOW from a pager or the user).
+  void moveByWindowManager(xcb_window_t window, int x, int y) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("_NET_MOVERESIZE_WINDOW");
+    constexpr uint32_t kNorthWest = 1, kXGiven = 1u << 8, kYGiven = 1u << 9, kFromUser = 2u << 12;
+    event.data.data32[0] = kNorthWest | kXGiven | kYGiven | kFromUser;
+    event.data.data32[1] = static_cast<uint32_t>(x);
+    event.data.data32[2] = static_cast<uint32_t>(y);
+    xcb_send_event(c_, 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+  }
+
   static std::string describe(const WindowFacts& f) {
     return "viewable " + std::to_string(f.viewable) + ", frame viewable " +
            std::to_string(f.frameViewable) + ", WM_STATE " + std::to_string(f.wmState) +

@@ -86,7 +86,9 @@ TEST_F(FormUnicodeTest, EveryNameIsTypedSavedAndShownAfterARestartInItsOwnLetter
       if (!found) click(form::kNext);
     }
     EXPECT_TRUE(found) << p.nachname << " not under " << static_cast<char>(p.tab);
-    if (found) EXPECT_EQ(fixedText(form().record.Nachname), p.rendering);
+    if (found) {
+      EXPECT_EQ(fixedText(form().record.Nachname), p.rendering);
+    }
   }
 }
 

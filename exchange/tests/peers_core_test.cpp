@@ -1,20 +1,24 @@
-// Real peers read what we write and write what we read: Python's vobject parses our cards and
-// its cards import to the expected records; Python's csv module (and, when
-// VENRA_PEER_LIBREOFFICE=1, LibreOffice Calc) read adressen.csv back to the cells we wrote.
+// Real peers read what we write and write what we read: Python's vobject and Evolution's parser
+// read our cards, khard accepts a folder of them, vobject's cards import to the expected records;
+// Python's csv module (and, when VENRA_PEER_LIBREOFFICE=1, LibreOffice Calc) read adressen.csv back
+// to the cells we wrote.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "exchange/csv_writer.h"
+#include "exchange/record_uid.h"
 #include "exchange/tests/vcard_test_records.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_reader.h"
+#include "exchange/vcard_syntax.h"
 #include "exchange/vcard_writer.h"
 #include "testsupport/temp_dir.h"
 
@@ -112,6 +116,106 @@ TEST(VobjectPeer, ParsesEveryCardWeWrite) {
     EXPECT_TRUE(contains(
         lines, version == VcardVersion::k30 ? "email[type=internet]=*BTX#" : "email=*BTX#"));
   }
+}
+
+// Cards of every shape we write: a full record, odd characters, a company, a record without
+// names; each with the UID an export gives it.
+std::vector<Contact> cardsOfEveryShape() {
+  Contact full;
+  full.record = test::fullRecord();
+  Contact odd;
+  test::setField(odd.record, kFieldNachname, "\xd8ster, \"Jr.\"; Sohn");
+  test::setField(odd.record, kFieldGeburtstag, "unbekannt");
+  test::setField(odd.record, 9, "a@b.example");
+  test::setField(odd.record, 15, std::string(39, '\xe9'));
+  Contact company;
+  test::setField(company.record, kFieldNachname,
+                 "B\xe4"
+                 "ckerei Schmidt GmbH");
+  test::setField(company.record, kFieldAnrede, "Firma");
+  Contact nameless;
+  test::setField(nameless.record, kFieldMatchcode, "LIEFERANT");
+  test::setField(nameless.record, 7, "030 1");
+  std::vector<Contact> contacts = {full, odd, company, nameless};
+  int32_t number = 2;
+  for (Contact& contact : contacts) {
+    buildNameKey(contact.record);
+    contact.uid = derivedRecordUid(number++, contact.record);
+  }
+  return contacts;
+}
+
+// What a reader that unescapes as RFC 6350 says makes of one of our content lines, in the form
+// evolution_read.py prints.
+std::string decodedLine(const ContentLine& line) {
+  std::string params;
+  for (const VcardParam& param : line.params) {
+    if (!params.empty()) params += ";";
+    params += param.name + "=";
+    for (std::size_t i = 0; i < param.values.size(); ++i)
+      params += (i > 0 ? "," : "") + param.values[i];
+  }
+  const bool structured = line.name == "N" || line.name == "ADR" || line.name == "ORG";
+  std::vector<std::string_view> parts = structured ? splitEscaped(line.value, ';')
+                                        : line.name == "CATEGORIES"
+                                            ? splitEscaped(line.value, ',')
+                                            : std::vector<std::string_view>{line.value};
+  std::string values;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string text = line.name == "URL" ? std::string(parts[i]) : unescapeText(parts[i]);
+    std::string shown;
+    for (char c : text)
+      shown += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    values += (i > 0 ? "|" : "") + shown;
+  }
+  return line.name + "[" + params + "]=" + values;
+}
+
+TEST(EvolutionPeer, ReadsEveryCardWeWriteWithoutADifference) {
+  venra::test::TempDir dir;
+  FieldLabels labels = test::defaultLabels();
+  labels[9] = "E-Mail";
+  for (VcardVersion version : {VcardVersion::k30, VcardVersion::k40}) {
+    std::string cards;
+    std::vector<std::string> expected;
+    for (const Contact& contact : cardsOfEveryShape()) {
+      const std::string card = writeVcard(contact, labels, {version});
+      cards += card;
+      expected.push_back("card");
+      for (const std::string& text : unfoldVcardLines(card)) {
+        const std::optional<ContentLine> line = parseContentLine(text);
+        ASSERT_TRUE(line);
+        if (line->name == "BEGIN" || line->name == "END" || line->name == "VERSION" ||
+            line->name == "PHOTO")
+          continue;
+        expected.push_back(decodedLine(*line));
+      }
+    }
+    writeFile("cards.vcf", cards);
+    EXPECT_EQ(linesOf(run("/usr/bin/python3 " + kPeers + "/evolution_read.py cards.vcf")),
+              expected);
+  }
+}
+
+TEST(KhardPeer, AcceptsAFolderOfOurCards) {
+  venra::test::TempDir dir;
+  std::filesystem::create_directory("book");
+  const std::vector<Contact> contacts = cardsOfEveryShape();
+  for (std::size_t i = 0; i < contacts.size(); ++i)
+    writeFile("book/" + std::to_string(i) + ".vcf",
+              writeVcard(contacts[i], test::defaultLabels(),
+                         {i % 2 ? VcardVersion::k30 : VcardVersion::k40}));
+  writeFile("khard.conf", "[addressbooks]\n[[venra]]\npath = " +
+                              (std::filesystem::current_path() / "book").string() + "\n");
+  // khard names on its error stream every card it refuses.
+  const std::vector<std::string> listed = linesOf(run("/usr/bin/khard -c khard.conf list -p 2>&1"));
+  ASSERT_EQ(listed.size(), contacts.size()) << ::testing::PrintToString(listed);
+  for (const Contact& contact : contacts)
+    EXPECT_TRUE(std::any_of(
+        listed.begin(), listed.end(),
+        [&](const std::string& line) { return line.rfind(contact.uid + "\t", 0) == 0; }))
+        << contact.uid << "\n"
+        << ::testing::PrintToString(listed);
 }
 
 TEST(VobjectPeer, ItsCardsImportToTheExpectedRecords) {

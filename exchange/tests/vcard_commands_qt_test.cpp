@@ -15,6 +15,7 @@
 #include "exchange/vcard_pictures.h"
 #include "exchange/vcard_syntax.h"
 #include "pictures/picture_file.h"
+#include "pictures/picture_name.h"
 #include "platform/open_file.h"
 
 namespace venra::exchange::test {
@@ -203,20 +204,40 @@ TEST_F(VcardCommandsTest, ImportCanBeDeclinedAndAFileWithoutCardsIsTold) {
   EXPECT_EQ(count(), 0);
 }
 
-TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPictures) {
+TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPicturesAndNeverTwice) {
   storeAddresses();
   open();
   for (int filter : {0, 1}) {
     const std::string file = "runde" + std::to_string(filter) + ".vcf";
     runWithFile(form::kVcardExportAll, file, filter);
+    const std::string cards = readFile(file);
+    EXPECT_EQ(occurrences(cards, "\r\nUID:urn:uuid:"), occurrences(cards, "BEGIN:VCARD")) << cards;
     std::vector<AddressRecord> before = storedRecords();
+    const auto addresses = std::count_if(
+        before.begin(), before.end(), [](const AddressRecord& r) { return !isCatalogueRecord(r); });
+    // Every card is there already: nothing is added twice, and the user is told.
+    {
+      platform::ScriptedMessageBoxes yes({platform::kIdYes});
+      runWithFile(form::kVcardImport, file);
+      EXPECT_EQ(storedRecords().size(), before.size()) << filter;
+      ASSERT_EQ(yes.texts().size(), 2u);
+      EXPECT_NE(
+          yes.texts()[1].find(std::to_string(addresses) + " Karten waren schon im Adressbuch"),
+          std::string::npos)
+          << yes.texts()[1];
+    }
+    // Without the addresses (and their pictures), the cards bring them back as they were.
+    for (const AddressRecord& r : before) {
+      if (isCatalogueRecord(r)) continue;
+      AddressRecord probe = r;
+      ASSERT_EQ(btRead(program().storeHandle, &probe), 1);
+      removePictureFile(pictureFileName(btRecNum(program().storeHandle, nullptr)));
+      ASSERT_EQ(btDelete(program().storeHandle), 1);
+    }
     platform::ScriptedMessageBoxes yes({platform::kIdYes});
     runWithFile(form::kVcardImport, file);
     std::vector<AddressRecord> after = storedRecords();
-    const auto addresses = std::count_if(
-        before.begin(), before.end(), [](const AddressRecord& r) { return !isCatalogueRecord(r); });
-    ASSERT_EQ(after.size(), before.size() + static_cast<std::size_t>(addresses)) << filter;
-    // Each address is there twice now; its twin has the same fields, note and name key.
+    ASSERT_EQ(after.size(), before.size()) << filter;
     for (const AddressRecord& original : before) {
       if (isCatalogueRecord(original)) continue;
       int same = 0;
@@ -228,7 +249,7 @@ TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPictures) {
           equal = equal && fieldText(r, n) == fieldText(original, n);
         same += equal;
       }
-      EXPECT_GE(same, 2) << fixedText(original.Nachname) << " " << filter;
+      EXPECT_EQ(same, 1) << fixedText(original.Nachname) << " " << filter;
     }
   }
   int meierPictures = 0;
@@ -237,7 +258,7 @@ TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPictures) {
     ++meierPictures;
     EXPECT_TRUE(samePixels(readPictureFile(entry.path().filename().string()), testPicture()));
   }
-  EXPECT_GE(meierPictures, 3);  // the original and one per import
+  EXPECT_GE(meierPictures, 1);
 }
 
 }  // namespace

@@ -406,3 +406,29 @@ TEST(VcardUnicode, NamesInAnyLettersGoOutAndComeBackUnchanged) {
 
 }  // namespace
 }  // namespace venra::exchange
+
+#include "exchange/field_names_offer.h"
+
+namespace venra::exchange {
+namespace {
+
+TEST(FieldNamesOffer, WhatACardFileWantsAndWhereItGoes) {
+  const std::string cards =
+      "BEGIN:VCARD\r\nFN:a\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=HOME:2\r\nEMAIL:a@b\r\nEND:VCARD\r\n";
+  FieldLabels labels = defaultLabels();
+  EXPECT_EQ(vcardWantedNames(cards, labels), (std::vector<std::string>{"Handy", "E-Mail"}));
+  labels[13] = "Mobil";
+  EXPECT_EQ(vcardWantedNames(cards, labels), std::vector<std::string>{"E-Mail"});
+  std::bitset<kAddressFieldCount> empty;
+  empty.set(9).set(12).set(15);
+  const std::vector<FieldRename> renames =
+      plannedRenames({"E-Mail", "Handy", "Homepage", "Extra"}, empty);
+  ASSERT_EQ(renames.size(), 3u);
+  EXPECT_EQ(renames[0].field, 9);  // BTX first
+  EXPECT_EQ(renames[1].field, 15);
+  EXPECT_EQ(renames[2].field, 12);
+  EXPECT_TRUE(plannedRenames({"E-Mail"}, {}).empty());
+}
+
+}  // namespace
+}  // namespace venra::exchange

@@ -831,3 +831,58 @@ TEST_F(ImportDialogTest, BirthdaysWithoutAYearOrEmptyAsOutlookWritesThem) {
 
 }  // namespace
 }  // namespace venra::import::test
+
+namespace venra::import::test {
+namespace {
+
+TEST_F(ImportDialogTest, EmptyFreeFieldsCanBeNamedForEmailMobileAndWebsiteOnce) {
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    programSettings().block = defaultSettings();
+    std::filesystem::remove(app::ownSettingsPathFor(programSettings().path, "import"));
+    std::filesystem::copy_file(std::filesystem::path(VENRA_IMPORT_EXPORTS) / "outlook_en.csv",
+                               dir_.path() / "o.csv",
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::Dialog& d = openImport();
+    state_.target.program = &programSettings();
+    choose("o.csv", true);
+    platform::ScriptedMessageBoxes boxes(
+        {yes ? platform::kIdYes : platform::kIdNo, platform::kIdOk});
+    clickImport(kStart);
+    ASSERT_GE(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("BTX \x84"
+                                    "E-Mail\x93, Kontonummer \x84"
+                                    "Handy\x93, "
+                                    "Bankleitzahl \x84"
+                                    "Homepage\x93"),
+              std::string::npos)
+        << boxes.texts()[0];
+    const std::vector<AddressRecord> all = addresses();
+    ASSERT_EQ(all.size(), 1u);
+    if (yes) {
+      EXPECT_EQ(app::fieldName(programSettings().block, 9), "E-Mail");
+      EXPECT_EQ(d.getText(kFirstLabel + 9, 40), "E-Mail=");
+      EXPECT_EQ(std::string(app::fieldText(all[0], 9)), "juergen@example.org");
+      EXPECT_EQ(std::string(app::fieldText(all[0], 15)), "+49 171 1234567");
+      EXPECT_EQ(std::string(app::fieldText(all[0], 14)), "https://example.org/jm");
+    } else {
+      EXPECT_EQ(app::fieldName(programSettings().block, 9), "BTX");
+      EXPECT_NE(std::string(fixedText(all[0].Notiz)).find("E-Mail: juergen@example.org"),
+                std::string::npos);
+    }
+    // Not asked again: the fields have their names now, or the No is remembered.
+    platform::ScriptedMessageBoxes again({platform::kIdOk});
+    clickImport(kStart);
+    for (const std::string& text : again.texts())
+      EXPECT_EQ(text.find("umbenannt"), std::string::npos) << text;
+    AddressRecord probe = all[0];
+    ASSERT_EQ(btRead(program().storeHandle, &probe), 1);
+    ASSERT_EQ(btDelete(program().storeHandle), 1);
+    import_->destroy();
+    platform::processPendingMessages();
+    import_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace venra::import::test

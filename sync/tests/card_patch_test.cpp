@@ -31,7 +31,7 @@ std::vector<std::pair<std::string, std::string>> rawLines(const std::string& car
 FieldValues valuesOfCard(const std::string& card) {
   std::optional<SyncContact> c = decodeContact(card, kOptions);
   EXPECT_TRUE(c);
-  return c ? valuesOf(c->record) : FieldValues{};
+  return c ? c->values : FieldValues{};
 }
 
 TEST(CardPatch, AChangedFieldRewritesItsPropertyOnlyAndEverythingElseStaysByteForByte) {

@@ -2,6 +2,9 @@
 // Radicale server, the cards compared property by property by vobject, outside our code.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -55,10 +58,10 @@ TEST_F(TwoMachines, AChangeHereChangesThatPropertyOfTheServersCardOnly) {
   struct Case {
     std::string card, nachname;
     int field;
-    std::string value;  // Windows-1252, as the record holds it
+    std::string value;  // UTF-8
     std::set<std::string> changed;
   };
-  const std::string simic = "\x8aimic";  // "Šimić" as the record renders it
+  const std::string simic = "\x8aimic";  // "Šimić" and "Dvořák" as the records render them
   const std::string dvorak = "Dvor\xe1k";
   const std::vector<Case> cases = {
       {"phone.vcf", simic, 6, "Berlin", {"ADR"}},
@@ -66,9 +69,10 @@ TEST_F(TwoMachines, AChangeHereChangesThatPropertyOfTheServersCardOnly) {
       {"phone.vcf", simic, 11, "Chirurgin", {"TITLE"}},
       {"phone.vcf", simic, 0, "KUNDE", {"CATEGORIES"}},
       {"phone.vcf", simic, 17, "Kurz und neu", {"NOTE"}},
-      {"desk.vcf", dvorak, 4, "Hlavn\xed 2", {"ADR"}},
+      {"desk.vcf", dvorak, 4, "Hlavn\xc3\xad 2", {"ADR"}},
       {"desk.vcf", dvorak, 8, "+49 30 9", {"TEL"}},
-      {"desk.vcf", dvorak, 12, "Firma s.r.o., V\xfdvoj, Frontend", {"ORG"}},
+      {"desk.vcf", dvorak, 12, "Firma s.r.o., V\xc3\xbdvoj, Frontend", {"ORG"}},
+      {"desk.vcf", dvorak, 2, "Ji\xc5\x99\xc3\xad Pavel", {"N", "FN"}},
       {"desk.vcf", dvorak, 3, "08.06.1975", {"BDAY"}},
   };
   for (const Case& c : cases) {
@@ -87,6 +91,80 @@ TEST_F(TwoMachines, AChangeHereChangesThatPropertyOfTheServersCardOnly) {
   EXPECT_EQ(b.field(simic, 17), "Kurz und neu");
   syncOk(b);
   EXPECT_EQ(server.getCard("phone.vcf"), phone);
+}
+
+TEST_F(TwoMachines, NamesKeepTheirLettersBothWays) {
+  a.add({"Yilmaz", "Ayse", "Bonn", ""});
+  a.setField("Yilmaz", 1, "Y\xc4\xb1lmaz");  // the record renders it "Yilmaz"
+  a.setField("Yilmaz", 2,
+             "Ay\xc5\x9f"
+             "e");
+  syncOk(a);
+  const std::string card = server.storedCards().at(0);
+  EXPECT_NE(card.find("N:Y\xc4\xb1lmaz;Ay\xc5\x9f"
+                      "e;"),
+            std::string::npos)
+      << card;
+  syncOk(b);
+  EXPECT_EQ(b.field("Yilmaz", 1), "Y\xc4\xb1lmaz");
+  // A change of letters only, even one the rendering does not show, goes both ways.
+  b.setField("Yilmaz", 2,
+             "\xc5\x9e"
+             "ahin");
+  syncOk(b);
+  syncOk(a);
+  EXPECT_EQ(a.field("Yilmaz", 2),
+            "\xc5\x9e"
+            "ahin");
+  a.setField("Yilmaz", 2, "Sahin");
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(b.field("Yilmaz", 2), "Sahin");
+  EXPECT_EQ(b.field("Yilmaz", 1), "Y\xc4\xb1lmaz");
+}
+
+// A PNG of one colour, base64, as another client puts it into a card.
+std::string pngOf(unsigned rgb) {
+  QImage picture(5, 5, QImage::Format_RGB32);
+  picture.fill(QColor::fromRgb(rgb));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png.toBase64().toStdString();
+}
+
+TEST_F(TwoMachines, PhotosTravelBothWays) {
+  // A phone's photo becomes the record's picture on both machines.
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:foto-1\r\nFN:Fritz Foto\r\n"
+      "N:Foto;Fritz;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:";
+  server.putCard("foto.vcf", card + pngOf(0xFF0000) + "\r\nEND:VCARD\r\n");
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(a.pictureColour("Foto"), 0xFF0000);
+  EXPECT_EQ(b.pictureColour("Foto"), 0xFF0000);
+  // A picture pasted here goes up as PNG and reaches the other machine.
+  a.setPicture("Foto", 0x00FF00);
+  syncOk(a);
+  const std::string up = server.getCard("foto.vcf");
+  EXPECT_NE(up.find("PHOTO;ENCODING=b;TYPE=PNG:"), std::string::npos) << up;
+  EXPECT_NE(up.find("UID:foto-1"), std::string::npos) << up;
+  syncOk(b);
+  EXPECT_EQ(b.pictureColour("Foto"), 0x00FF00);
+  // The phone changes it again; a run with nothing else to do brings it down.
+  server.putCard("foto.vcf", card + pngOf(0x0000FF) + "\r\nEND:VCARD\r\n");
+  syncOk(b);
+  EXPECT_EQ(b.pictureColour("Foto"), 0x0000FF);
+  Machine::Result again = b.sync(server.collectionUrl());
+  EXPECT_NE(again.output.find("0 hochgeladen, 0 vom Server geholt"), std::string::npos)
+      << again.output;
+  // A record new here goes up with its picture.
+  a.add({"Neu", "Nina", "Bonn", ""});
+  a.setPicture("Neu", 0x123456);
+  syncOk(a);
+  syncOk(b);
+  EXPECT_EQ(b.pictureColour("Neu"), 0x123456);
 }
 
 // Another client changes the card between our listing and our upload: the upload is refused

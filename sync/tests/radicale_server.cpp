@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QColor>
+#include <QImage>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,7 +21,10 @@
 
 #include "app/address_record.h"
 #include "engine/bt.h"
+#include "exchange/text_codec.h"
+#include "pictures/picture_file.h"
 #include "sync/sync_state.h"
+#include "unitext/text_store.h"
 
 namespace venra::test {
 
@@ -95,15 +100,30 @@ struct InFolder {
   fs::path previous;
 };
 
+// The address database with its text store, as the program opens it.
 struct OpenBook {
   OpenBook() {
     app::createAddressDatabase();
     handle = btOpen(app::kDatabaseName);
     if (handle <= 0) throw std::runtime_error(btErrorText());
+    unitext::textStoreAttach(handle, app::kDatabaseName);
   }
-  ~OpenBook() { btClose(handle); }
+  ~OpenBook() {
+    unitext::textStoreDetach(handle);
+    btClose(handle);
+  }
   int16_t handle = 0;
 };
+
+// Changes the text of the current record r as the form saves it: rendering and text store.
+template <typename Change>
+bool rewriteCurrent(int16_t handle, app::AddressRecord& r, Change change) {
+  unitext::AddressText text = unitext::currentRecordText(handle, r);
+  change(text);
+  text = unitext::limitText(text);
+  unitext::renderText(text, r);
+  return unitext::rewriteWithText(handle, r, text) == 1;
+}
 
 void setText(char* field, std::size_t size, const std::string& text) {
   std::memset(field, 0, size);
@@ -405,9 +425,10 @@ void Machine::change(const std::string& nachname, const std::string& ort,
   bool done = false;
   forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
     if (app::fieldText(r, 1) != nachname) return false;
-    setText(r.Ort, sizeof r.Ort, ort);
-    setText(r.Notiz, sizeof r.Notiz, notiz);
-    done = btWrite(book.handle, &r) == 1 && btSync(book.handle) == 1;
+    done = rewriteCurrent(book.handle, r, [&](unitext::AddressText& text) {
+      text.fields[6] = exchange::cp1252ToUtf8Text(ort);
+      text.note = exchange::cp1252ToUtf8Text(notiz);
+    });
     return true;
   });
   if (!done) throw std::runtime_error("no such record to change: " + nachname);
@@ -446,8 +467,8 @@ std::string Machine::field(const std::string& nachname, int n) const {
   std::string text;
   forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
     if (app::fieldText(r, 1) != nachname) return false;
-    text = n < app::kAddressFieldCount ? std::string(app::fieldText(r, n))
-                                       : std::string(r.Notiz, strnlen(r.Notiz, sizeof r.Notiz));
+    unitext::AddressText t = unitext::currentRecordText(book.handle, r);
+    text = n < app::kAddressFieldCount ? t.fields[n] : t.note;
     return true;
   });
   return text;
@@ -459,15 +480,42 @@ void Machine::setField(const std::string& nachname, int n, const std::string& te
   bool done = false;
   forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
     if (app::fieldText(r, 1) != nachname) return false;
-    if (n < app::kAddressFieldCount)
-      setText(app::fieldBytes(r, n), app::kAddressFields[n].size, text);
-    else
-      setText(r.Notiz, sizeof r.Notiz, text);
-    app::buildNameKey(r);
-    done = btWrite(book.handle, &r) == 1 && btSync(book.handle) == 1;
+    done = rewriteCurrent(book.handle, r, [&](unitext::AddressText& t) {
+      (n < app::kAddressFieldCount ? t.fields[n] : t.note) = text;
+    });
     return true;
   });
   if (!done) throw std::runtime_error("no such record to change: " + nachname);
+}
+
+void Machine::setPicture(const std::string& nachname, unsigned rgb) {
+  InFolder in(folder_);
+  OpenBook book;
+  bool done = false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t number) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(QColor::fromRgb(rgb));
+    app::setPictureFlag(r, 1);
+    done = pictures::writePictureFile(pictures::pictureFileName(number), picture) &&
+           rewriteCurrent(book.handle, r, [](unitext::AddressText&) {});
+    return true;
+  });
+  if (!done) throw std::runtime_error("no such record for a picture: " + nachname);
+}
+
+long Machine::pictureColour(const std::string& nachname) const {
+  InFolder in(folder_);
+  OpenBook book;
+  long colour = -1;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t number) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    const QImage picture = pictures::readPictureFile(pictures::pictureFileName(number));
+    if (app::pictureFlagOf(r) != 0 && !picture.isNull())
+      colour = static_cast<long>(picture.pixel(0, 0) & 0xFFFFFF);
+    return true;
+  });
+  return colour;
 }
 
 int32_t Machine::numberOf(const std::string& nachname) const {

@@ -105,10 +105,15 @@ class Machine {
   int32_t remove(const std::string& nachname);
   std::vector<Address> people() const;  // sorted, catalogue records left out
   int32_t numberOf(const std::string& nachname) const;
-  // Field n (record field numbers) of the first record with that last name, as stored.
+  // Field n (record field numbers; 17: the note) of the first record whose last name renders
+  // as nachname (Windows-1252), in Unicode (UTF-8).
   std::string field(const std::string& nachname, int n) const;
-  // Sets field n (Windows-1252 as stored) of the first record with that last name.
+  // Sets field n of that record to this UTF-8 text, as the form saves it.
   void setField(const std::string& nachname, int n, const std::string& text);
+  // Gives that record a picture of one colour (0xRRGGBB), as pasting one does.
+  void setPicture(const std::string& nachname, unsigned rgb);
+  // The colour of its picture's first pixel; -1 without a picture (file and flag).
+  long pictureColour(const std::string& nachname) const;
   // What the synchronisation remembers of the last run.
   std::vector<sync::SyncEntry> syncEntries() const;
 

@@ -57,7 +57,8 @@ const exchange::FieldLabels kLabels = exchange::fieldLabelsOf(app::defaultSettin
 
 TEST(ContactCodec, ARecordComesBackFieldForField) {
   app::AddressRecord r = fullRecord();
-  std::string card = encodeContact(r, "uid-1", kLabels);
+  FieldValues values = valuesOf(unitext::decodeRecordText(r));
+  std::string card = encodeContact(r, values, "uid-1", kLabels);
   for (std::size_t start = 0, end; (end = card.find("\r\n", start)) != std::string::npos;
        start = end + 2) {
     EXPECT_LE(end - start, 75u) << card.substr(start, end - start);
@@ -68,7 +69,19 @@ TEST(ContactCodec, ARecordComesBackFieldForField) {
   for (int n = 0; n < app::kAddressFieldCount; ++n)
     EXPECT_EQ(app::fieldText(back->record, n), app::fieldText(r, n)) << n;
   EXPECT_EQ(contentHash(back->record), contentHash(r));
+  EXPECT_EQ(back->values, values);
   EXPECT_NE(card.find("K\xc3\xb6ln"), std::string::npos);  // UTF-8 on the wire
+
+  // Letters Windows-1252 cannot hold travel in the text; the record holds their rendering.
+  values[1] = "\xc5\xa0imi\xc4\x87";
+  values[kNoteValue] = "\xd0\xae\xd0\xbb\xd0\xb8\xd1\x8f";
+  card = encodeContact(withValues(r, values), values, "uid-1", kLabels);
+  EXPECT_NE(card.find("N:\xc5\xa0imi\xc4\x87;"), std::string::npos) << card;
+  back = decodeContact(card, kLabels);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->values, values);
+  EXPECT_EQ(app::fieldText(back->record, 1), "\x8aimic");
+  EXPECT_NE(valuesHash(back->record, back->values), contentHash(back->record));
 }
 
 TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
@@ -82,6 +95,9 @@ TEST(ContactCodec, ForeignCardsAreReadAndBoundedAndGarbageIsRefused) {
   ASSERT_TRUE(c);
   EXPECT_EQ(app::fieldText(c->record, 1).size(), 39u);
   EXPECT_EQ(app::fieldText(c->record, 7), "2");
+  EXPECT_EQ(c->values[6],
+            "Ort \xc5\x81\xc3\xb3"
+            "d\xc5\xba");
   EXPECT_EQ(app::fieldText(c->record, 6),
             "Ort L\xf3"
             "dz");  // the rendering
@@ -104,7 +120,7 @@ TEST(ContactCodec, ThePhotoOfACardGoesOutAgain) {
   ASSERT_TRUE(c);
   ASSERT_TRUE(c->picture);
   EXPECT_EQ(c->picture->mediaType, "image/png");
-  std::string card = encodeContact(c->record, "u", kLabels, c->picture);
+  std::string card = encodeContact(c->record, c->values, "u", kLabels, c->picture);
   EXPECT_NE(card.find("PHOTO"), std::string::npos) << card;
 }
 

@@ -21,6 +21,7 @@
 #include "sync/picture_hooks.h"
 #include "sync/sync_run.h"
 #include "sync/sync_settings.h"
+#include "unitext/text_store.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -65,8 +66,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   venra::sync::keepPicturesInStep(hooks);
-  venra::sync::SyncSummary summary = venra::sync::runSync(
-      handle, argv[1], client.transport(), venra::sync::syncOptionsOf(settings, labels), hooks);
+  venra::sync::SyncSummary summary;
+  {
+    // The records' Unicode text lies in the text store beside the address database.
+    venra::unitext::TextStoreAttachment text(handle, venra::app::kDatabaseName);
+    summary = venra::sync::runSync(handle, argv[1], client.transport(),
+                                   venra::sync::syncOptionsOf(settings, labels), hooks);
+  }
   btClose(handle);
   std::printf("%s\n", summary.message.c_str());
   return summary.ok ? 0 : 1;
