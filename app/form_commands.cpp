@@ -3,6 +3,7 @@
 
 #include "app/clipboard_copy.h"
 #include "app/copy_dialog.h"
+#include "app/form_contact.h"
 #include "app/form_dialog_return.h"
 #include "app/form_display.h"
 #include "app/form_navigation.h"
@@ -27,6 +28,7 @@ void chooseCopyFields(MainForm& form) { runCopySelectionDialog(form.dialog.get()
 void renameFields(MainForm& form) {
   runRenameDialog(form.dialog.get(), form.settings);
   setFieldLabels(form, 0, kLastFieldLabelEntry);
+  setContactActions(form, *form.dialog);
   paintMarkers(form);
 }
 
@@ -72,6 +74,7 @@ bool formCommand(MainForm& form, int id, int notification) {
     if (notification == platform::notify::kKillFocus) takeBirthday(form);
     return notification == platform::notify::kKillFocus;
   }
+  if (contactCommand(form, id, notification)) return true;
   for (const Command& command : kCommands) {
     if (command.id == id) {
       command.run(form);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/form_contact.h"
 #include "app/form_keys.h"
 #include "app/form_picture.h"
 #include "app/indicator_bitmaps.h"
@@ -126,6 +127,7 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
   for (std::string_view salutation : kSalutations) dialog.listAdd(kSalutationControl, salutation);
   labelFields(dialog, form.settings.block, 0, form::kLastLabel - form::kFirstLabel);
 
+  setContactActions(form, dialog);
   bindFormKeys(dialog);
   dialog.setFocus(kMatchcodeControl);
   dialog.setWindowIcon(kFormIcon);

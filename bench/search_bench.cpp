@@ -137,8 +137,7 @@ double keystroke(QuickSearch& quick, const std::string& typed, std::size_t& rows
   std::string folded;
   for (const search::SearchHit& hit : outcome.first) {
     const std::optional<search::RecordTexts> texts = quick.texts(hit.number);
-    search::foldRecord(*texts, folded);
-    rowsMade += static_cast<std::size_t>(search::matchedField(folded, query) + 1) > 0 ? 1 : 0;
+    rowsMade += search::matchedField(search::foldRecord(*texts, folded), query) >= 0 ? 1 : 0;
   }
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }

@@ -743,6 +743,14 @@ void Dialog::addShortcut(int id, std::string_view keys) {
   }
 }
 
+void Dialog::setContextAction(int id, std::string_view text) {
+  DialogWindow* w = state_->window;
+  auto* edit = qobject_cast<QLineEdit*>(w != nullptr ? w->first(id) : nullptr);
+  if (edit == nullptr) return;
+  edit->setProperty(kContextActionProperty, fromCp1252(untilZero(text)));
+  edit->setContextMenuPolicy(text.empty() ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
+}
+
 void Dialog::scrollSetRange(int id, int minimum, int maximum) {
   DialogWindow* w = state_->window;
   if (auto* x = qobject_cast<QScrollBar*>(w != nullptr ? w->first(id) : nullptr)) {

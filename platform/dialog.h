@@ -61,6 +61,8 @@ inline constexpr int kComboEditChange = 5;  // the user changed a combo box's ed
 inline constexpr int kSetFocus = 0x0100;    // edit field got the input focus
 inline constexpr int kKillFocus = 0x0200;   // edit field lost the input focus
 inline constexpr int kChange = 0x0300;      // the user changed an edit field's text
+inline constexpr int kContextAction = 0x0400;   // edit field: its own context menu entry chosen
+inline constexpr int kCtrlDoubleClick = 0x0401;  // edit field: double-clicked with Ctrl held
 }  // namespace notify
 
 // Scroll codes carried by kScroll messages.
@@ -196,6 +198,10 @@ class Dialog {
   // the key in its tooltip). A key with Ctrl or Alt, a paging or a function key runs the command
   // even from an edit field; other keys do only where no field takes them as typing.
   void addShortcut(int id, std::string_view keys);
+
+  // An entry of its own at the top of an edit field's context menu (Windows-1252; "" removes
+  // it): choosing it sends the field's id with notify::kContextAction.
+  void setContextAction(int id, std::string_view text);
 
   // Scroll bar range and position.
   void scrollSetRange(int id, int minimum, int maximum);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 #include <QUiLoader>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "platform/busy_run.h"
 #include "platform/combo_items.h"
@@ -256,6 +258,15 @@ void DialogWindow::wire(QObject* object, int id) {
   if (auto* edit = qobject_cast<QLineEdit*>(object)) {
     connect(edit, &QLineEdit::textEdited, this,
             [this, id] { deliverCommand(id, notify::kChange); });
+    // The field's own entry above the usual ones (Dialog::setContextAction).
+    connect(edit, &QWidget::customContextMenuRequested, this, [this, edit, id](const QPoint& at) {
+      std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+      QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+      auto* own = new QAction(edit->property(kContextActionProperty).toString(), menu.get());
+      menu->insertAction(first, own);
+      menu->insertSeparator(first);
+      if (menu->exec(edit->mapToGlobal(at)) == own) deliverCommand(id, notify::kContextAction);
+    });
     edit->installEventFilter(this);
     return;
   }
@@ -334,6 +345,14 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && forwardListKey(watched, static_cast<QKeyEvent*>(event)))
     return true;
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier) &&
+      qobject_cast<QLineEdit*>(watched) != nullptr) {
+    if (const int id = idOf(watched)) {
+      deliverCommand(id, notify::kCtrlDoubleClick);
+      return true;
+    }
+  }
   // A command's key with Ctrl or Alt, or a paging or function key, runs the command even where
   // an edit field would take it for itself (Ctrl+Del, Ctrl+Home); the other keys stay typing.
   if (event->type() == QEvent::ShortcutOverride && isCommandKey(static_cast<QKeyEvent*>(event)))

@@ -19,6 +19,9 @@ class QAction;
 
 namespace venra::platform {
 
+// The text of an edit field's own context menu entry (Dialog::setContextAction).
+inline constexpr const char* kContextActionProperty = "venraContextAction";
+
 struct DialogState {
   QPointer<DialogWindow> window;
   bool ended = false;  // end() was called

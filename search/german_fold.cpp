@@ -37,59 +37,94 @@ static_assert(kExtendedA.size() == 0x80);
 constexpr std::string_view kLatin1 = "aaaaaa*ceeeeiiiidnooooo*ouuuuy**";
 static_assert(kLatin1.size() == 0x20);
 
-// The separators that vanish between two digits.
-bool isDigitSeparator(char c) {
-  return c == ' ' || c == '/' || c == '-' || c == '.' || c == '(' || c == ')';
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// What the spelling rules see in a folded character.
+enum class CharClass : uint8_t {
+  kOther,
+  kVowelBeforeE,  // a, o, u: an "e" after them goes
+  kE,
+  kS,
+  kDigit,
+  kSeparator,  // vanishes between two digits
+};
+
+constexpr std::array<CharClass, 256> kCharClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (char c : std::string_view("aou")) classes[static_cast<unsigned char>(c)] = CharClass::kVowelBeforeE;
+  classes['e'] = CharClass::kE;
+  classes['s'] = CharClass::kS;
+  for (char c = '0'; c <= '9'; ++c) classes[static_cast<unsigned char>(c)] = CharClass::kDigit;
+  for (char c : std::string_view(" /-.()")) classes[static_cast<unsigned char>(c)] = CharClass::kSeparator;
+  return classes;
+}();
 
 // Writes folded characters with the German spelling rules: "e" after a, o or u goes (so "ue"
 // and "ü" meet, both become "u"), as does "s" after "s" ("ß" and "ss" become "s"); separators
-// after a digit wait to see whether a digit follows, and vanish when one does.
+// after a digit wait to see whether a digit follows, and vanish when one does. It writes into
+// room made ahead, at most kMostPerByte bytes for each byte of text.
 class FoldWriter {
  public:
-  explicit FoldWriter(std::string& out) : out_(out) {}
-  ~FoldWriter() { flushPending(); }
+  explicit FoldWriter(char* at) : at_(at) {}
 
   void put(char c) {
+    const CharClass kind = kCharClasses[static_cast<unsigned char>(c)];
     if (pending_ > 0) {
-      if (isDigitSeparator(c)) {
+      if (kind == CharClass::kSeparator) {
         if (pending_ < kPendingMax) {
           held_[pending_++] = c;
           return;
         }
         flushPending();
-      } else if (isDigit(c)) {
+      } else if (kind == CharClass::kDigit) {
         pending_ = 0;
       } else {
         flushPending();
       }
     }
-    const char last = out_.empty() ? '\0' : out_.back();
-    if (isDigitSeparator(c) && isDigit(last)) {
-      held_[pending_++] = c;
-      return;
+    switch (kind) {
+      case CharClass::kSeparator:
+        if (last_ == CharClass::kDigit) {
+          held_[pending_++] = c;
+          return;
+        }
+        break;
+      case CharClass::kE:
+        if (last_ == CharClass::kVowelBeforeE) return;
+        break;
+      case CharClass::kS:
+        if (last_ == CharClass::kS) return;
+        break;
+      default:
+        break;
     }
-    if (c == 'e' && (last == 'a' || last == 'o' || last == 'u')) return;
-    if (c == 's' && last == 's') return;
-    out_.push_back(c);
+    *at_++ = c;
+    last_ = kind;
   }
   void put(std::string_view text) {
     for (char c : text) put(c);
   }
+  // Ends the text: separators still held are written. The end of what was written.
+  char* finish() {
+    flushPending();
+    return at_;
+  }
   // A character outside ASCII that has no Latin base: its own bytes.
   void putOther(char32_t c) {
     flushPending();
-    platform::appendUtf8(out_, c);
+    std::string bytes;
+    platform::appendUtf8(bytes, c);
+    for (char b : bytes) *at_++ = b;
+    last_ = CharClass::kOther;
   }
 
  private:
   void flushPending() {
-    out_.append(held_, pending_);
+    for (int i = 0; i < pending_; ++i) *at_++ = held_[i];
+    if (pending_ > 0) last_ = CharClass::kSeparator;
     pending_ = 0;
   }
   static constexpr int kPendingMax = 8;
-  std::string& out_;
+  char* at_;
+  CharClass last_ = CharClass::kOther;
   char held_[kPendingMax] = {};
   int pending_ = 0;
 };
@@ -164,24 +199,63 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i) {
   return c;
 }
 
+// What each Windows-1252 byte folds to before the spelling rules, worked out once.
+struct ByteFold {
+  char bytes[kMostFoldedPerByte] = {};
+  uint8_t length = 0;
+};
+
+const std::array<ByteFold, 256>& cp1252Folds() {
+  static const std::array<ByteFold, 256> table = [] {
+    std::array<ByteFold, 256> folds;
+    for (int byte = 0; byte < 256; ++byte) {
+      // Each byte alone, through a writer that keeps every character (no rule joins them).
+      ByteFold& fold = folds[byte];
+      FoldWriter writer(fold.bytes);
+      foldCodePoint(writer, platform::cp1252ToUnicode(static_cast<uint8_t>(byte)));
+      fold.length = static_cast<uint8_t>(writer.finish() - fold.bytes);
+    }
+    return folds;
+  }();
+  return table;
+}
+
 }  // namespace
 
-void foldUtf8(std::string_view utf8, std::string& out) {
-  FoldWriter writer(out);
+char* foldUtf8Into(std::string_view utf8, char* at) {
+  FoldWriter writer(at);
   for (std::size_t i = 0; i < utf8.size();) foldCodePoint(writer, nextCodePoint(utf8, i));
+  return writer.finish();
+}
+
+char* foldCp1252Into(std::string_view bytes, char* at) {
+  return foldCp1252FieldInto(bytes.data(), bytes.size(), at);
+}
+
+char* foldCp1252FieldInto(const char* field, std::size_t size, char* at) {
+  const auto& table = cp1252Folds();
+  FoldWriter writer(at);
+  for (std::size_t i = 0; i < size && field[i] != '\0'; ++i) {
+    const ByteFold& fold = table[static_cast<unsigned char>(field[i])];
+    if (fold.length == 1) {
+      writer.put(fold.bytes[0]);
+    } else {
+      writer.put(std::string_view(fold.bytes, fold.length));
+    }
+  }
+  return writer.finish();
+}
+
+void foldUtf8(std::string_view utf8, std::string& out) {
+  const std::size_t used = out.size();
+  out.resize(used + utf8.size() * kMostFoldedPerByte);
+  out.resize(static_cast<std::size_t>(foldUtf8Into(utf8, out.data() + used) - out.data()));
 }
 
 void foldCp1252(std::string_view bytes, std::string& out) {
-  FoldWriter writer(out);
-  for (char b : bytes) {
-    const auto byte = static_cast<unsigned char>(b);
-    // The common case first: lower-case letters and digits stand for themselves.
-    if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
-      writer.put(static_cast<char>(byte));
-    } else {
-      foldCodePoint(writer, platform::cp1252ToUnicode(byte));
-    }
-  }
+  const std::size_t used = out.size();
+  out.resize(used + bytes.size() * kMostFoldedPerByte);
+  out.resize(static_cast<std::size_t>(foldCp1252Into(bytes, out.data() + used) - out.data()));
 }
 
 std::string foldedText(std::string_view utf8) {

@@ -31,20 +31,43 @@ uint64_t keyStartOf(RecordBytes record, const KeySpec& key) {
   return start;
 }
 
-// The work of one thread: the records numbered first ... last, or the listed numbers.
+class MatchOrder {
+ public:
+  MatchOrder(const DataFileSnapshot& snapshot, const KeySpec& key) : snapshot_(snapshot), key_(key) {}
+  bool operator()(const Match& a, const Match& b) const {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.keyStart != b.keyStart) return a.keyStart < b.keyStart;
+    const int order = std::strncmp(keyOf(a.number), keyOf(b.number), key_.length);
+    if (order != 0) return order < 0;
+    return a.number < b.number;
+  }
+
+ private:
+  const char* keyOf(int32_t number) const {
+    return reinterpret_cast<const char*>(snapshot_.record(number)->data() + key_.offset);
+  }
+  const DataFileSnapshot& snapshot_;
+  const KeySpec& key_;
+};
+
+// The work of one thread: the records numbered first ... first + count - 1, or the listed ones.
+// It keeps the numbers of all its matches and the first `limit` of them in order (a heap whose
+// front is the last of them).
 struct Slice {
-  const int32_t* listed = nullptr;  // when set, the numbers to look at (count of them)
+  const int32_t* listed = nullptr;
   int32_t first = 0;
   int32_t count = 0;
-  std::vector<Match> matches;
+  std::vector<int32_t> matched;
+  std::vector<Match> best;
   bool stopped = false;
 };
 
 void scanSlice(const QuickSearch& search, const Query& query, const KeySpec& key,
-               const std::atomic<bool>* stop, Slice& slice) {
+               std::size_t limit, const std::atomic<bool>* stop, Slice& slice) {
   const DataFileSnapshot& snapshot = search.snapshot();
+  const MatchOrder before(snapshot, key);
   std::string folded;
-  folded.reserve(sizeof(app::AddressRecord) * 2);
+  folded.reserve(sizeof(app::AddressRecord) * 4);
   for (int32_t i = 0; i < slice.count; ++i) {
     if (stop != nullptr && i % kStopCheckEvery == 0 && stop->load(std::memory_order_relaxed)) {
       slice.stopped = true;
@@ -53,9 +76,22 @@ void scanSlice(const QuickSearch& search, const Query& query, const KeySpec& key
     const int32_t number = slice.listed != nullptr ? slice.listed[i] : slice.first + i;
     const std::optional<RecordBytes> record = snapshot.address(number);
     if (!record) continue;
-    foldRecord(recordTexts(*record, search.unicode().textOf(number)), folded);
-    const int rank = matchRank(folded, query);
-    if (rank != kNoMatch) slice.matches.push_back({keyStartOf(*record, key), number, rank});
+    const unitext::AddressText* unicode = search.unicode().textOf(number);
+    const int rank = matchRank(unicode != nullptr ? foldRecord(recordTexts(*record, unicode), folded)
+                                                  : foldStoredRecord(*record, folded),
+                               query);
+    if (rank == kNoMatch) continue;
+    slice.matched.push_back(number);
+    if (limit == 0) continue;
+    const Match match{keyStartOf(*record, key), number, rank};
+    if (slice.best.size() < limit) {
+      slice.best.push_back(match);
+      std::push_heap(slice.best.begin(), slice.best.end(), before);
+    } else if (before(match, slice.best.front())) {
+      std::pop_heap(slice.best.begin(), slice.best.end(), before);
+      slice.best.back() = match;
+      std::push_heap(slice.best.begin(), slice.best.end(), before);
+    }
   }
 }
 
@@ -107,39 +143,35 @@ SearchOutcome QuickSearch::run(std::string_view typed, int index, std::size_t li
   {
     std::vector<std::jthread> workers;
     for (unsigned p = 1; p < parts; ++p)
-      workers.emplace_back([&, p] { scanSlice(*this, query, key, stop, slices[p]); });
-    scanSlice(*this, query, key, stop, slices[0]);
+      workers.emplace_back([&, p] { scanSlice(*this, query, key, limit, stop, slices[p]); });
+    scanSlice(*this, query, key, limit, stop, slices[0]);
   }
 
-  std::vector<Match> matches;
+  std::size_t matched = 0;
+  std::vector<Match> best;
   for (Slice& slice : slices) {
     if (slice.stopped) {
       outcome.stopped = true;
       return outcome;
     }
-    matches.insert(matches.end(), slice.matches.begin(), slice.matches.end());
+    matched += slice.matched.size();
+    best.insert(best.end(), slice.best.begin(), slice.best.end());
   }
   // Slices are in record order, and so is the list kept for narrowing.
+  std::vector<int32_t> all;
+  all.reserve(matched);
+  for (Slice& slice : slices) {
+    all.insert(all.end(), slice.matched.begin(), slice.matched.end());
+    std::vector<int32_t>().swap(slice.matched);
+  }
   lastQuery_ = query;
-  lastMatches_.resize(matches.size());
-  for (std::size_t i = 0; i < matches.size(); ++i) lastMatches_[i] = matches[i].number;
+  lastMatches_ = std::move(all);
 
-  const auto before = [&](const Match& a, const Match& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    if (a.keyStart != b.keyStart) return a.keyStart < b.keyStart;
-    const int order = std::strncmp(
-        reinterpret_cast<const char*>(snapshot_.record(a.number)->data() + key.offset),
-        reinterpret_cast<const char*>(snapshot_.record(b.number)->data() + key.offset), key.length);
-    if (order != 0) return order < 0;
-    return a.number < b.number;
-  };
-  const std::size_t shown = std::min(limit, matches.size());
-  std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(shown),
-                    matches.end(), before);
-  outcome.total = static_cast<uint32_t>(matches.size());
+  std::sort(best.begin(), best.end(), MatchOrder(snapshot_, key));
+  outcome.total = static_cast<uint32_t>(matched);
+  const std::size_t shown = std::min(limit, best.size());
   outcome.first.reserve(shown);
-  for (std::size_t i = 0; i < shown; ++i)
-    outcome.first.push_back({matches[i].number, matches[i].rank});
+  for (std::size_t i = 0; i < shown; ++i) outcome.first.push_back({best[i].number, best[i].rank});
   return outcome;
 }
 

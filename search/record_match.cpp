@@ -1,5 +1,7 @@
 #include "search/record_match.h"
 
+#include <cstddef>
+
 #include "search/german_fold.h"
 
 namespace venra::search {
@@ -64,16 +66,33 @@ bool narrows(const Query& narrower, const Query& wider) {
   return !wider.words.empty() && narrower.folded.starts_with(wider.folded);
 }
 
-void foldRecord(const RecordTexts& texts, std::string& out) {
-  out.clear();
+std::string_view foldRecord(const RecordTexts& texts, std::string& buffer) {
+  std::size_t most = kSearchFieldCount;
+  for (std::string_view field : texts.fields) most += field.size() * kMostFoldedPerByte;
+  if (buffer.size() < most) buffer.resize(most);  // only ever grows: no bytes are set twice
+  char* at = buffer.data();
   for (int n = 0; n < kSearchFieldCount; ++n) {
-    out.push_back(static_cast<char>(kFirstMarker + n));
-    if (texts.utf8) {
-      foldUtf8(texts.fields[n], out);
-    } else {
-      foldCp1252(texts.fields[n], out);
-    }
+    *at++ = static_cast<char>(kFirstMarker + n);
+    at = texts.utf8 ? foldUtf8Into(texts.fields[n], at) : foldCp1252Into(texts.fields[n], at);
   }
+  return std::string_view(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
+}
+
+std::string_view foldStoredRecord(std::span<const uint8_t, sizeof(app::AddressRecord)> record,
+                                  std::string& buffer) {
+  constexpr std::size_t kMost = sizeof(app::AddressRecord) * kMostFoldedPerByte + kSearchFieldCount;
+  if (buffer.size() < kMost) buffer.resize(kMost);
+  const char* bytes = reinterpret_cast<const char*>(record.data());
+  char* at = buffer.data();
+  for (int n = 0; n < app::kAddressFieldCount; ++n) {
+    *at++ = static_cast<char>(kFirstMarker + n);
+    const app::AddressField& field = app::kAddressFields[n];
+    at = foldCp1252FieldInto(bytes + field.offset, field.size, at);
+  }
+  *at++ = static_cast<char>(kFirstMarker + kNoteField);
+  at = foldCp1252FieldInto(bytes + offsetof(app::AddressRecord, Notiz),
+                           sizeof(app::AddressRecord::Notiz), at);
+  return std::string_view(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }
 
 int matchRank(std::string_view folded, const Query& query) {

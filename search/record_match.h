@@ -6,6 +6,7 @@
 //   2  the words occur anywhere.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,12 @@ Query parseQuery(std::string_view typed);
 bool narrows(const Query& narrower, const Query& wider);
 
 // The folded texts of a record in one string: each field behind a marker byte 1 + its number,
-// which no folded text contains, so no word is ever found across two fields.
-void foldRecord(const RecordTexts& texts, std::string& out);
+// which no folded text contains, so no word is ever found across two fields. Written into
+// `buffer` (kept from record to record, it only grows); the view is valid until its next use.
+std::string_view foldRecord(const RecordTexts& texts, std::string& buffer);
+// The same for a stored record's own texts, read straight from its bytes (the scan's case).
+std::string_view foldStoredRecord(std::span<const uint8_t, sizeof(app::AddressRecord)> record,
+                                  std::string& buffer);
 
 inline constexpr int kNoMatch = -1;
 inline constexpr int kRankLastName = 0;

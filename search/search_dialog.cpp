@@ -67,11 +67,10 @@ void showHits(platform::Dialog& dialog, QuickSearchWindow& window, const SearchO
   for (const SearchHit& hit : outcome.first) {
     const std::optional<RecordTexts> texts = window.search->texts(hit.number);
     if (!texts) continue;
-    foldRecord(*texts, folded);
     rows.push_back({utf8Of(texts->fields[kLastNameField], texts->utf8),
                     utf8Of(texts->fields[kFirstNameField], texts->utf8),
                     utf8Of(texts->fields[kTownField], texts->utf8),
-                    foundInText(window.form, *texts, matchedField(folded, query))});
+                    foundInText(window.form, *texts, matchedField(foldRecord(*texts, folded), query))});
     window.shown.push_back(hit.number);
   }
   dialog.tableSetRows(kHits, rows);

@@ -78,8 +78,8 @@ TEST(RecordMatch, RanksAndFields) {
                                       {kOrt, "Berlin"},
                                       {kPhone, "030 / 12 3"},
                                       {kNote, "kennt Herrn Kaiser"}});
-  std::string folded;
-  foldRecord(record, folded);
+  std::string buffer;
+  const std::string_view folded = foldRecord(record, buffer);
   struct Case {
     const char* typed;
     int rank;
