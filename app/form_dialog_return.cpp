@@ -14,6 +14,17 @@ void runStoreDialog(MainForm& form, const StoreDialog& dialog, const ShownRecord
   restoreShownRecord(form, kept);
 }
 
+// A dialog that adds records, through the program's offer to merge what came in twice.
+void runAddingDialog(MainForm& form, const StoreDialog& dialog) {
+  const ShownRecord kept = keepShownRecord(form);
+  if (dialog && form.storeDialogs.runAdding) {
+    form.storeDialogs.runAdding(form, dialog);
+  } else if (dialog) {
+    dialog(form);
+  }
+  restoreShownRecord(form, kept);
+}
+
 }  // namespace
 
 // Walks the records of the name key in index 0 until the record number is current. Index 0
@@ -66,9 +77,7 @@ void openExport(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.exportDialog, keepShownRecord(form));
 }
 
-void openImport(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.importDialog, keepShownRecord(form));
-}
+void openImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.importDialog); }
 
 void openVcardExportShown(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.vcardExportShown, keepShownRecord(form));
@@ -78,13 +87,9 @@ void openVcardExportAll(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.vcardExportAll, keepShownRecord(form));
 }
 
-void openVcardImport(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.vcardImport, keepShownRecord(form));
-}
+void openVcardImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.vcardImport); }
 
-void openSync(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.sync, keepShownRecord(form));
-}
+void openSync(MainForm& form) { runAddingDialog(form, form.storeDialogs.sync); }
 
 void openWastebasket(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));

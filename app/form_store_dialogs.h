@@ -37,6 +37,9 @@ struct StoreDialogs {
   // Told the number of a record the form is about to delete, before it is deleted (the
   // synchronisation notes the deletion for the server); false refuses the deletion.
   std::function<bool(int32_t recordNumber)> beforeDelete;
+  // Runs a dialog that adds records (import, vCard import, synchronisation); empty: the dialog
+  // alone. The program offers afterwards to merge what came in twice.
+  std::function<void(MainForm&, const StoreDialog&)> runAdding;
   // Deletes record `number` of the open database (its stored bytes `stored`) and commits: the
   // program moves it into the wastebasket. Empty: the record and its picture are removed for
   // good. False when the record is where it was.

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "birthdays/birthday_dialog.h"
 #include "duplicates/doppelte_dialog.h"
+#include "duplicates/offer_merge.h"
 #include "engine/bt_signals.h"
 #include "exchange/vcard_commands.h"
 #include "import/import_dialog.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   };
   options.dialogs.wastebasket = venra::wastebasket::runWastebasketDialog;
   options.dialogs.duplicates = venra::duplicates::runDuplicatesDialog;
+  options.dialogs.runAdding = venra::duplicates::runAndOfferMerge;
   options.dialogs.deleteRecord = venra::wastebasket::deleteIntoWastebasket;
   options.afterOpen = venra::wastebasket::tidyWastebasketAtStart;
   options.dialogs.syncedUids = venra::sync::linkedUids;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,7 @@ struct RunResult {
   Phase phases[kPhaseCount];
   uint64_t finalCheck = 0;  // every record in name order after the last phase (not timed)
   uint64_t bytesAfterAdd = 0;
+  uint64_t coldBytes = 0;  // what the cold open of phase 11 brought into the page cache
   int64_t peakKib = 0;
   bool ok = false;
 };
@@ -107,6 +109,33 @@ void dropCachedFiles() {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
   }
+}
+
+// Bytes of the working directory's files that lie in the page cache (mincore on a map that
+// touches nothing).
+uint64_t cachedFileBytes() {
+  uint64_t total = 0;
+  const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(".", failed)) {
+    if (!entry.is_regular_file(failed)) continue;
+    const uint64_t size = entry.file_size(failed);
+    int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || size == 0) {
+      if (fd >= 0) ::close(fd);
+      continue;
+    }
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (at != MAP_FAILED) {
+      std::vector<unsigned char> resident((size + page - 1) / page);
+      if (::mincore(at, size, resident.data()) == 0) {
+        for (unsigned char r : resident) total += (r & 1) != 0 ? page : 0;
+      }
+      ::munmap(at, size);
+    }
+    ::close(fd);
+  }
+  return total;
 }
 
 void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
@@ -195,8 +224,10 @@ void runWorkload(AddressStore& store, int n, uint32_t seed, RunResult& result) {
   p[9].seconds = timed([&] { store.close(); });
   noteMemory(p[9]);
   dropCachedFiles();
+  const uint64_t cachedBefore = cachedFileBytes();
   openAndRead(p[10], seen[10]);
   noteMemory(p[10]);
+  result.coldBytes = cachedFileBytes() - std::min(cachedBefore, cachedFileBytes());
   for (int i : {2, 3, 4, 8, 10}) p[i].check = seen[i].value();
   // The rewrites and deletes show in what is left: every record in name order.
   Digest left;
@@ -323,6 +354,11 @@ int main(int argc, char** argv) {
   for (size_t s = 0; s < peers; ++s)
     std::printf(" %s %llu%s", stores[s].name,
                 static_cast<unsigned long long>(stores[s].result.bytesAfterAdd),
+                s + 1 < peers ? "," : "\n");
+  std::printf("read from the disk by the cold open (phase 11), KiB:");
+  for (size_t s = 0; s < peers; ++s)
+    std::printf(" %s %llu%s", stores[s].name,
+                static_cast<unsigned long long>(stores[s].result.coldBytes / 1024),
                 s + 1 < peers ? "," : "\n");
   bool ok = !differ && sameEnd;
   for (const Entry& entry : stores) {

@@ -210,12 +210,21 @@ int DOPPELTE(platform::Dialog& dialog, const platform::Message& message, Duplica
   return app::commandTableProcedure(dialog, message, window, showGroup, kCommands);
 }
 
+FieldRoles fieldRolesOf(const app::MainForm& form) {
+  return rolesOf(labelsOf(form.settings.block));
+}
+
 void runDuplicatesDialog(app::MainForm& form) {
-  DuplicatesWindow window{form, {}, 0, labelsOf(form.settings.block)};
+  std::vector<DuplicateGroup> groups;
   {
     platform::WaitCursor wait;
-    window.groups = scanDuplicateGroups(form.storeHandle, rolesOf(window.labels));
+    groups = scanDuplicateGroups(form.storeHandle, fieldRolesOf(form));
   }
+  runDuplicatesDialogOn(form, std::move(groups));
+}
+
+void runDuplicatesDialogOn(app::MainForm& form, std::vector<DuplicateGroup> groups) {
+  DuplicatesWindow window{form, std::move(groups), 0, labelsOf(form.settings.block)};
   app::runModalOn("DOPPELTE", form.dialog.get(), DOPPELTE, window);
   showLastMerged(window);
   btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));

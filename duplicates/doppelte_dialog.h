@@ -53,7 +53,11 @@ std::string groupCaption(std::size_t shown, std::size_t count);
 
 int DOPPELTE(platform::Dialog& dialog, const platform::Message& message, DuplicatesWindow& window);
 
-// Runs the window modally over the main form (command 531).
+// Runs the window modally over the main form (command 531) on every group of the database.
 void runDuplicatesDialog(app::MainForm& form);
+// The same on the given groups.
+void runDuplicatesDialogOn(app::MainForm& form, std::vector<DuplicateGroup> groups);
+// What the free fields hold, by the labels the user gave them.
+FieldRoles fieldRolesOf(const app::MainForm& form);
 
 }  // namespace venra::duplicates

@@ -1,5 +1,7 @@
 #include "duplicates/group_scan.h"
 
+#include <algorithm>
+
 #include "duplicates/find_groups.h"
 #include "engine/bt.h"
 #include "pictures/picture_name.h"
@@ -10,25 +12,49 @@ namespace {
 
 constexpr int16_t kPastEnd = -1;
 
+// Calls visit(number, record) for every address record in name order; false on a failure.
+template <typename Visit>
+bool walkAddresses(int16_t handle, Visit visit) {
+  btSelect(handle, app::kNameKeyIndex);
+  app::AddressRecord record{};
+  const int32_t count = btCount(handle);
+  if (count == 0) return true;
+  if (count < 0 || btStart(handle, &record) != 1) return false;
+  for (;;) {
+    if (!app::isCatalogueRecord(record)) visit(btRecNum(handle, nullptr), record);
+    if (btNext(handle, &record) != 1) return false;
+    if (btStatus() == kPastEnd) return true;
+  }
+}
+
 }  // namespace
+
+std::set<int32_t> addressNumbers(int16_t handle) {
+  std::set<int32_t> numbers;
+  walkAddresses(handle, [&](int32_t number, const app::AddressRecord&) { numbers.insert(number); });
+  return numbers;
+}
+
+std::vector<DuplicateGroup> groupsWithNewRecords(std::vector<DuplicateGroup> groups,
+                                                 const std::set<int32_t>& before) {
+  std::erase_if(groups, [&before](const DuplicateGroup& group) {
+    return std::all_of(group.begin(), group.end(),
+                       [&before](const MergeCandidate& c) { return before.contains(c.number); });
+  });
+  return groups;
+}
 
 std::vector<DuplicateGroup> scanDuplicateGroups(int16_t handle, const FieldRoles& roles) {
   std::vector<MergeCandidate> all;
-  btSelect(handle, app::kNameKeyIndex);
-  app::AddressRecord record{};
-  if (btCount(handle) <= 0 || btStart(handle, &record) != 1) return {};
-  for (;;) {
-    if (!app::isCatalogueRecord(record)) {
-      MergeCandidate c;
-      c.number = btRecNum(handle, nullptr);
-      c.record = record;
-      c.hasPicture = app::pictureFlagOf(record) != 0 &&
-                     wastebasket::fileExists(pictures::pictureFileName(c.number));
-      all.push_back(c);
-    }
-    if (btNext(handle, &record) != 1) return {};
-    if (btStatus() == kPastEnd) break;
-  }
+  const bool read = walkAddresses(handle, [&](int32_t number, const app::AddressRecord& record) {
+    MergeCandidate c;
+    c.number = number;
+    c.record = record;
+    c.hasPicture = app::pictureFlagOf(record) != 0 &&
+                   wastebasket::fileExists(pictures::pictureFileName(number));
+    all.push_back(c);
+  });
+  if (!read) return {};
   std::vector<MatchProfile> profiles;
   profiles.reserve(all.size());
   for (const MergeCandidate& c : all) profiles.push_back(profileOf(c.record, roles));

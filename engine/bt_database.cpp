@@ -11,6 +11,7 @@
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
 #include "engine/journal.h"
+#include "engine/node_cache.h"
 
 namespace venra::engine {
 namespace {
@@ -47,6 +48,7 @@ bool indexMatches(int16_t slot, const KeySpec& spec) {
 // Closes the data file and the first indexFiles index files. A file whose close fails is let go
 // without writing, so that no slot or cached node outlives its database.
 void closeSlots(const Database& db, int indexFiles) {
+  cacheLetGo(std::span<const int16_t>(db.indexSlots, static_cast<size_t>(indexFiles)));
   if (lioClose(db.dataSlot) != 0) lioDiscard(db.dataSlot);
   for (int k = 0; k < indexFiles; ++k) {
     if (lioClose(db.indexSlots[k]) != 0) lioDiscard(db.indexSlots[k]);

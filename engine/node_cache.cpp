@@ -1,6 +1,7 @@
 #include "engine/node_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -114,7 +115,6 @@ void popEmpty() {
 
 // Empties a buffer that holds a node: out of the use order and the look-up, onto the empty list.
 void empty(CacheBuffer& b) {
-  NodeCache& cache = engine().cache;
   if (b.node == 0) return;
   unlink(b);
   unplace(b);
@@ -278,14 +278,20 @@ void cacheNoteOpenFiles() {
   engine().cache.fileOpenTwice = twice;
 }
 
-void cacheForget(int16_t slot) {
-  // A file's close lets go of up to every buffer at once. When no other file's buffer stays
-  // (the last file of the last database), the cache starts afresh; else the buffers leave the
-  // use order one by one, and the look-up and the empty heap are built anew from what stays.
+namespace {
+
+// Empties the buffers of the files in `forget` (by slot number) without writing them. A close
+// lets go of up to every buffer at once: when no other file's buffer stays, the cache starts
+// afresh; else the buffers leave the use order one by one, and the look-up and the empty heap
+// are built anew from what stays.
+void forgetFiles(const std::array<bool, kMaxFiles>& forget) {
   NodeCache& cache = engine().cache;
+  const auto forgotten = [&forget](const CacheBuffer& b) {
+    return b.slot >= 0 && b.slot < kMaxFiles && forget[static_cast<size_t>(b.slot)];
+  };
   size_t mine = 0, others = 0;
   for (const CacheBuffer& b : cache.buffers) {
-    if (b.node != 0) ++(b.slot == slot ? mine : others);
+    if (b.node != 0) ++(forgotten(b) ? mine : others);
   }
   if (mine == 0) return;
   std::fill(cache.places.begin(), cache.places.end(), kFreePlace);
@@ -297,7 +303,7 @@ void cacheForget(int16_t slot) {
     return;
   }
   for (CacheBuffer& b : cache.buffers) {
-    if (b.node != 0 && b.slot == slot) {
+    if (b.node != 0 && forgotten(b)) {
       unlink(b);
       b = CacheBuffer();
     }
@@ -309,6 +315,27 @@ void cacheForget(int16_t slot) {
     }
   }
   std::make_heap(cache.empty.begin(), cache.empty.end(), std::greater<int32_t>());
+}
+
+}  // namespace
+
+void cacheForget(int16_t slot) {
+  if (slot < 0 || slot >= kMaxFiles) return;
+  std::array<bool, kMaxFiles> forget{};
+  forget[static_cast<size_t>(slot)] = true;
+  forgetFiles(forget);
+}
+
+void cacheLetGo(std::span<const int16_t> slots) {
+  NodeCache& cache = engine().cache;
+  for (int32_t i : cache.changed) {
+    if (cache.buffers[i].changed) return;  // written at the files' closes, not dropped here
+  }
+  std::array<bool, kMaxFiles> forget{};
+  for (int16_t slot : slots) {
+    if (slot >= 0 && slot < kMaxFiles) forget[static_cast<size_t>(slot)] = true;
+  }
+  forgetFiles(forget);
 }
 
 int16_t cacheSetCapacity(size_t buffers) {

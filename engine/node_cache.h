@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/engine_limits.h"
@@ -68,6 +69,9 @@ int16_t cacheFlush();
 void cacheNoteOpenFiles();
 // Empties the buffers of one file without writing them (the file is let go unwritten).
 void cacheForget(int16_t slot);
+// Before the files close together (a database's index files): empties their buffers in one
+// pass when no buffer of the cache waits to be written; else leaves them to each file's close.
+void cacheLetGo(std::span<const int16_t> slots);
 // Index of the buffer that the next miss would use (exposed for tests).
 int cacheVictim();
 // Sets the number of buffers after writing back and emptying the cache (tests use the few

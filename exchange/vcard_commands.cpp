@@ -206,16 +206,21 @@ void importVcards(MainForm& form) {
   // The cards are committed, power-safe, each time the windows repaint: a lost machine costs at
   // most the cards since, and the count told is durable.
   std::size_t handed = 0, added = 0, skipped = 0;
-  bool failed = false;
+  bool failed = false, cancelled = false;
   VcardReadResult read;
   {
     platform::BusyRun busy(form.dialog.get());
+    busy.allowCancel();
     const auto commit = [&] {
       if (storeCommitSilently(handle) != 1) return false;
       added = handed;
       return true;
     };
     const auto addCard = [&](Contact& contact, std::size_t consumed) {
+      if (busy.cancelled()) {
+        cancelled = true;
+        return false;
+      }
       if (known.hasUid(contact.uid) || known.hasRecord(contact.record)) {
         ++skipped;
         return true;
@@ -248,7 +253,8 @@ void importVcards(MainForm& form) {
     if (!failed) failed = !commit();
   }
   if (failed) tell(app::kAddFailedText, platform::kMbIconExclamation);
-  std::string summary = formatted(kVcardImportedText, added);
+  std::string summary = cancelled ? std::string(kVcardCancelledText) : std::string();
+  summary += formatted(kVcardImportedText, added);
   if (skipped > 0) summary += formatted(kVcardAlreadyThereText, skipped);
   if (read.skippedWithoutName > 0) summary += formatted(kVcardSkippedText, read.skippedWithoutName);
   if (read.cutValues > 0) summary += formatted(kVcardCutText, read.cutValues);

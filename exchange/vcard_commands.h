@@ -22,6 +22,7 @@ inline constexpr const char* kVcardImportedText = "%zu Adressen importiert.";
 inline constexpr const char* kVcardSkippedText =
     "\n%d Karten ohne Namen \xfc"
     "bersprungen.";
+inline constexpr const char* kVcardCancelledText = "Import abgebrochen.\n";
 inline constexpr const char* kVcardAlreadyThereText =
     "\n%zu Karten waren schon im Adressbuch und wurden nicht noch einmal importiert.";
 inline constexpr const char* kVcardCutText = "\n%d Werte gek\xfcrzt, weil ihr Feld zu klein ist.";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "exchange/birthday_text.h"
 #include "exchange/import_values.h"
@@ -22,6 +23,9 @@ constexpr std::string_view kUrlName = "Homepage";
 constexpr std::string_view kRoleName = "Beruf";
 constexpr std::string_view kOrgName = "Abteilung";
 constexpr std::string_view kAddressName = "Adresse";
+// The parts of an address (ADR) without a field of their own, by position.
+constexpr std::pair<std::size_t, std::string_view> kAddressPartNames[] = {
+    {0, "Postfach"}, {1, "Adresszusatz"}, {4, "Region"}, {6, "Land"}};
 // The Anrede of a card that names a company, not a person.
 constexpr std::string_view kCompanyAnrede = "Firma";
 
@@ -177,6 +181,11 @@ void CardBuilder::takeAddress(const std::string& value) {
   put(kFieldStrasse, part(2));
   put(kFieldOrt, part(3));
   put(kFieldPostleitzahl, part(5));
+  // The parts the record has no field for are kept in the note by name.
+  for (const auto& [index, name] : kAddressPartNames) {
+    const std::string piece = part(index);
+    if (!piece.empty()) toNote(name, piece);
+  }
 }
 
 void CardBuilder::takePhoto(const ContentLine& line) {

@@ -141,6 +141,12 @@ void assignTo(platform::Dialog& dialog, ImportState& state, std::size_t column, 
   }
 }
 
+// A number column assigned by hand goes where the user said, whatever its type column says.
+void forgetPhoneType(ImportState& state, std::size_t column) {
+  std::erase_if(state.mapping.typedPhones,
+                [column](const ImportMapping::TypedPhone& p) { return p.valueColumn == column; });
+}
+
 // Command 94. Nothing happens without a chosen field or without a chosen column. A column
 // given to the note goes there under its name.
 void assignColumn(platform::Dialog& dialog, ImportState& state) {
@@ -149,6 +155,7 @@ void assignColumn(platform::Dialog& dialog, ImportState& state) {
   if (button == 0 || column < 0) return;
   const auto target = static_cast<int16_t>(button - kFirstTarget);
   if (target == app::kBirthdayField) state.mapping.birthdayParts = {};
+  forgetPhoneType(state, static_cast<std::size_t>(column));  // the user's choice holds
   const bool wasNote = state.mapping.targetOf(static_cast<std::size_t>(column)) == kNoteTarget;
   assignTo(dialog, state, static_cast<std::size_t>(column), target,
            target == kNoteTarget ? dialog.listItemText(kColumnList, column) : std::string());
@@ -174,6 +181,9 @@ void assignKnownColumns(platform::Dialog& dialog, ImportState& state,
   for (const AutoAssignment& assignment : known.columns)
     assignTo(dialog, state, assignment.column, assignment.target, assignment.noteName);
   state.mapping.birthdayParts = {known.birthday.day, known.birthday.month, known.birthday.year};
+  for (const auto& [label, value] : known.typedPhones)
+    state.mapping.typedPhones.push_back({label, value});
+  state.mapping.phoneTargets = known.phoneTargets;
   if (known.birthday.any()) {
     std::string caption;
     for (const std::optional<std::size_t>& part : state.mapping.birthdayParts) {
@@ -190,8 +200,15 @@ void assignKnownColumns(platform::Dialog& dialog, ImportState& state,
 void offerFieldNamesFor(platform::Dialog& dialog, ImportState& state) {
   if (state.target.program == nullptr) return;
   std::vector<std::string> wanted;
+  const std::size_t cell = static_cast<std::size_t>(PhoneType::kCell);
+  const bool typedCells =
+      !state.mapping.typedPhones.empty() && state.mapping.phoneTargets[cell] == kNoteTarget;
   for (std::string_view name :
        {exchange::kOfferedEmailName, exchange::kOfferedCellName, exchange::kOfferedUrlName}) {
+    if (name == exchange::kOfferedCellName && typedCells) {
+      wanted.emplace_back(name);
+      continue;
+    }
     for (std::size_t column = 0; column < state.mapping.noteNames.size(); ++column) {
       if (state.mapping.targetOf(column) == kNoteTarget &&
           state.mapping.noteNames[column] == name) {
@@ -203,6 +220,8 @@ void offerFieldNamesFor(platform::Dialog& dialog, ImportState& state) {
   for (const exchange::FieldRename& rename :
        exchange::offerFieldNames(*state.target.program, state.target.storeHandle, wanted)) {
     dialog.setText(kFirstLabel + rename.field, rename.name + "=");
+    if (rename.name == exchange::kOfferedCellName && typedCells)
+      state.mapping.phoneTargets[cell] = static_cast<int16_t>(rename.field);
     for (std::size_t column = 0; column < state.mapping.noteNames.size(); ++column) {
       if (state.mapping.targetOf(column) != kNoteTarget ||
           state.mapping.noteNames[column] != rename.name)
@@ -315,6 +334,14 @@ namespace {
 // there already.
 exchange::RecordParts assignedParts(const ImportMapping& mapping) {
   exchange::RecordParts parts;
+  if (!mapping.typedPhones.empty()) {
+    for (int16_t target : mapping.phoneTargets) {
+      if (target == kNoteTarget)
+        parts.note = true;
+      else if (target >= 0)
+        parts.fields.set(static_cast<std::size_t>(target));
+    }
+  }
   for (std::size_t column = 0; column < kImportColumns + mapping.laterColumns.size(); ++column) {
     const int16_t target = mapping.targetOf(column);
     if (target == kNoteTarget)
@@ -375,6 +402,7 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator, true});
   {
     platform::BusyRun busy(&dialog);
+    busy.allowCancel();
     const auto commit = [&] {
       if (storeCommitSilently(handle) != 1) return false;
       committed = handed;
@@ -386,6 +414,7 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
                                   platform::kMbYesNo | platform::kMbIconQuestion) ==
              platform::kIdYes;
     };
+    hooks.cancelled = [&busy] { return busy.cancelled(); };
     hooks.alreadyThere = [&known](const AddressRecord& record) { return known.hasRecord(record); };
     hooks.addText = [&](const AddressRecord& record, const unitext::AddressText& text, bool) {
       if (storeAddSilently(handle, record, text) != 1) return false;
@@ -412,6 +441,11 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
     std::snprintf(text, sizeof text, kImportAbortedFormat, static_cast<long long>(committed + 1),
                   static_cast<long long>(committed));
     platform::messageBox(text, platform::kMbOk | platform::kMbIconExclamation);
+  }
+  if (outcome.cancelled) {
+    char text[160];
+    std::snprintf(text, sizeof text, kImportCancelledFormat, static_cast<long long>(committed));
+    platform::messageBox(text, platform::kMbOk | platform::kMbIconInformation);
   }
   reportCounts(outcome);
   reportStandIns(reader.csv());

@@ -66,6 +66,9 @@ inline constexpr const char* kImportCutText =
     "%lld Werte wurden gek\xfcrzt, weil ihr Feld zu klein ist.";
 inline constexpr const char* kImportSkippedText =
     "%lld Zeilen waren schon im Adressbuch und wurden nicht noch einmal importiert.";
+// A run the user stopped with "Abbrechen" (%lld: the lines stored before).
+inline constexpr const char* kImportCancelledFormat =
+    "Import abgebrochen. Importierte Zeilen: %lld";
 // A file larger than the import reads.
 inline constexpr const char* kImportTooLargeText = "Die Importdatei ist zu gro\xdf!";
 

@@ -54,6 +54,23 @@ class NoteLines {
 
 }  // namespace
 
+std::optional<PhoneType> phoneTypeOf(std::string_view label) {
+  std::string lower;
+  for (char c : label) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  const auto has = [&lower](std::string_view word) {
+    return lower.find(word) != std::string::npos;
+  };
+  if (has("fax")) return PhoneType::kFax;
+  if (has("mobil") || has("cell") || has("handy")) return PhoneType::kCell;
+  if (has("work") || has("business") ||
+      has("gesch\xe4"
+          "ftlich") ||
+      has("dienst") || has("arbeit"))
+    return PhoneType::kWork;
+  if (has("home") || has("privat")) return PhoneType::kHome;
+  return std::nullopt;
+}
+
 bool ImportMapping::anyColumnAssigned() const {
   const auto assigned = [](int16_t t) { return t != kNoTarget; };
   return std::any_of(columns.begin(), columns.end(), assigned) ||
@@ -116,6 +133,8 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
   NoteLines note(utf8);
   bool noteUsed = false;
   std::array<std::string, 3> birthday;  // day, month, year from their own columns
+  std::vector<std::string> phoneLabels(mapping.typedPhones.size());  // this line's phone types
+  std::array<bool, kAddressFieldCount> typedFilled{};  // fields a typed phone filled in this line
   std::string value;
   for (;;) {
     const ValueEnd end = reader.next(value);
@@ -125,9 +144,33 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
     }
     for (std::size_t part = 0; part < birthday.size(); ++part)
       if (mapping.birthdayParts[part] == line.values) birthday[part] = value;
-    const int16_t target = mapping.targetOf(line.values);
+    int16_t target = mapping.targetOf(line.values);
+    std::string_view typedName;  // the note's name of a typed phone
+    for (std::size_t p = 0; p < mapping.typedPhones.size(); ++p) {
+      const ImportMapping::TypedPhone& phone = mapping.typedPhones[p];
+      if (phone.labelColumn == line.values) phoneLabels[p] = value;
+      if (phone.valueColumn != line.values || value.empty()) continue;
+      const std::optional<PhoneType> type = phoneTypeOf(phoneLabels[p]);
+      if (!type) break;
+      const int16_t byPosition = target;
+      target = mapping.phoneTargets[static_cast<std::size_t>(*type)];
+      typedName = kPhoneTypeNames[static_cast<std::size_t>(*type)];
+      if (target >= 0 && target < kAddressFieldCount) {
+        if (typedFilled[target]) {
+          target = kNoteTarget;
+        } else {
+          typedFilled[target] = true;
+        }
+      }
+      // The field the column is assigned to loses its preset all the same.
+      if (byPosition != target && byPosition >= 0 && byPosition < kAddressFieldCount &&
+          !typedFilled[byPosition])
+        put(byPosition, "");
+      break;
+    }
     if (target == kNoteTarget) {
-      const std::string_view name = line.values < mapping.noteNames.size()
+      const std::string_view name = !typedName.empty() ? typedName
+                                    : line.values < mapping.noteNames.size()
                                         ? std::string_view(mapping.noteNames[line.values])
                                         : std::string_view();
       // The name is the column's as the dialog shows it (Windows-1252).

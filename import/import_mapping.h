@@ -29,6 +29,15 @@ inline constexpr int16_t kNoTarget = -1;
 inline constexpr int16_t kNoteTarget = kAddressFieldCount;
 inline constexpr int kImportTargets = kAddressFieldCount + 1;
 
+// The types of phone numbers, as other programs name them beside the number.
+enum class PhoneType { kHome, kWork, kCell, kFax };
+inline constexpr std::size_t kPhoneTypes = 4;
+// The note's name of each type.
+inline constexpr std::array<std::string_view, kPhoneTypes> kPhoneTypeNames = {"Telefon", "Telefon",
+                                                                              "Handy", "Telefax"};
+// The type a label names ("Mobile", "* Home", "Work Fax", "Privat", "Gesch\xe4ftlich", ...).
+std::optional<PhoneType> phoneTypeOf(std::string_view label);
+
 struct ImportMapping {
   // importMap: the target (a field, or the note) of each of the first 18 columns, or none.
   std::array<int16_t, kImportColumns> columns;
@@ -42,6 +51,15 @@ struct ImportMapping {
   // A birthday written in three columns (day, month, year; none when unset): the line's date
   // goes to Geburtstag.
   std::array<std::optional<std::size_t>, 3> birthdayParts;
+  // Phones whose type stands in a column of its own beside the number (Google: "Phone 1 -
+  // Label" = "Mobile"): the number goes where its type says, the first of a type to its field.
+  struct TypedPhone {
+    std::size_t labelColumn = 0;
+    std::size_t valueColumn = 0;
+  };
+  std::vector<TypedPhone> typedPhones;
+  // Where a phone of each type goes (a field, or the note under the type's name).
+  std::array<int16_t, kPhoneTypes> phoneTargets{};
 
   ImportMapping() { columns.fill(kNoTarget); }
   bool anyColumnAssigned() const;

@@ -281,9 +281,12 @@ constexpr std::array<KindName, 8> kKindNames = {{
     {FieldKind::kRole, "Beruf"},
     {FieldKind::kOrg, "Firma"},
 }};
-constexpr std::size_t kHomelessKinds = 3;
-constexpr std::string_view kBirthdayDayName =
-    "Geburtstag";  // the first three: a free field can be named so
+constexpr std::size_t kHomelessKinds = 3;  // the first three: a free field can be named so
+constexpr std::string_view kPhonePrefix = "Phone ";
+constexpr std::string_view kPhoneLabelSuffix = " - Label";
+constexpr std::string_view kPhoneTypeSuffix = " - Type";
+constexpr std::string_view kPhoneValueSuffix = " - Value";
+constexpr std::string_view kBirthdayDayName = "Geburtstag";
 
 bool isHomelessKind(FieldKind kind) {
   for (std::size_t k = 0; k < kHomelessKinds; ++k)
@@ -396,6 +399,26 @@ AutoMapping autoAssign(const std::vector<std::string>& names, const FieldLabels&
     }
   }
   if (!ours) assignByLabel();
+  // "Phone 1 - Label" (new) or "Phone 1 - Type" (old) beside "Phone 1 - Value".
+  for (std::size_t column = 0; column < names.size(); ++column) {
+    const std::string_view name = trimmed(names[column]);
+    for (std::string_view typeWord : {kPhoneLabelSuffix, kPhoneTypeSuffix}) {
+      if (name.size() <= typeWord.size() || name.substr(0, kPhonePrefix.size()) != kPhonePrefix ||
+          name.substr(name.size() - typeWord.size()) != typeWord)
+        continue;
+      const std::string valueName = std::string(name.substr(0, name.size() - typeWord.size())) +
+                                    std::string(kPhoneValueSuffix);
+      for (std::size_t other = 0; other < names.size(); ++other)
+        if (sameName(names[other], valueName)) mapping.typedPhones.emplace_back(column, other);
+    }
+  }
+  const auto typeTarget = [&](FieldKind kind) -> int16_t {
+    for (int n = kFirstFreeField; n <= kLastFreeField; ++n)
+      if (kinds[n] == kind) return static_cast<int16_t>(n);
+    return kNoteTarget;
+  };
+  mapping.phoneTargets = {typeTarget(FieldKind::kPhoneHome), typeTarget(FieldKind::kPhoneWork),
+                          typeTarget(FieldKind::kCell), typeTarget(FieldKind::kFax)};
   std::sort(out.begin(), out.end(),
             [](const AutoAssignment& a, const AutoAssignment& b) { return a.column < b.column; });
   return mapping;

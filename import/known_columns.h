@@ -3,11 +3,13 @@
 // Thunderbird in English and German, our own "adressen.csv", a line of our field names): which
 // field each column would go to, so that such a file imports with no assignment by hand. No Qt.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/vcard.h"
@@ -33,6 +35,9 @@ struct BirthdayParts {
 struct AutoMapping {
   std::vector<AutoAssignment> columns;
   BirthdayParts birthday;
+  // Phones with their type in a column beside them, and where each type goes.
+  std::vector<std::pair<std::size_t, std::size_t>> typedPhones;  // label column, number column
+  std::array<int16_t, 4> phoneTargets{};                         // home, work, cell, fax
 };
 
 // How many of the names are header names of a known export or field labels.

@@ -4,7 +4,9 @@
 #include "app/modal_dialog.h"
 #include "app/program_state.h"
 #include "app/store.h"
+#include "app/form_picture.h"
 #include "platform/busy_run.h"
+#include "platform/cursor.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "unitext/text_store.h"
@@ -97,6 +99,55 @@ bool readEntryRecord(MainForm& form, const ListEntry& entry) {
   return true;
 }
 
+// The text of the question for n lines.
+std::string deleteQuestion(std::size_t n) {
+  if (n == 1) return kListDeleteOneQuestion;
+  std::string text = kListDeleteQuestion;
+  text.replace(text.find("%d"), 2, std::to_string(n));
+  return text;
+}
+
+// Deletes one line's record as the form's delete does: the synchronisation told first, then the
+// record moved into the wastebasket (or removed, where the program has none). False when it is
+// where it was.
+bool deleteEntryRecord(MainForm& form, const ListEntry& entry) {
+  if (!readEntryRecord(form, entry) || btRecNum(form.storeHandle, nullptr) != entry.number)
+    return false;
+  const app::StoreDialogs& hooks = form.storeDialogs;
+  if (hooks.beforeDelete && !hooks.beforeDelete(entry.number)) return false;
+  if (hooks.deleteRecord) return hooks.deleteRecord(form.storeHandle, entry.number, form.record);
+  app::deleteRecordPicture(entry.number);
+  return btDelete(form.storeHandle) == 1 && btSync(form.storeHandle) == 1;
+}
+
+void deleteLines(RecordList& list, platform::Dialog& dialog) {
+  std::vector<int> rows = dialog.listSelection(kListLines);
+  std::erase_if(rows, [&list](int k) { return k >= static_cast<int>(list.table.size()); });
+  if (rows.empty()) return;
+  if (platform::messageBox(deleteQuestion(rows.size()),
+                           platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes)
+    return;
+  MainForm& form = list.form;
+  bool failed = false;
+  {
+    platform::WaitCursor wait;
+    for (auto k = rows.rbegin(); k != rows.rend(); ++k) {
+      if (deleteEntryRecord(form, list.table[static_cast<std::size_t>(*k)])) {
+        list.table.erase(list.table.begin() + *k);
+      } else {
+        failed = true;
+      }
+    }
+  }
+  if (const int checked = checkedIndex(form); checked >= 0)
+    btSelect(form.storeHandle, static_cast<int16_t>(checked));
+  if (failed) platform::messageBox(app::kDeleteFailedText, platform::kMbOk | platform::kMbIconExclamation);
+  dialog.listClear(kListLines);
+  for (const ListEntry& entry : list.table)
+    dialog.listAdd(kListLines, listLineText(entry), entry.hasNote ? kNoteIconOn : "");
+  dialog.listSetCurrent(kListLines, -1);
+}
+
 void chooseLine(RecordList& list, platform::Dialog& dialog) {
   const int k = dialog.listCurrent(kListLines);
   if (k < 0 || k >= static_cast<int>(list.table.size())) return;
@@ -123,6 +174,8 @@ int LISTE(platform::Dialog& dialog, const platform::Message& message, RecordList
         dialog.end(1);
       } else if (message.id == kListHelp) {
         platform::winHelp(&dialog, platform::kHelpContext, kListHelpContext);
+      } else if (message.id == kListDelete) {
+        deleteLines(list, dialog);
       } else if (message.id == kListLines && message.code == platform::notify::kDoubleClick) {
         chooseLine(list, dialog);
       }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -53,9 +54,15 @@ class InputBlocker : public QObject {
  public:
   void block(std::vector<QPointer<QWidget>> windows) { windows_ = std::move(windows); }
 
+  // A run's cancel button takes input all the same.
+  void allow(QWidget* widget) { allowed_.emplace_back(widget); }
+
   bool blocks(const QObject* receiver) const {
     if (!receiver->isWidgetType()) return true;  // menu actions and shortcuts of every window
-    return blocksWindow(static_cast<const QWidget*>(receiver)->window());
+    const auto* widget = static_cast<const QWidget*>(receiver);
+    for (const QPointer<QWidget>& allowed : allowed_)
+      if (allowed != nullptr && (allowed == widget || allowed->isAncestorOf(widget))) return false;
+    return blocksWindow(widget->window());
   }
   bool blocksWindow(const QWidget* window) const {
     return std::any_of(windows_.begin(), windows_.end(),
@@ -75,6 +82,7 @@ class InputBlocker : public QObject {
 
  private:
   std::vector<QPointer<QWidget>> windows_;
+  std::vector<QPointer<QWidget>> allowed_;
 };
 
 struct BusyState {
@@ -114,7 +122,12 @@ struct BusyRun::Shown {
   WaitCursor wait;
   QPointer<QWidget> dialog;
   QPointer<QProgressBar> bar;
-  ~Shown() { delete bar.data(); }
+  QPointer<QPushButton> cancel;
+  bool cancelled = false;
+  ~Shown() {
+    delete bar.data();
+    delete cancel.data();
+  }
 };
 
 void setBusyTimings(const BusyTimings& timings) { busy().timings = timings; }
@@ -150,6 +163,8 @@ bool BusyRun::due() const { return Clock::now() - lastPump_ >= busy().timings.re
 
 std::chrono::steady_clock::duration BusyRun::elapsed() const { return Clock::now() - started_; }
 
+bool BusyRun::cancelled() const { return shown_->cancelled; }
+
 void BusyRun::progress(int64_t done, int64_t total) {
   done_ = done;
   total_ = total;
@@ -169,9 +184,25 @@ void BusyRun::pump() {
       bar->setFormat(QStringLiteral("%p %"));
       shown_->bar = bar;
     }
+    if (cancellable_ && shown_->cancel == nullptr) {
+      auto* cancel = new QPushButton(QString::fromUtf8(kBusyCancelText), dialog);
+      cancel->setObjectName(kBusyCancelName);
+      cancel->setAccessibleName(QString::fromUtf8(kBusyCancelText));
+      Shown* shown = shown_.get();
+      QObject::connect(cancel, &QPushButton::clicked, [shown] { shown->cancelled = true; });
+      if (busy().blocker != nullptr) busy().blocker->allow(cancel);
+      shown_->cancel = cancel;
+    }
     QProgressBar* bar = shown_->bar;
     const int height = bar->sizeHint().height();
-    bar->setGeometry(0, dialog->height() - height, dialog->width(), height);
+    const int cancelWidth = shown_->cancel != nullptr ? shown_->cancel->sizeHint().width() : 0;
+    bar->setGeometry(0, dialog->height() - height, dialog->width() - cancelWidth, height);
+    if (QPushButton* cancel = shown_->cancel) {
+      cancel->setGeometry(dialog->width() - cancelWidth, dialog->height() - height, cancelWidth,
+                          height);
+      cancel->show();
+      cancel->raise();
+    }
     bar->setValue(static_cast<int>(std::clamp<int64_t>(done_ * 100 / total_, 0, 100)));
     bar->show();
     bar->raise();

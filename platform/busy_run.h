@@ -5,7 +5,8 @@
 // windows that were open when the work began are dropped, commands reach no dialog procedure,
 // and messages posted to dialogs wait until the work is done. Windows opened during the work (a
 // question the work asks) take input as usual. A run that lasts longer than progressAfter shows
-// how far it is in a bar across the bottom of its dialog.
+// how far it is in a bar across the bottom of its dialog; a run that can stop part-way shows an
+// "Abbrechen" button beside the bar, the one control that takes clicks while the run lasts.
 
 #include <chrono>
 #include <cstdint>
@@ -26,8 +27,10 @@ struct BusyTimings {
 void setBusyTimings(const BusyTimings& timings);
 BusyTimings busyTimings();
 
-// The name of the progress bar a run puts into its dialog.
+// The names of the progress bar and of the cancel button a run puts into its dialog.
 inline constexpr const char* kBusyProgressName = "busyProgress";
+inline constexpr const char* kBusyCancelName = "busyCancel";
+inline constexpr const char* kBusyCancelText = "Abbrechen";
 
 class BusyRun {
  public:
@@ -44,6 +47,10 @@ class BusyRun {
   void pump();
   // How far the work is, shown from progressAfter on; total 0: not known.
   void progress(int64_t done, int64_t total);
+  // The work can stop part-way: the progress comes with a cancel button.
+  void allowCancel() { cancellable_ = true; }
+  // True once the user clicked the cancel button (the work then stops at its next step).
+  bool cancelled() const;
   // A window not shown yet that the work fills (the form at start-up): shown from progressAfter
   // on, so that the program is seen at work.
   void showWhenLong(Dialog& window) { showWhenLong_ = &window; }
@@ -55,6 +62,7 @@ class BusyRun {
   std::chrono::steady_clock::time_point lastPump_;
   int64_t done_ = 0, total_ = 0;
   Dialog* showWhenLong_ = nullptr;
+  bool cancellable_ = false;
   std::unique_ptr<Shown> shown_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/byte_codec.h"
+#include "unitext/record_digest.h"
 
 namespace venra::wastebasket {
 namespace {
@@ -43,6 +44,18 @@ void encodeEntry(const TrashEntry& entry, std::span<uint8_t, kEntrySize> out) {
   out[kPictureOffset] = entry.hasPicture ? 1 : 0;
   putLe16(&out[kTwinsOffset], entry.twinsBefore);
   std::memcpy(&out[kRecordOffset], &entry.record, sizeof entry.record);
+  if (entry.text) {
+    unitext::TextEntry text;
+    text.recordNumber = entry.recordNumber;
+    text.digest = unitext::recordDigest(
+        std::span(reinterpret_cast<const uint8_t*>(&entry.record), sizeof entry.record));
+    text.text = *entry.text;
+    const std::vector<uint8_t> bytes = unitext::encodeEntry(text);
+    if (bytes.size() == unitext::kEntryBytes) {
+      out[kTextFlagOffset] = 1;
+      std::memcpy(&out[kTextOffset], bytes.data(), bytes.size());
+    }
+  }
 }
 
 bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry) {
@@ -59,6 +72,12 @@ bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry) 
   entry.hasPicture = bytes[kPictureOffset] != 0;
   entry.twinsBefore = getLe16(&bytes[kTwinsOffset]);
   std::memcpy(&entry.record, &bytes[kRecordOffset], sizeof entry.record);
+  entry.text.reset();
+  if (bytes[kTextFlagOffset] != 0) {
+    if (std::optional<unitext::TextEntry> text =
+            unitext::decodeEntry(bytes.subspan(kTextOffset, unitext::kEntryBytes)))
+      entry.text = std::move(text->text);
+  }
   return true;
 }
 

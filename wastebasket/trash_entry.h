@@ -6,10 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "app/address_record.h"
+#include "unitext/address_text.h"
+#include "unitext/text_entry.h"
 
 namespace venra::wastebasket {
 
@@ -40,6 +43,8 @@ struct TrashEntry {
   // restore has reached the address database once there are more.
   uint16_t twinsBefore = 0;
   app::AddressRecord record{};
+  // The address's Unicode text where its record's Windows-1252 bytes cannot hold it.
+  std::optional<unitext::AddressText> text;
 };
 
 // The stored layout.
@@ -49,9 +54,12 @@ inline constexpr std::size_t kNumberOffset = kOriginOffset + 1;
 inline constexpr std::size_t kDeletedAtOffset = kNumberOffset + 4;
 inline constexpr std::size_t kPictureOffset = kDeletedAtOffset + 8;
 inline constexpr std::size_t kTwinsOffset = kPictureOffset + 1;
+inline constexpr std::size_t kTextFlagOffset = kTwinsOffset + 2;
 inline constexpr std::size_t kRecordOffset = 64;
-inline constexpr std::size_t kEntrySize = kRecordOffset + sizeof(app::AddressRecord);
-static_assert(kTwinsOffset + 2 <= kRecordOffset);
+// The Unicode text as the text store keeps it (an entry of its own layout).
+inline constexpr std::size_t kTextOffset = kRecordOffset + sizeof(app::AddressRecord);
+inline constexpr std::size_t kEntrySize = kTextOffset + unitext::kEntryBytes;
+static_assert(kTextFlagOffset + 1 <= kRecordOffset);
 
 using EntryBytes = std::array<uint8_t, kEntrySize>;
 
@@ -59,7 +67,8 @@ EntryKey makeEntryKey(int64_t deletedAt, uint32_t sequence);
 std::string keyText(const EntryKey& key);
 
 void encodeEntry(const TrashEntry& entry, std::span<uint8_t, kEntrySize> out);
-// False when the bytes are no entry (an unknown state or origin).
+// False when the bytes are no entry (an unknown state or origin). A damaged text is left out:
+// the record's own text stands in for it.
 bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry);
 
 // The file the picture of the entry is kept in while the record is in the wastebasket.

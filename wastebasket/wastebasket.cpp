@@ -11,6 +11,7 @@
 #include "app/record_lookup.h"
 #include "engine/bt.h"
 #include "pictures/picture_name.h"
+#include "unitext/text_store.h"
 #include "wastebasket/picture_move.h"
 #include "wastebasket/wastebasket_db.h"
 
@@ -24,10 +25,17 @@ constexpr int64_t kSecondsPerDay = 86'400;
 constexpr std::string_view kTrashPicturePrefix = "papierkorb-";
 constexpr std::string_view kPictureSuffix = ".bmp";
 
-// Deletes record `number` from the address database and commits.
+// Deletes record `number` from the address database and commits; its Unicode text goes too.
 bool deleteAddressRecord(int16_t handle, int32_t number, const AddressRecord& stored) {
-  return app::makeRecordCurrent(handle, number, stored) && btDelete(handle) == 1 &&
-         btSync(handle) == 1;
+  return app::makeRecordCurrent(handle, number, stored) && unitext::deleteWithText(handle) == 1;
+}
+
+// Adds the record with its Unicode text, uncommitted; its number, or 0.
+int32_t addAddressRecord(int16_t handle, const TrashEntry& entry) {
+  btSelect(handle, app::kNameKeyIndex);
+  const int16_t added = entry.text ? unitext::addWithText(handle, entry.record, *entry.text, false)
+                                   : btAdd(handle, &entry.record);
+  return added == 1 ? btRecNum(handle, nullptr) : 0;
 }
 
 bool inAddressDatabase(int16_t handle, int32_t number, const AddressRecord& stored) {
@@ -114,6 +122,9 @@ bool moveToWastebasket(int16_t addressHandle, int32_t number, const AddressRecor
   entry.recordNumber = number;
   entry.deletedAt = now;
   entry.record = stored;
+  if (unitext::AddressText text = unitext::recordText(addressHandle, number, stored);
+      !unitext::recordHoldsText(text, stored))
+    entry.text = std::move(text);
   const std::string picture = pictureFileName(number);
   const std::string kept = trashPictureName(entry.key);
   entry.hasPicture = fileExists(picture);
@@ -154,14 +165,13 @@ int32_t restoreFromWastebasket(int16_t addressHandle, const EntryKey& key) {
   entry.twinsBefore =
       static_cast<uint16_t>(app::equalRecordNumbers(addressHandle, entry.record).size());
   if (!db->rewrite(entry)) return 0;
-  btSelect(addressHandle, app::kNameKeyIndex);
-  if (btAdd(addressHandle, &entry.record) != 1) {
+  const int32_t number = addAddressRecord(addressHandle, entry);
+  if (number <= 0) {
     entry.state = EntryState::kDeleted;
     db->rewrite(entry);
     return 0;
   }
-  const int32_t number = btRecNum(addressHandle, nullptr);
-  if (number <= 0 || btSync(addressHandle) != 1) {
+  if (unitext::commitWithText(addressHandle) != 1) {
     // A failed commit may still have reached the file; the next start tells by the count.
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "app/tests/form_fixture.h"
+#include "duplicates/offer_merge.h"
 #include "wastebasket/wastebasket.h"
 
 namespace venra::duplicates::test {
@@ -103,6 +104,37 @@ TEST_F(DoppelteTest, ChosenValueStaysAndTheOtherGoesIntoTheNote) {
   }
   EXPECT_EQ(schmitz, 1);
   EXPECT_EQ(count(), 4);
+}
+
+// An import that brings an address again offers to merge just that one; no leaves both.
+TEST_F(DoppelteTest, AnImportThatBringsATwinOffersToMergeIt) {
+  form().storeDialogs.runAdding = runAndOfferMerge;
+  form().storeDialogs.importDialog = [](MainForm&) {
+    app::storeAdd(app::program().storeHandle, app::test::recordOf({"KUNDE", "Weber", "Karl", "52062", ""}));
+  };
+  auto webers = [this] {
+    int n = 0;
+    for (const app::AddressRecord& r : storedRecords()) n += fixedText(r.Nachname) == "Weber";
+    return n;
+  };
+  {
+    platform::ScriptedMessageBoxes no({platform::kIdNo});
+    click(form::kImport);
+    EXPECT_EQ(no.texts(), std::vector<std::string>{kOfferMergeOneQuestion});
+  }
+  EXPECT_EQ(webers(), 2);
+
+  std::string caption;
+  onNextModal([&](QWidget* w) {
+    caption = textOf(w, kGroupCaption);
+    press(w, kMerge);
+    press(w, kClose);
+  });
+  platform::ScriptedMessageBoxes yes({platform::kIdYes});
+  click(form::kImport);
+  // Only the group with the record that came in (the earlier Weber twins too), not the others.
+  EXPECT_EQ(caption, "Gruppe 1 von 1");
+  EXPECT_EQ(webers(), 1);
 }
 
 }  // namespace

@@ -148,6 +148,57 @@ TEST_F(NodeCacheTest, AfterCloseTheIndexHoldsEveryChange) {
   ASSERT_GE(slot_, 0);
 }
 
+// A file's close lets go of its buffers alone: the other file's nodes stay found where they
+// are, and the buffers it left are taken lowest first.
+TEST_F(NodeCacheTest, ClosingOneFileKeepsTheOthersNodes) {
+  ASSERT_EQ(lioCreate("y", kKeyLength, kFileKindIndex, 0), 0);
+  const int16_t other = lioOpen("y");
+  ASSERT_GE(other, 0);
+  std::vector<uint8_t> node(kNode, 0x77);
+  for (int32_t n = 1; n <= 2; ++n) {
+    ASSERT_EQ(lioAlloc(other), n);
+    ASSERT_EQ(lioWrite(other, n, node.data()), kNode);
+  }
+  engine().slots[other].root = 1;
+  engine().slots[other].keys = 1;
+  // Buffers 0 ... 4: x1, y1, x2, y2, x3.
+  for (int32_t n = 1; n <= 3; ++n) {
+    ASSERT_NE(cacheRead(slot_, n), nullptr);
+    if (n < 3) {
+      ASSERT_NE(cacheRead(other, n), nullptr);
+    }
+  }
+  ASSERT_EQ(lioClose(other), 0);
+  EXPECT_EQ(cacheVictim(), 1);
+  for (int32_t n = 1; n <= 3; ++n) {
+    const uint8_t* bytes = cacheRead(slot_, n);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], n);
+  }
+  EXPECT_EQ(cacheVictim(), 1);  // those were hits
+  for (int i : {0, 2, 4}) EXPECT_EQ(cached(i), i / 2 + 1);
+  ASSERT_NE(cacheRead(slot_, 4), nullptr);
+  EXPECT_EQ(cached(1), 4);
+  EXPECT_EQ(cacheVictim(), 3);
+}
+
+TEST_F(NodeCacheTest, LettingGoDropsNothingWhileABufferWaitsToBeWritten) {
+  ASSERT_NE(cacheRead(slot_, 1), nullptr);
+  std::memset(cacheWrite(slot_, 2), 0x22, kNode);
+  const int16_t slots[] = {slot_};
+  cacheLetGo(slots);
+  EXPECT_EQ(cached(0), 1);
+  EXPECT_EQ(cached(1), 2);
+  ASSERT_EQ(cacheFlush(), 0);
+  EXPECT_EQ(onDisk(2), 0x22);
+  cacheLetGo(slots);  // only clean copies now: the cache starts afresh
+  EXPECT_TRUE(engine().cache.buffers.empty());
+  EXPECT_EQ(cacheVictim(), 0);
+  const uint8_t* bytes = cacheRead(slot_, 2);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[0], 0x22);
+}
+
 // Nodes: the disk layout, unpacked form and access through the cache.
 using NodeFormat = NodeCacheTest;
 

@@ -192,7 +192,8 @@ TEST(VcardReader, Rfc2426ExampleWithFoldedBase64Photo) {
   EXPECT_EQ(fieldOf(c, 10), "+1-919-676-9564");
   EXPECT_EQ(fieldOf(c, 12), "Lotus Development Corporation");
   // No field is labelled E-Mail: the address goes into the note.
-  EXPECT_EQ(noteOf(c), "E-Mail: Frank_Dawson@Lotus.com");
+  // The parts of the address without a field are named in the note.
+  EXPECT_EQ(noteOf(c), "Region: NC\r\nLand: U.S.A.\r\nE-Mail: Frank_Dawson@Lotus.com");
   ASSERT_TRUE(c.picture);
   EXPECT_EQ(c.picture->mediaType, "image/jpeg");
   EXPECT_EQ(c.picture->bytes, (std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0x00}));

@@ -742,12 +742,13 @@ std::vector<std::pair<int, std::string>> juergenWith(
 
 TEST_F(ImportDialogTest, KnownExportsImportWithStartAsTheOnlyClick) {
   const std::vector<ExportCase> cases = {
+      // Google names each phone's type in the column before it.
       {"google_new.csv",
-       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "+49 171 1234567"}, {8, "030 123456"}}),
-       {kJuergenNote, kJuergenMail, kJuergenWeb}},
+       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "030 123456"}, {8, ""}}),
+       {kJuergenNote, kJuergenMail, "Handy: +49 171 1234567", kJuergenWeb}},
       {"google_old.csv",
-       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, "+49 171 1234567"}}),
-       {kJuergenNote, kJuergenMail, kJuergenWeb}},
+       juergenWith({{0, "Chor"}, {16, "Dr."}, {7, ""}}),
+       {kJuergenNote, kJuergenMail, "Handy: +49 171 1234567", kJuergenWeb}},
       {"outlook_en.csv",
        juergenWith(
            {{0, "Chor"}, {16, "Dr."}, {7, "030 123456"}, {8, "0331 123"}, {10, "0331 999"}}),
@@ -882,6 +883,39 @@ TEST_F(ImportDialogTest, EmptyFreeFieldsCanBeNamedForEmailMobileAndWebsiteOnce) 
     platform::processPendingMessages();
     import_.reset();
   }
+}
+
+}  // namespace
+}  // namespace venra::import::test
+
+namespace venra::import::test {
+namespace {
+
+TEST_F(ImportDialogTest, CancelStopsTheRunAndKeepsWhatWasStored) {
+  chooseFileOfPersons(3000);
+  platform::ScriptedMessageBoxes boxes;
+  const platform::BusyTimings normal = platform::busyTimings();
+  platform::setBusyTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+  // The user clicks "Abbrechen" as soon as it shows.
+  QTimer watch;
+  bool clicked = false;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* cancel = import_->widget()->findChild<QAbstractButton*>(platform::kBusyCancelName);
+    if (cancel == nullptr || clicked) return;
+    clicked = true;
+    postClick(cancel);
+  });
+  watch.start(0);
+  clickImport(kStart);
+  watch.stop();
+  platform::setBusyTimings(normal);
+  ASSERT_TRUE(clicked);
+  const int32_t stored = count();
+  EXPECT_GT(stored, 0);
+  EXPECT_LT(stored, 3001);
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Import abgebrochen. Importierte Zeilen: " + std::to_string(stored));
+  EXPECT_EQ(text(kRecordsAdded), std::to_string(stored));
 }
 
 }  // namespace

@@ -259,6 +259,28 @@ TEST(ImportRun, AUtf8FileKeepsEveryLetterBesideTheRendering) {
   EXPECT_EQ(reader.csv().changedValues(), 0u);  // nothing needed a stand-in
 }
 
+TEST(ImportRun, APhoneGoesWhereTheTypeBesideItSays) {
+  ImportMapping m;
+  m.columns[1] = 7;  // Phone 1 - Value by position: Telefon1
+  m.columns[3] = 8;  // Phone 2 - Value: Telefon2
+  m.presets[7] = "Phone 1 - Value";
+  m.presets[8] = "Phone 2 - Value";
+  m.typedPhones = {{0, 1}, {2, 3}};
+  m.phoneTargets = {7, 8, kNoteTarget, 10};  // home, work, cell (no field), fax
+  const ImportTrace run = runImport(
+      "Mobile;0171 1;Home;030 2\n* Work;0331 3;Work Fax;0331 4\nOther;5;;\nHome;6;Privat;7\n", m,
+      4);
+  ASSERT_EQ(run.added.size(), 4u);
+  EXPECT_EQ(field(run.added[0], 7), "030 2");
+  EXPECT_EQ(field(run.added[0], 8), "");  // no preset where the number went elsewhere
+  EXPECT_EQ(std::string(run.added[0].Notiz), "Handy: 0171 1");
+  EXPECT_EQ(field(run.added[1], 8), "0331 3");
+  EXPECT_EQ(field(run.added[1], 10), "0331 4");
+  EXPECT_EQ(field(run.added[2], 7), "5");  // a type it does not know: by position
+  EXPECT_EQ(field(run.added[3], 7), "6");  // two home numbers: the second to the note
+  EXPECT_EQ(std::string(run.added[3].Notiz), "Telefon: 7");
+}
+
 TEST(ImportRun, LinesThatAreThereAlreadyAreSkippedAndCounted) {
   const std::string text = "Meier;Anna;Bonn\nSchulz;Otto;K\xf6ln\nMeier;Anna;Bonn\n";
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});

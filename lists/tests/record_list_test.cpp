@@ -140,6 +140,31 @@ TEST_F(RecordListTest, ADoubleClickShowsThatRecordEvenAmongEqualNames) {
   EXPECT_EQ(boxes.texts().size(), 1u);
 }
 
+TEST_F(RecordListTest, SelectedLinesAreDeletedAfterOneQuestion) {
+  const int32_t before = count();
+  std::vector<std::string> asked, remaining;
+  listFrom('M', [&](QWidget* d) {
+    lines(d)->item(0)->setSelected(true);
+    lines(d)->item(2)->setSelected(true);
+    {
+      platform::ScriptedMessageBoxes no({platform::kIdNo});
+      press(d, kListDelete);
+    }
+    EXPECT_EQ(lineTexts(d).size(), 3u);
+    {
+      platform::ScriptedMessageBoxes yes({platform::kIdYes});
+      press(d, kListDelete);
+      asked = yes.texts();
+    }
+    remaining = lineTexts(d);
+    press(d, kListClose);
+  });
+  EXPECT_EQ(asked, std::vector<std::string>{"Die 2 markierten Adressen l\xf6schen? Sie kommen in den "
+                                            "Papierkorb."});
+  EXPECT_EQ(remaining, std::vector<std::string>{"Meier / Anna /  / 20095 /  /  / "});
+  EXPECT_EQ(count(), before - 2);
+}
+
 TEST_F(RecordListTest, UnderTheMatchcodeIndexADifferentLetterCaseEndsTheList) {
   click(form::kIndexMatchcode);
   type(199, "KUNDE");

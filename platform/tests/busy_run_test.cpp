@@ -124,5 +124,22 @@ TEST_F(BusyRunTest, TheWaitCursorAndTheProgressShowWhileTheWorkRuns) {
   EXPECT_EQ(dialog_->widget()->findChild<QProgressBar*>(kBusyProgressName), nullptr);
 }
 
+TEST_F(BusyRunTest, ARunThatCanStopShowsACancelButtonThatTakesClicks) {
+  BusyRun busy(dialog_.get());
+  busy.allowCancel();
+  busy.progress(1, 4);
+  busy.pump();
+  auto* cancel = dialog_->widget()->findChild<QPushButton*>(kBusyCancelName);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_TRUE(cancel->isVisible());
+  EXPECT_EQ(cancel->accessibleName(), "Abbrechen");
+  EXPECT_FALSE(busy.cancelled());
+  postClick(dialog_->control(250));  // the rest of the dialog still takes none
+  postClick(cancel);
+  busy.pump();
+  EXPECT_TRUE(busy.cancelled());
+  EXPECT_TRUE(received_.commands.empty());
+}
+
 }  // namespace
 }  // namespace venra::platform

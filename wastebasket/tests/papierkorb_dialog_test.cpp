@@ -8,6 +8,7 @@
 #include <QListWidget>
 
 #include "app/tests/form_fixture.h"
+#include "lists/record_list.h"
 #include "wastebasket/keep_setting.h"
 #include "wastebasket/wastebasket.h"
 
@@ -136,6 +137,29 @@ TEST_F(PapierkorbTest, KeepDaysAreCheckedAndStored) {
   });
   click(form::kWastebasket);
   EXPECT_EQ(readKeepDays(path), 7);
+}
+
+TEST_F(PapierkorbTest, SeveralLinesOfTheListGoIntoTheWastebasket) {
+  form().storeDialogs.list = [](MainForm& f) { lists::runRecordList(f); };
+  store({"C", "Brandt", "Anna", "52064", ""});  // the list shows the group of "B"
+  int before = 0, after = 0;
+  onNextModal([&](QWidget* w) {
+    auto* list = byId<QListWidget>(w, lists::kListLines);
+    before = list->count();
+    list->selectAll();
+    {
+      platform::ScriptedMessageBoxes yes({platform::kIdYes});
+      press(w, lists::kListDelete);
+    }
+    after = list->count();
+    press(w, kClose);
+  });
+  click(form::kFirstTab + ('B' - 'A'));
+  click(form::kList);
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(wastebasketEntries().size(), 2u);
 }
 
 TEST_F(PapierkorbTest, FailedMoveKeepsRecordAndSaysSo) {

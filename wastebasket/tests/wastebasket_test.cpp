@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/record_lookup.h"
+#include "unitext/text_store.h"
 #include "wastebasket/keep_setting.h"
 #include "wastebasket/picture_move.h"
 #include "wastebasket/tests/wastebasket_fixture.h"
@@ -150,6 +151,29 @@ TEST_F(WastebasketTest, StartResolvesEveryInterruptedStep) {
     EXPECT_EQ(readFile(trashPictureName(entry.key)), "picture " + kept.back().substr(1));
   }
   EXPECT_EQ(kept, (std::vector<std::string>{"R4", "R2", "R1"}));
+}
+
+TEST_F(WastebasketTest, UnicodeTextGoesWithTheRecordAndComesBack) {
+  unitext::TextStoreAttachment store(handle, app::kDatabaseName);
+  ASSERT_EQ(store.result(), 1);
+  app::AddressRecord record = numberedRecord(1);
+  unitext::AddressText text = unitext::decodeRecordText(record);
+  text.fields[1] = "\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87";  // Żółć
+  text.fields[2] = "\xc5\x81ukasz";                   // Łukasz
+  unitext::renderText(text, record);
+  btSelect(handle, app::kNameKeyIndex);
+  ASSERT_EQ(unitext::addWithText(handle, record, text), 1);
+  const int32_t number = btRecNum(handle, nullptr);
+
+  ASSERT_TRUE(moveToWastebasket(handle, number, record, Origin::kForm, kNow));
+  const std::vector<TrashEntry> entries = wastebasketEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].text.has_value());
+  EXPECT_EQ(entries[0].text->fields[1], text.fields[1]);
+
+  const int32_t restored = restoreFromWastebasket(handle, entries[0].key);
+  ASSERT_GT(restored, 0);
+  EXPECT_EQ(unitext::recordText(handle, restored, record).fields[2], text.fields[2]);
 }
 
 TEST(KeepSettingTest, DaysAreReadWrittenAndChecked) {
