@@ -39,7 +39,7 @@ struct Command {
   void (*run)(MainForm&);
 };
 
-constexpr std::array<Command, 25> kCommands = {{
+constexpr std::array<Command, 26> kCommands = {{
     {form::kNext, nextRecord},
     {form::kPrevious, previousRecord},
     {form::kFirstOfGroup, firstOfGroup},
@@ -55,6 +55,7 @@ constexpr std::array<Command, 25> kCommands = {{
     {form::kVcardExportAll, openVcardExportAll},
     {form::kVcardImport, openVcardImport},
     {form::kSync, openSync},
+    {form::kServerExtras, openServerExtras},
     {form::kQuickSearch, openQuickSearch},
     {form::kWastebasket, openWastebasket},
     {form::kDuplicates, openDuplicates},

@@ -91,6 +91,10 @@ void openVcardImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.v
 
 void openSync(MainForm& form) { runAddingDialog(form, form.storeDialogs.sync); }
 
+void openServerExtras(MainForm& form) {
+  runStoreDialog(form, form.storeDialogs.serverExtras, keepShownRecord(form));
+}
+
 void openWastebasket(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));
 }

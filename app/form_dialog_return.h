@@ -37,8 +37,9 @@ void openImport(MainForm& form);
 void openVcardExportShown(MainForm& form);
 void openVcardExportAll(MainForm& form);
 void openVcardImport(MainForm& form);
-// 94.
+// 94 and 95: the synchronisation, and what the server's card holds beyond the fields.
 void openSync(MainForm& form);
+void openServerExtras(MainForm& form);
 // 520: the quick search.
 void openQuickSearch(MainForm& form);
 // 530 and 531: the wastebasket and the duplicates.

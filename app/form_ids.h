@@ -37,6 +37,7 @@ inline constexpr int kCopy = 352;                  // "&Kopieren"
 inline constexpr int kHelp = dialog_ids::kHelp;    // help index
 inline constexpr int kImport = 93;                 // "Import"
 inline constexpr int kSync = 94;                   // "Synchronisieren …"
+inline constexpr int kServerExtras = 95;           // "Weitere Angaben vom Server …"
 inline constexpr int kInfo = 101;                  // "Info"
 inline constexpr int kExit = 108;                  // "&Beenden"
 inline constexpr int kClose = dialog_ids::kClose;  // posted by the form's close box

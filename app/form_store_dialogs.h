@@ -26,12 +26,13 @@ struct StoreDialogs {
   StoreDialog vcardExportShown;
   StoreDialog vcardExportAll;
   StoreDialog vcardImport;
-  StoreDialog sync;         // "SYNCHRONISIEREN", command 94
-  StoreDialog quickSearch;  // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
-  StoreDialog wastebasket;  // "Papierkorb …", command 530
-  StoreDialog duplicates;   // "Doppelte Adressen …", command 531
-  StoreDialog print;      // "DRUCKEN", command 540
-  StoreDialog birthdays;  // "GEBURTSTAGE", command 541
+  StoreDialog sync;          // "SYNCHRONISIEREN", command 94
+  StoreDialog serverExtras;  // "Weitere Angaben vom Server …", command 95
+  StoreDialog quickSearch;   // "SCHNELLSUCHE", command 520; shows a chosen record with showRecord
+  StoreDialog wastebasket;   // "Papierkorb …", command 530
+  StoreDialog duplicates;    // "Doppelte Adressen …", command 531
+  StoreDialog print;         // "DRUCKEN", command 540
+  StoreDialog birthdays;     // "GEBURTSTAGE", command 541
   // Runs once after start-up, when the form is shown (the birthday reminder).
   StoreDialog atStart;
   // Told the number of a record the form is about to delete, before it is deleted (the

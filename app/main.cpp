@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   options.dialogs.vcardExportAll = venra::exchange::exportAllVcards;
   options.dialogs.vcardImport = venra::exchange::importVcards;
   options.dialogs.sync = venra::sync::runSyncDialog;
+  options.dialogs.serverExtras = venra::sync::showServerExtras;
   options.dialogs.quickSearch = venra::search::runQuickSearch;
   options.dialogs.print = venra::printing::runPrintDialog;
   options.dialogs.birthdays = venra::birthdays::runBirthdayDialog;

@@ -10,8 +10,10 @@
 #include "sync/http_client.h"
 #include "sync/password_store.h"
 #include "sync/picture_hooks.h"
+#include "sync/server_extras.h"
 #include "sync/sync_run.h"
 #include "sync/sync_settings.h"
+#include "unitext/transliterate.h"
 
 namespace venra::sync {
 
@@ -30,6 +32,13 @@ const char* const kStoreHint =
     "Das Passwort wird im Schl\xFC"
     "sselbund des Desktops aufbewahrt, nie in einer Datei.";
 const char* const kNeedPassword = "Bitte das Passwort eingeben.";
+const char* const kExtrasCaption = "Weitere Angaben vom Server";
+const char* const kExtrasHeading =
+    "Die Karte dieser Adresse auf dem Server enth\xE4lt au\xDF"
+    "erdem (nur zur Ansicht; es bleibt auf dem Server):";
+const char* const kNoExtrasText =
+    "Die Karte dieser Adresse auf dem Server enth\xE4lt nichts \xFC"
+    "ber ihre Felder hinaus, oder die Adresse wird nicht abgeglichen.";
 
 std::string utf8(const std::string& cp1252) { return platform::cp1252ToUtf8(cp1252); }
 std::string cp(const std::string& utf8Text) { return platform::utf8ToCp1252Lossy(utf8Text); }
@@ -100,6 +109,18 @@ int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
     syncNow(dialog, context);
   }
   return 0;
+}
+
+void showServerExtras(app::MainForm& form) {
+  const int32_t number = btRecNum(form.storeHandle, nullptr);
+  const SyncSettings settings = readSyncSettings(syncSettingsPathFor(form.settings.path));
+  const std::vector<std::string> lines =
+      number > 0 ? serverExtras(number, syncOptionsOf(settings,
+                                                      exchange::fieldLabelsOf(form.settings.block)))
+                 : std::vector<std::string>{};
+  std::string text = lines.empty() ? std::string(kNoExtrasText) : std::string(kExtrasHeading);
+  for (const std::string& line : lines) text += "\n" + unitext::renderCp1252(line);
+  platform::messageBox(text, kInfo, kExtrasCaption);
 }
 
 void runSyncDialog(app::MainForm& form) {

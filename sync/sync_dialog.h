@@ -36,5 +36,7 @@ int SYNCHRONISIEREN(platform::Dialog& dialog, const platform::Message& message,
 
 // Command 94 of the main form.
 void runSyncDialog(app::MainForm& form);
+// Command 95: what the server's card of the shown address holds beyond the fields, to read.
+void showServerExtras(app::MainForm& form);
 
 }  // namespace venra::sync

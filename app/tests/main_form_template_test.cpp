@@ -127,6 +127,7 @@ TEST_F(MainFormTemplate, MenuAdmenueHasEveryItemWithItsIdAndText) {
                                                {-1, "vCard exportieren …"},
                                                {512, "vCard importieren …"},
                                                {94, "Synchronisieren …"},
+                                               {95, "Weitere Angaben vom Server …"},
                                                {540, "Drucken …"},
                                                {101, "Info"},
                                                {998, "Hilfe"},

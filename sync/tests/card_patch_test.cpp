@@ -9,6 +9,7 @@
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 #include "sync/contact_merge.h"
+#include "sync/server_extras.h"
 #include "sync/tests/foreign_cards.h"
 
 namespace venra::sync {
@@ -111,6 +112,22 @@ TEST(CardPatch, FieldsTheCardHadNoPropertyForAreAdded) {
   EXPECT_NE(patched.find("TEL;TYPE=home,voice:0651 1\r\n"), std::string::npos) << patched;
   EXPECT_NE(patched.find("BDAY:19900201\r\n"), std::string::npos) << patched;
   EXPECT_EQ(patched.rfind("END:VCARD\r\n"), patched.size() - 11);
+}
+
+// What no field holds is listed for the user to read; what the fields hold is not.
+TEST(ServerExtras, ListWhatTheCardHoldsBeyondTheFields) {
+  const std::vector<std::string> lines = cardExtras(phoneCard(), kOptions);
+  const std::vector<std::string> expected = {
+      "Telefon (mobil): +49 170 1",
+      "E-Mail (privat): zoe@example.org",
+      "E-Mail (dienstlich): zoe@work.example",
+      "Adresse (privat): NRW, Deutschland",
+      "Adresse (dienstlich): Ring 2, Bonn, 53111, Deutschland",
+      "Kategorien: Familie, Arbeit",
+      "Messenger: xmpp:zoe@example.org",
+      "Profil (twitter): https://x.example/zoe",
+  };
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(ContactMerge, ChangesOfDifferentFieldsAreMergedAndOnlyTheSameFieldConflicts) {

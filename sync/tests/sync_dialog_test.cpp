@@ -86,6 +86,7 @@ class SyncDialogTest : public FormTest {
   void openWired() {
     open();
     form().storeDialogs.sync = sync::runSyncDialog;
+    form().storeDialogs.serverExtras = sync::showServerExtras;
     form().storeDialogs.beforeDelete = [](int32_t number) { return sync::noteLocalDelete(number); };
   }
 };
@@ -172,6 +173,28 @@ TEST_F(SyncDialogTest, TheMatchcodeForContactsWithoutCategoriesIsChosenHere) {
   });
   click(form::kSync);
   EXPECT_EQ(shown, "PRIVAT");
+}
+
+// What a phone's card holds beyond the fields is shown for the address, to read.
+TEST_F(SyncDialogTest, WhatTheServersCardHoldsBeyondTheFieldsIsShown) {
+  server.putCard("p.vcf",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p-1\r\nFN:Zo\xc3\xab Weit\r\n"
+                 "N:Weit;Zo\xc3\xab;;;\r\nEMAIL;TYPE=INTERNET,HOME:zoe@example.org\r\n"
+                 "ADR;TYPE=HOME:;;Weg 1;K\xc3\xb6ln;;50667;Deutschland\r\nEND:VCARD\r\n");
+  openWired();
+  syncFromMenu(kSyncPassword);
+  app::AddressRecord probe = recordOf({"KONTAKT", "Weit", "Zo\xeb", "", ""});
+  btSelect(form().storeHandle, app::kNameKeyIndex);
+  ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
+  form().record = probe;
+  showRecord(form());
+  platform::ScriptedMessageBoxes boxes;
+  click(form::kServerExtras);
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  const std::string shown = boxes.texts()[0];
+  EXPECT_NE(shown.find("E-Mail (privat): zoe@example.org"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Adresse (privat): Deutschland"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Weg 1"), std::string::npos) << shown;  // the record holds the street
 }
 
 TEST_F(SyncDialogTest, CancelAndAWrongPasswordSayWhatHappened) {
