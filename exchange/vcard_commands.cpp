@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
 #include "platform/saved_file_notice.h"
+#include "unitext/address_text.h"
 #include "unitext/text_store.h"
 
 namespace venra::exchange {
@@ -206,6 +207,7 @@ void importVcards(MainForm& form) {
   // The cards are committed, power-safe, each time the windows repaint: a lost machine costs at
   // most the cards since, and the count told is durable.
   std::size_t handed = 0, added = 0, skipped = 0;
+  int replaced = 0;  // values with stand-ins in cards whose text could not be kept
   bool failed = false, cancelled = false;
   VcardReadResult read;
   {
@@ -221,6 +223,9 @@ void importVcards(MainForm& form) {
         cancelled = true;
         return false;
       }
+      // The record holds the card's text as Windows-1252 can spell it; the text itself, every
+      // character of it, is kept beside the record.
+      if (contact.text) unitext::renderText(*contact.text, contact.record);
       if (known.hasUid(contact.uid) || known.hasRecord(contact.record)) {
         ++skipped;
         return true;
@@ -228,11 +233,11 @@ void importVcards(MainForm& form) {
       const bool picture = contact.picture && isReadablePicture(*contact.picture);
       setPictureFlag(contact.record, picture ? 1 : 0);
       form.record = contact.record;
-      failed = storeAddSilently(
-                   handle, form.record,
-                   contact.text ? *contact.text : unitext::decodeRecordText(contact.record)) != 1;
+      failed = (contact.text ? storeAddSilently(handle, form.record, *contact.text)
+                             : storeAddSilently(handle, form.record)) != 1;
       if (failed) return false;
       known.add(contact.record, contact.uid);
+      if (!contact.text) replaced += contact.replacedValues;
       ++handed;
       if (picture) {
         // A picture's file is named by its record's number: the record is committed first.
@@ -258,7 +263,7 @@ void importVcards(MainForm& form) {
   if (skipped > 0) summary += formatted(kVcardAlreadyThereText, skipped);
   if (read.skippedWithoutName > 0) summary += formatted(kVcardSkippedText, read.skippedWithoutName);
   if (read.cutValues > 0) summary += formatted(kVcardCutText, read.cutValues);
-  if (read.replacedValues > 0) summary += formatted(kVcardReplacedText, read.replacedValues);
+  if (replaced > 0) summary += formatted(kVcardReplacedText, replaced);
   tell(summary, platform::kMbIconInformation);
 }
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/cp1252.h"
-#include "platform/desktop_open.h"
 #include "platform/message_box.h"
+#include "platform/url_opener.h"
 
 namespace venra::platform {
 
@@ -15,7 +15,7 @@ void tellSavedFile(std::string_view summary, const std::string& path) {
   const std::string text = std::string(summary) + "\n\n" + kSavedFileWhereText + "\n" + shown +
                            "\n\n" + kSavedFileOpenFolderText;
   if (messageBox(text, kMbYesNo | kMbIconInformation) != kIdYes) return;
-  if (!openWithDesktop(folder)) {
+  if (!openUrl(folder)) {
     messageBox(std::string(kFolderNotOpenedText) + "\n" + utf8ToCp1252Lossy(folder),
                kMbOk | kMbIconExclamation);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Hands an address (mailto:, https:, tel:) to the desktop's default program for it, through
-// xdg-open: started as a program of its own with the address as its one argument, never
-// through a shell.
+// Hands an address (mailto:, https:, tel:) or a folder to the desktop's default program for it
+// (the file manager for a folder), through xdg-open: started as a program of its own with the
+// address as its one argument, never through a shell.
 
 #include <string>
 #include <string_view>

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are not installed yet. While another
-# program holds the package manager's lock (a desktop's automatic updates, say) it waits for it,
-# up to VENRA_APT_WAIT seconds (default 300), and says once that it waits and why; a failed
-# update of the package lists is tried once more; on failure it names the packages still
-# missing and the command that installs them, and exits 1.
+# Installs the Debian packages of scripts/packages.txt (or of the list file given) that are not
+# installed yet. While another program holds the package manager's lock (a desktop's automatic
+# updates, say) it waits for it, up to VENRA_APT_WAIT seconds (default 300), and says once that it
+# waits and why; a failed update of the package lists is tried once more; on failure it names the
+# packages still missing and the command that installs them, and exits 1.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 wait_seconds=${VENRA_APT_WAIT:-300}
-mapfile -t wanted < <(grep -v -e '^#' -e '^$' "$here/packages.txt")
+mapfile -t wanted < <(grep -v -e '^#' -e '^$' "${1:-$here/packages.txt}")
 
 find_missing() {
   missing=()

@@ -238,7 +238,11 @@ RepairResult repairDatabase(const char* baseName) {
   RepairResult result;
   Report report;
   auto fail = [&](const char* format, auto... arguments) {
-    report.line(format, arguments...);
+    if constexpr (sizeof...(arguments) == 0) {
+      report.line("%s", format);
+    } else {
+      report.line(format, arguments...);
+    }
     result.report = report.text();
     return result;
   };

@@ -17,6 +17,7 @@
 #include "pictures/picture_file.h"
 #include "pictures/picture_name.h"
 #include "platform/open_file.h"
+#include "unitext/text_store.h"
 
 namespace venra::exchange::test {
 namespace {
@@ -259,6 +260,28 @@ TEST_F(VcardCommandsTest, ExportedCardsImportToTheSameRecordsAndPicturesAndNever
     EXPECT_TRUE(samePixels(readPictureFile(entry.path().filename().string()), testPicture()));
   }
   EXPECT_GE(meierPictures, 1);
+}
+
+}  // namespace
+}  // namespace venra::exchange::test
+
+namespace venra::exchange::test {
+namespace {
+
+TEST_F(VcardCommandsTest, ImportedCardsKeepEveryCharacterBesideTheRecord) {
+  open();
+  writeFile("polen.vcf",
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xc5\x81ukasz W\xc3\xb3jcik\r\n"
+            "N:W\xc3\xb3jcik;\xc5\x81ukasz;;;\r\nEND:VCARD\r\n");
+  platform::ScriptedMessageBoxes boxes({platform::kIdYes, platform::kIdOk});
+  runWithFile(form::kVcardImport, "polen.vcf");
+  EXPECT_EQ(boxes.texts().back(), "1 Adressen importiert.");
+  AddressRecord record{};
+  ASSERT_EQ(btStart(program().storeHandle, &record), 1);
+  EXPECT_EQ(fixedText(record.Vorname), "Lukasz");  // the record's own rendering
+  const unitext::AddressText text = unitext::currentRecordText(program().storeHandle, record);
+  EXPECT_EQ(text.fields[2], "\xc5\x81ukasz");
+  EXPECT_EQ(text.fields[1], "W\xc3\xb3jcik");
 }
 
 }  // namespace

@@ -21,9 +21,9 @@
 #include "engine/bt_durability.h"
 #include "lists/export_layout.h"
 #include "platform/busy_run.h"
-#include "platform/desktop_open.h"
 #include "platform/message_box.h"
 #include "platform/open_file.h"
+#include "platform/url_opener.h"
 #include "platform/help.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/posted_click.h"
@@ -420,7 +420,7 @@ TEST_F(ExportDialogTest, ExportsSayWhereTheFileIsAndOfferItsFolder) {
     return saveAnswer++ == 0 ? std::nullopt : std::optional<std::string>("Tabellen/liste.csv");
   });
   platform::ScriptedMessageBoxes boxes({platform::kIdYes, platform::kIdNo});
-  platform::ScriptedDesktopOpen opener;
+  platform::ScriptedUrlOpener opener;
   exportWith([&](QWidget* d) {
     press(d, kExportWordProcessor);
     press(d, kExportSpreadsheet);
@@ -443,7 +443,7 @@ TEST_F(ExportDialogTest, ExportsSayWhereTheFileIsAndOfferItsFolder) {
   for (const platform::MessageBoxCall& call : boxes.calls())
     EXPECT_EQ(call.style, platform::kMbYesNo | platform::kMbIconInformation);
   // Yes to the first: its folder goes to the desktop's file manager; No to the second.
-  EXPECT_EQ(opener.targets(), (std::vector<std::string>{folder}));
+  EXPECT_EQ(opener.urls(), (std::vector<std::string>{folder}));
 }
 
 }  // namespace
