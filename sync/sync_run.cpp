@@ -1,5 +1,6 @@
 #include "sync/sync_run.h"
 
+#include "engine/user_message.h"
 #include "sync/run_steps.h"
 
 namespace venra::sync {
@@ -61,7 +62,7 @@ SyncSummary runSync(int16_t handle, const std::string& address, Transport transp
     failed.message =
         "Die Abgleichsdatei kann nicht ge\xC3\xB6"
         "ffnet werden: " +
-        stateError;
+        engine::userMessage(stateError);
     return failed;
   }
   Run run(handle, std::move(transport), *state, hooks, options);
@@ -131,7 +132,7 @@ SyncSummary Run::finish() {
     s.cancelled = error->cancelled;
     s.message = error->message;
   } else if (!stateFailure.empty()) {
-    s.message = "Eine Datei konnte nicht geschrieben werden: " + stateFailure + ".";
+    s.message = "Eine Datei konnte nicht geschrieben werden: " + engine::userMessage(stateFailure);
   } else {
     s.ok = true;
     s.message = summaryText(s);

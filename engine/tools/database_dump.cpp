@@ -48,33 +48,33 @@ struct RawFile {
 bool openRaw(const std::string& name, RawFile& file, Out& out) {
   file.fd = openRegularFile(name, false);
   if (file.fd < 0) {
-    out.line("%s: cannot be opened", name.c_str());
+    out.line("%s: lässt sich nicht öffnen", name.c_str());
     return false;
   }
   uint8_t bytes[kHeaderBytes];
   int64_t length = fileLength(file.fd);
   if (length < static_cast<int64_t>(kHeaderBytes) || !readExact(file.fd, 0, bytes)) {
-    out.line("%s: %lld bytes, no complete header", name.c_str(), static_cast<long long>(length));
+    out.line("%s: %lld Bytes, kein vollständiger Dateikopf", name.c_str(), static_cast<long long>(length));
     return false;
   }
   file.length = static_cast<uint64_t>(length);
   file.header = decodeFileHeader(ConstHeaderBytes(bytes, kHeaderBytes));
   const FileHeader& h = file.header;
   file.records = h.recordBytes == 0 ? 0 : (file.length - kHeaderBytes) / h.recordBytes;
-  out.line("%s: %llu bytes, %llu records of %u bytes", name.c_str(),
+  out.line("%s: %llu Bytes, %llu Sätze zu %u Bytes", name.c_str(),
            static_cast<unsigned long long>(file.length),
            static_cast<unsigned long long>(file.records), h.recordBytes);
-  out.line("  name '%s', kind %u, %s %u, half-order %u, modified mark %u", h.name, h.kind,
-           h.kind == kFileKindIndex ? "key length" : "record size", h.size, h.halfOrder,
+  out.line("  Name '%s', Art %u, %s %u, halbe Ordnung %u, Änderungsmarke %u", h.name, h.kind,
+           h.kind == kFileKindIndex ? "Schlüssellänge" : "Satzlänge", h.size, h.halfOrder,
            h.modified);
-  out.line("  free list head %u, in use %u, root %u, keys %u, duplicates %u, last sequence %u",
+  out.line("  Freiliste ab %u, belegt %u, Wurzel %u, Schlüssel %u, Duplikate %u, letzte Folgenummer %u",
            h.freeHead, h.inUse, h.root, h.keys, h.duplicates, h.lastSequence);
   return true;
 }
 
 void dumpFreeList(const RawFile& file, Out& out) {
   if (file.header.recordBytes < 4) {
-    out.line("  free list: records too short to hold links");
+    out.line("  Freiliste: Sätze zu kurz für Verweise");
     return;
   }
   std::vector<uint8_t> record(file.header.recordBytes);
@@ -83,7 +83,7 @@ void dumpFreeList(const RawFile& file, Out& out) {
   uint32_t n = file.header.freeHead;
   while (n != 0) {
     if (n > file.records || !seen.insert(n).second) {
-      chain += " " + std::to_string(n) + (n > file.records ? " (past the end)" : " (again)");
+      chain += " " + std::to_string(n) + (n > file.records ? " (hinter dem Ende)" : " (noch einmal)");
       break;
     }
     chain += " " + std::to_string(n);
@@ -93,14 +93,14 @@ void dumpFreeList(const RawFile& file, Out& out) {
     }
     n = getLe32(record.data());
   }
-  out.line("  free list:%s", chain.empty() ? " empty" : chain.c_str());
+  out.line("  Freiliste:%s", chain.empty() ? " leer" : chain.c_str());
 }
 
 void dumpTree(const RawFile& file, Out& out) {
   int k = file.header.size;
   if (file.header.kind != kFileKindIndex || k < 1 || k > kMaxKeyLength ||
       file.header.recordBytes != nodeBytes(k)) {
-    out.line("  not a readable index file");
+    out.line("  keine lesbare Indexdatei");
     return;
   }
   std::vector<uint8_t> bytes(file.header.recordBytes);
@@ -112,7 +112,7 @@ void dumpTree(const RawFile& file, Out& out) {
     for (uint32_t n : level) {
       if (n == 0) continue;
       if (n > file.records || !seen.insert(n).second) {
-        out.line("  node %u: %s", n, n > file.records ? "past the end" : "reached again");
+        out.line("  Knoten %u: %s", n, n > file.records ? "hinter dem Ende" : "noch einmal erreicht");
         continue;
       }
       Node node;
@@ -120,17 +120,17 @@ void dumpTree(const RawFile& file, Out& out) {
       if (!readExact(file.fd, recordOffset(static_cast<int32_t>(n), file.header.recordBytes),
                      bytes) ||
           !decodeNode(bytes, k, node)) {
-        out.line("  node %u: unreadable (count %u)", n, bytes[0]);
+        out.line("  Knoten %u: nicht lesbar (Anzahl %u)", n, bytes[0]);
         continue;
       }
-      out.line("  node %u (depth %d): %d keys, child 0 %d", n, depth, node.count, node.child0);
+      out.line("  Knoten %u (Tiefe %d): %d Schlüssel, Verweis 0 %d", n, depth, node.count, node.child0);
       if (node.child0 != 0) next.push_back(static_cast<uint32_t>(node.child0));
       for (int i = 0; i < node.count; ++i) {
         const NodeEntry& e = node.entries[i];
         bool sequenced = file.header.duplicates != 0 && k > kSequenceBytes;
         std::string text = keyText(e.key, sequenced ? k - kSequenceBytes : k);
         if (sequenced) text += " #" + std::to_string(getBe24(e.key + k - kSequenceBytes));
-        out.line("    '%s' -> record %d, right child %d", text.c_str(), e.record, e.child);
+        out.line("    '%s' -> Satz %d, rechter Verweis %d", text.c_str(), e.record, e.child);
         if (e.child != 0) next.push_back(static_cast<uint32_t>(e.child));
       }
     }
@@ -148,15 +148,15 @@ std::string dumpDatabase(const char* baseName) {
     std::vector<uint8_t> record(data.header.recordBytes);
     if (data.records >= 1 && record.size() >= 2 && readExact(data.fd, kHeaderBytes, record)) {
       keyCount = static_cast<int16_t>(getLe16(record.data()));
-      out.line("  header record: %d indices", keyCount);
+      out.line("  Kopfsatz: %d Indizes", keyCount);
       for (int k = 0;
            k < keyCount && k < kMaxIndices && 6 + 4 * k <= static_cast<int>(record.size()); ++k) {
-        out.line("    index %d: offset %d, length %d", k,
+        out.line("    Index %d: Anfang %d, Länge %d", k,
                  static_cast<int16_t>(getLe16(record.data() + 2 + 4 * k)),
                  static_cast<int16_t>(getLe16(record.data() + 4 + 4 * k)));
       }
     } else {
-      out.line("  no header record");
+      out.line("  kein Kopfsatz");
     }
     dumpFreeList(data, out);
   }

@@ -40,26 +40,26 @@ bool isReleased(const std::vector<uint8_t>& record) {
 bool readSchema(int fd, Schema& schema, Report& report) {
   uint8_t bytes[kHeaderBytes];
   if (!readExact(fd, 0, bytes)) {
-    report.line("the data file has no complete header: nothing can be repaired");
+    report.line("Die Datendatei hat keinen vollständigen Dateikopf: Es lässt sich nichts reparieren.");
     return false;
   }
   FileHeader h = decodeFileHeader(ConstHeaderBytes(bytes, kHeaderBytes));
   if (h.kind != kFileKindData || h.size < 6 || h.size > kMaxRecordSize || h.recordBytes != h.size) {
     report.line(
-        "the data file's header is damaged (kind %u, record size %u): nothing can be "
-        "repaired",
+        "Der Dateikopf der Datendatei ist beschädigt (Art %u, Satzlänge %u): Es lässt sich "
+        "nichts reparieren.",
         h.kind, h.size);
     return false;
   }
   schema.recordSize = static_cast<int16_t>(h.size);
   std::vector<uint8_t> record(h.size);
   if (!readExact(fd, kHeaderBytes, record)) {
-    report.line("the data file has no header record: nothing can be repaired");
+    report.line("Die Datendatei hat keinen Kopfsatz: Es lässt sich nichts reparieren.");
     return false;
   }
   int n = static_cast<int16_t>(getLe16(record.data()));
   if (n < 1 || n > kMaxIndices || 2 + 4 * n > h.size) {
-    report.line("the header record names %d indices: nothing can be repaired", n);
+    report.line("Der Kopfsatz nennt %d Indizes: Es lässt sich nichts reparieren.", n);
     return false;
   }
   for (int k = 0; k < n; ++k) {
@@ -67,7 +67,7 @@ bool readSchema(int fd, Schema& schema, Report& report) {
                  static_cast<int16_t>(getLe16(record.data() + 4 + 4 * k))};
     if (spec.offset < 0 || spec.length < 1 || spec.length > kMaxKeyLength ||
         spec.offset + spec.length > h.size) {
-      report.line("index %d of the header record is damaged: nothing can be repaired", k);
+      report.line("Index %d im Kopfsatz ist beschädigt: Es lässt sich nichts reparieren.", k);
       return false;
     }
     schema.keys[k] = spec;
@@ -142,7 +142,7 @@ bool rebuildDataFile(int fd, const std::string& name, const Schema& schema, uint
                      const std::vector<int32_t>& live, const std::vector<int32_t>& released,
                      Report& report) {
   if (dataFileIsSound(fd, schema, records, live, released)) {
-    report.line("data file: %zu records, %zu released records in the free list; left as it was",
+    report.line("Datendatei: %zu Datensätze, %zu freie Sätze in der Freiliste; unverändert",
                 live.size(), released.size());
     return true;
   }
@@ -167,7 +167,7 @@ bool rebuildDataFile(int fd, const std::string& name, const Schema& schema, uint
   putLe32(header + header_offset::kKeys, 0);
   putLe16(header + header_offset::kModified, 0);
   if (!writeFileBytes(fd, name, 0, header) || !syncFile(fd, name)) return false;
-  report.line("data file: %zu records, %zu released records in the free list", live.size(),
+  report.line("Datendatei: %zu Datensätze, %zu freie Sätze in der Freiliste", live.size(),
               released.size());
   return true;
 }
@@ -248,26 +248,26 @@ RepairResult repairDatabase(const char* baseName) {
   };
   engine().activeJournal = nullptr;  // the files made here belong to no open database
   DatabaseLockHold lock(baseName);
-  if (lock.result() == LockResult::InUse) return fail("%s: nothing was changed", kInUseText);
+  if (lock.result() == LockResult::InUse) return fail("Die Datenbank wird gerade von einem anderen Programm benutzt: Es wurde nichts geändert.");
   switch (journalRecover(baseName)) {
     case Recovery::Restored:
-      report.line("journal: the last committed state was restored");
+      report.line("Protokoll: Der zuletzt gesicherte Stand wurde wiederhergestellt.");
       break;
     case Recovery::Discarded:
-      report.line("journal: held nothing and was removed");
+      report.line("Protokoll: war leer und wurde entfernt.");
       break;
     case Recovery::SetAside:
-      report.line("journal: did not belong to this database; set aside as %s",
+      report.line("Protokoll: gehörte nicht zu dieser Datenbank; beiseitegelegt als %s",
                   badJournalFileName(baseName).c_str());
       break;
     case Recovery::Failed:
-      return fail("journal: could not be applied; nothing was changed");
+      return fail("Protokoll: ließ sich nicht anwenden; es wurde nichts geändert.");
     case Recovery::None:
       break;
   }
   const std::string dataName = dataFileName(baseName);
   int fd = openRegularFile(dataName, true);
-  if (fd < 0) return fail("%s cannot be opened: nothing can be repaired", dataName.c_str());
+  if (fd < 0) return fail("%s lässt sich nicht öffnen: Es lässt sich nichts reparieren.", dataName.c_str());
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -281,7 +281,7 @@ RepairResult repairDatabase(const char* baseName) {
     return result;
   }
   if (!scanDataFile(fd, schema, live, released, records)) {
-    return fail("%s cannot be read: nothing was changed", dataName.c_str());
+    return fail("%s ist nicht lesbar: Es wurde nichts geändert.", dataName.c_str());
   }
 
   for (int k = 0; k < schema.keyCount; ++k) {
@@ -290,26 +290,26 @@ RepairResult repairDatabase(const char* baseName) {
     Built built = buildIndexFile(baseName, k, schema, duplicates, fd, live);
     if (built == Built::kEqualKeys) {
       // Equal keys in an index that refuses them: it is made again allowing them.
-      report.line("%s: equal keys found; the index now allows them", name.c_str());
+      report.line("%s: gleiche Schlüssel gefunden; der Index lässt sie jetzt zu", name.c_str());
       built = buildIndexFile(baseName, k, schema, 1, fd, live);
     }
     if (built != Built::kDone) {
       for (int j = 0; j <= k; ++j) removeFile(repairFileName(baseName, j));
-      return fail("%s could not be built anew: nothing was changed", name.c_str());
+      return fail("%s ließ sich nicht neu aufbauen: Es wurde nichts geändert.", name.c_str());
     }
   }
 
   if (!rebuildDataFile(fd, dataName, schema, records, live, released, report)) {
-    return fail("the data file could not be written");
+    return fail("Die Datendatei ließ sich nicht schreiben.");
   }
   for (int k = 0; k < schema.keyCount; ++k) {
     const std::string name = indexFileName(baseName, k);
     if (!renameFile(repairFileName(baseName, k), name)) {
-      return fail("%s could not be put in place", name.c_str());
+      return fail("%s ließ sich nicht an die Stelle der alten Datei legen.", name.c_str());
     }
-    report.line("%s: rebuilt with %zu keys", name.c_str(), live.size());
+    report.line("%s: neu aufgebaut mit %zu Schlüsseln", name.c_str(), live.size());
   }
-  if (!syncFolderOf(dataName)) return fail("the folder could not be synced");
+  if (!syncFolderOf(dataName)) return fail("Der Ordner ließ sich nicht auf den Datenträger schreiben.");
   result.done = true;
   result.report = report.text();
   return result;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "sync/tests/two_machines.h"
+#include "sync/tools/sync_command_line.h"
 #include "testsupport/temp_dir.h"
 #include "wastebasket/wastebasket.h"
 
@@ -317,6 +318,32 @@ TEST_F(TwoMachines, FirstRunWithManyAddresses) {
     std::cout << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
   }
   expectEqual(static_cast<std::size_t>(n));
+}
+
+// The tool speaks German: its help, its usage, and an engine refusal without internal names.
+TEST(VenraSyncTool, HelpUsageAndRefusalsAreGerman) {
+  TempDir folder;
+  auto run = [&folder](const std::string& arguments) {
+    const std::string out = (folder.path() / "out.txt").string();
+    const std::string command = "cd '" + folder.path().string() + "' && echo pw | " +
+                                VENRA_SYNC_TOOL + " " + arguments + " > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::make_pair(WEXITSTATUS(status), text);
+  };
+  auto [helpCode, help] = run("--help");
+  EXPECT_EQ(helpCode, 0);
+  EXPECT_EQ(help, std::string(sync::kSyncHelpText));
+  for (const char* wrong : {"", "http://127.0.0.1:1/", "--help x", "-x user", "a b c"}) {
+    auto [code, text] = run(wrong);
+    EXPECT_EQ(code, 2) << wrong;
+    EXPECT_EQ(text, std::string(sync::kSyncUsageText)) << wrong;
+  }
+  std::filesystem::create_symlink("/nonexistent", folder.path() / "adrdaten.dt");
+  auto [code, text] = run("http://127.0.0.1:1/ anna");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(text, "adrdaten.dt ist ein Verweis oder eine besondere Datei.\n");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(TextCheck, FindsAndDropsTheEntriesOfChangedRecords) {
   ASSERT_EQ(btClose(handle), 1);
   CheckRun sound = venraCheck(app::kDatabaseName);
   EXPECT_EQ(sound.status, 0) << sound.output;
-  EXPECT_NE(sound.output.find("adrtext: 2 entries, 0 stale, 0 broken"), std::string::npos);
+  EXPECT_NE(sound.output.find("Textspeicher: 2 Einträge, 0 veraltet, 0 beschädigt"), std::string::npos);
 
   // A program that knows nothing of the text store changes the second record.
   handle = btOpen(app::kDatabaseName);
@@ -69,10 +69,10 @@ TEST(TextCheck, FindsAndDropsTheEntriesOfChangedRecords) {
 
   CheckRun stale = venraCheck(app::kDatabaseName);
   EXPECT_EQ(stale.status, 1) << stale.output;
-  EXPECT_NE(stale.output.find("its record changed"), std::string::npos) << stale.output;
+  EXPECT_NE(stale.output.find("passt nicht mehr zu seinem Satz"), std::string::npos) << stale.output;
   CheckRun repaired = venraCheck(std::string("--repair ") + app::kDatabaseName);
   EXPECT_EQ(repaired.status, 0) << repaired.output;
-  EXPECT_NE(repaired.output.find("1 stale or broken entries dropped"), std::string::npos)
+  EXPECT_NE(repaired.output.find("Textspeicher: 1 veraltete oder beschädigte Einträge entfernt"), std::string::npos)
       << repaired.output;
   EXPECT_EQ(venraCheck(app::kDatabaseName).status, 0);
 

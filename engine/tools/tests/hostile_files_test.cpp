@@ -259,7 +259,8 @@ TEST_F(HostileFiles, ASecondProcessIsRefusedAndChangesNothing) {
   EXPECT_EQ(btCreate(kCrashBase, kCrashRecordSize, keys, 1), 0);
   RepairResult repair = repairDatabase(kCrashBase);
   EXPECT_FALSE(repair.done);
-  EXPECT_NE(repair.report.find("database is in use by another program"), std::string::npos);
+  EXPECT_NE(repair.report.find("Die Datenbank wird gerade von einem anderen Programm benutzt"),
+            std::string::npos);
   EXPECT_EQ(takeSnapshot(), live);  // no recovery, no journal touched, no repair
   EXPECT_TRUE(first.finish());
   int16_t h = btOpen(kCrashBase);

@@ -15,6 +15,7 @@
 
 #include "engine/tests/crash_support.h"
 #include "engine/tests/other_program.h"
+#include "engine/tools/check_command_line.h"
 #include "engine/tools/database_dump.h"
 #include "engine/tools/database_repair.h"
 
@@ -55,9 +56,14 @@ class VenraCheck : public EngineTest {
 
 TEST_F(VenraCheck, ASoundDatabasePassesWithStatusZero) {
   EXPECT_EQ(run("crash"), 0);
-  EXPECT_EQ(output_, "crash: no problems, 57 records\n");
-  EXPECT_EQ(run(""), 2);
-  EXPECT_EQ(run("--what crash"), 2);
+  EXPECT_EQ(output_, "crash: keine Fehler, 57 Datensätze\n");
+  for (const char* wrong : {"", "''", "--what crash", "--help crash", "--dump", "-x"}) {
+    EXPECT_EQ(run(wrong), 2) << wrong;
+    EXPECT_EQ(output_, std::string(kCheckUsageText)) << wrong;
+  }
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_EQ(output_, std::string(kCheckHelpText));
+  EXPECT_NE(output_.find("Aufruf: venra-check [--dump | --repair] DATENBANK"), std::string::npos);
 }
 
 TEST_F(VenraCheck, ProblemsGiveStatusOne) {
@@ -65,17 +71,19 @@ TEST_F(VenraCheck, ProblemsGiveStatusOne) {
   index[82] ^= 1;  // the key count no longer fits the tree
   writeFileBytes("crash.nx1", index);
   EXPECT_EQ(run("crash"), 1);
-  EXPECT_FALSE(output_.empty());
+  EXPECT_EQ(output_, "Index 1: Der Baum hat 57 Schlüssel, die Datei nennt 56.\n");
   fs::remove("crash.nx2");
   EXPECT_EQ(run("crash"), 1);
-  EXPECT_EQ(output_, "btOpen: could not open index file crash.nx2\n");
+  EXPECT_EQ(output_,
+            "crash: Die Indexdatei crash.nx2 lässt sich nicht öffnen oder passt nicht zur "
+            "Datendatei.\n");
 }
 
 TEST_F(VenraCheck, DumpShowsHeadersSchemaTreesAndFreeLists) {
   EXPECT_EQ(run("--dump crash"), 0);
   for (const char* expected :
-       {"crash.dt: ", "header record: 3 indices", "index 1: offset 8, length 4",
-        "free list: 42 19 7", "crash.nx0: ", "'k000000 #0' -> record 2", "'g00 #0' -> record"}) {
+       {"crash.dt: ", "Kopfsatz: 3 Indizes", "Index 1: Anfang 8, Länge 4",
+        "Freiliste: 42 19 7", "crash.nx0: ", "'k000000 #0' -> Satz 2", "'g00 #0' -> Satz"}) {
     EXPECT_NE(output_.find(expected), std::string::npos) << expected << "\n" << output_;
   }
   // A damaged file is shown, not trusted.
@@ -83,7 +91,7 @@ TEST_F(VenraCheck, DumpShowsHeadersSchemaTreesAndFreeLists) {
   index[78] = 0xEE;  // root far past the end
   writeFileBytes("crash.nx0", index);
   std::string dump = dumpDatabase("crash");
-  EXPECT_NE(dump.find("past the end"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("hinter dem Ende"), std::string::npos) << dump;
 }
 
 // A database named by a path longer than any base name may be: the tool works in its folder,
@@ -103,7 +111,7 @@ TEST_F(VenraCheck, WorksWithADatabaseNamedByALongPath) {
   EXPECT_EQ(run("--dump '" + named + "'"), 0) << output_;
   EXPECT_NE(output_.find("crash.nx0: "), std::string::npos) << output_;
   EXPECT_EQ(run("--repair '" + named + "'"), 0) << output_;
-  EXPECT_NE(output_.find(named + ": no problems, 57 records\n"), std::string::npos) << output_;
+  EXPECT_NE(output_.find(named + ": keine Fehler, 57 Datensätze\n"), std::string::npos) << output_;
   for (const char* file : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
     std::vector<uint8_t> bytes = fileBytes(folder / file);
     ASSERT_GT(bytes.size(), 65u);
@@ -115,7 +123,7 @@ TEST_F(VenraCheck, WorksWithADatabaseNamedByALongPath) {
   EXPECT_EQ(contentOf(h), content_);
   EXPECT_EQ(btClose(h), 1);
   EXPECT_EQ(run("'" + (folder / "missing" / "crash").string() + "'"), 1);
-  EXPECT_NE(output_.find("No such file or directory"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("Diesen Ordner gibt es nicht."), std::string::npos) << output_;
 }
 
 TEST_F(VenraCheck, RepairRebuildsDamagedIndicesFromTheRecords) {
@@ -179,8 +187,8 @@ TEST_F(VenraCheck, RepairRebuildsDamagedIndicesFromTheRecords) {
   restoreSnapshot(sound);
   fs::remove("crash.nx1");
   EXPECT_EQ(run("--repair crash"), 0);
-  EXPECT_NE(output_.find("crash.nx1: rebuilt with 57 keys"), std::string::npos) << output_;
-  EXPECT_NE(output_.find("crash: no problems, 57 records"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("crash.nx1: neu aufgebaut mit 57 Schlüsseln"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("crash: keine Fehler, 57 Datensätze"), std::string::npos) << output_;
 }
 
 TEST_F(VenraCheck, RepairRefusesADataFileItCannotRead) {
@@ -190,7 +198,7 @@ TEST_F(VenraCheck, RepairRefusesADataFileItCannotRead) {
   writeFileBytes("crash.dt", bytes);
   RepairResult result = repairDatabase(kCrashBase);
   EXPECT_FALSE(result.done);
-  EXPECT_NE(result.report.find("nothing can be repaired"), std::string::npos) << result.report;
+  EXPECT_NE(result.report.find("Es lässt sich nichts reparieren."), std::string::npos) << result.report;
   EXPECT_EQ(fileBytes("crash.dt"), bytes);
 }
 
@@ -289,13 +297,13 @@ TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
   Snapshot live = takeSnapshot();
   for (const char* arguments : {"crash", "--dump crash", "--repair crash"}) {
     EXPECT_EQ(run(arguments), 1) << arguments;
-    EXPECT_NE(output_.find("database is in use by another program"), std::string::npos)
+    EXPECT_NE(output_.find("crash: Die Datenbank wird gerade von einem anderen Programm benutzt"), std::string::npos)
         << arguments << ": " << output_;
     EXPECT_EQ(takeSnapshot(), live) << arguments;
   }
   EXPECT_TRUE(first.finish());
   EXPECT_EQ(run("crash"), 0);
-  EXPECT_EQ(output_, "crash: no problems, 58 records\n");
+  EXPECT_EQ(output_, "crash: keine Fehler, 58 Datensätze\n");
 
   // A journal whose first entry is sound but that belongs to a database of another schema.
   const Snapshot sound = takeSnapshot();
@@ -312,8 +320,8 @@ TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
   writeFileBytes("crash.jn", foreign);
   EXPECT_EQ(run("crash"), 0);
   EXPECT_EQ(output_,
-            "journal: did not belong to this database; set aside as crash.jn.bad\n"
-            "crash: no problems, 58 records\n");
+            "Protokoll: gehörte nicht zu dieser Datenbank; beiseitegelegt als crash.jn.bad\n"
+            "crash: keine Fehler, 58 Datensätze\n");
   EXPECT_EQ(fileBytes("crash.jn.bad"), foreign);
   fs::remove("crash.jn.bad");
   EXPECT_EQ(takeSnapshot(), sound);
@@ -321,9 +329,9 @@ TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
   fs::remove("crash.nx1");
   ASSERT_EQ(::mkfifo("crash.nx1", 0644), 0);
   EXPECT_EQ(run("crash"), 1);
-  EXPECT_EQ(output_, "btOpen: crash.nx1 is a link or special file\n");
+  EXPECT_EQ(output_, "crash: crash.nx1 ist ein Verweis oder eine besondere Datei.\n");
   EXPECT_EQ(run("--dump crash"), 0);
-  EXPECT_NE(output_.find("crash.nx1: cannot be opened"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("crash.nx1: lässt sich nicht öffnen"), std::string::npos) << output_;
 }
 
 }  // namespace
