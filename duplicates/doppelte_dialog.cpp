@@ -1,5 +1,6 @@
 #include "duplicates/doppelte_dialog.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/dialog_ids.h"
@@ -18,6 +19,11 @@ namespace dialog_ids = app::dialog_ids;
 constexpr unsigned kQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
 constexpr unsigned kError = platform::kMbOk | platform::kMbIconExclamation;
 constexpr const char* kAnredeLabel = "Anrede";
+// Postal code and town share one label on the form; here each has its own.
+constexpr int kPostalCodeField = 5;
+constexpr int kTownField = 6;
+constexpr const char* kPostalCodeLabel = "Postleitzahl";
+constexpr const char* kTownLabel = "Ort";
 constexpr const char* kPictureLabel = "Bild";
 constexpr const char* kNoPictureText = "(kein Bild)";
 
@@ -28,6 +34,8 @@ FieldLabels labelsOf(const app::SettingsBlock& block) {
     labels[static_cast<std::size_t>(f)] =
         entry < 0 ? kAnredeLabel : std::string(app::fieldName(block, static_cast<std::size_t>(entry)));
   }
+  labels[kPostalCodeField] = kPostalCodeLabel;
+  labels[kTownField] = kTownLabel;
   return labels;
 }
 
@@ -62,8 +70,16 @@ void showGroup(platform::Dialog& dialog, DuplicatesWindow& window) {
   dialog.setEnabled(kNextGroup, window.shown + 1 < window.groups.size());
   const std::span<const MergeCandidate> columns(group.data(), shownColumns(group));
   const MergePlan plan = defaultPlan(columns);
-  for (int row = 0; row < app::kAddressFieldCount; ++row)
+  // A field that none of the addresses fills is left out.
+  std::array<bool, app::kAddressFieldCount> filled{};
+  for (int row = 0; row < app::kAddressFieldCount; ++row) {
+    filled[static_cast<std::size_t>(row)] =
+        std::any_of(columns.begin(), columns.end(), [row](const MergeCandidate& c) {
+          return !app::fieldText(c.record, row).empty();
+        });
     dialog.setText(kFirstRowLabel + row, window.labels[static_cast<std::size_t>(row)]);
+    dialog.setVisible(kFirstRowLabel + row, filled[static_cast<std::size_t>(row)]);
+  }
   dialog.setText(kFirstRowLabel + kPictureRow, kPictureLabel);
   bool anyPicture = false;
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -71,7 +87,7 @@ void showGroup(platform::Dialog& dialog, DuplicatesWindow& window) {
     dialog.setVisible(kFirstColumnCaption + column, true);
     for (int row = 0; row < app::kAddressFieldCount; ++row) {
       const int id = choiceId(row, column);
-      dialog.setVisible(id, true);
+      dialog.setVisible(id, filled[static_cast<std::size_t>(row)]);
       dialog.setText(id, app::fieldText(columns[c].record, row));
       dialog.setChecked(id, plan.keep[static_cast<std::size_t>(row)] == c);
     }
@@ -123,6 +139,7 @@ bool mergeGroup(DuplicatesWindow& window, std::size_t index, const MergePlan& pl
     MergeCandidate result;
     result.number = number;
     result.record = merged.record;
+    result.text = merged.text;
     result.hasPicture = plan.picture >= 0;
     rest.insert(rest.begin(), result);
     group = std::move(rest);

@@ -5,6 +5,7 @@
 #include "duplicates/find_groups.h"
 #include "engine/bt.h"
 #include "pictures/picture_name.h"
+#include "unitext/text_store.h"
 #include "wastebasket/picture_move.h"
 
 namespace venra::duplicates {
@@ -50,6 +51,7 @@ std::vector<DuplicateGroup> scanDuplicateGroups(int16_t handle, const FieldRoles
     MergeCandidate c;
     c.number = number;
     c.record = record;
+    c.text = unitext::recordText(handle, number, record);
     c.hasPicture = app::pictureFlagOf(record) != 0 &&
                    wastebasket::fileExists(pictures::pictureFileName(number));
     all.push_back(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/form_text.h"
+#include "exchange/text_codec.h"
 
 namespace venra::duplicates {
 namespace {
@@ -10,9 +11,11 @@ namespace {
 constexpr std::string_view kNoteLineEnd = "\r\n";
 
 bool betterValue(const MergeCandidate& a, const MergeCandidate& b, int field) {
-  const std::string_view x = app::fieldText(a.record, field), y = app::fieldText(b.record, field);
+  const std::string& x = a.text.fields[static_cast<std::size_t>(field)];
+  const std::string& y = b.text.fields[static_cast<std::size_t>(field)];
   if (x.empty() != y.empty()) return !x.empty();
-  if (x.size() != y.size()) return x.size() > y.size();
+  const std::size_t xChars = unitext::charCount(x), yChars = unitext::charCount(y);
+  if (xChars != yChars) return xChars > yChars;
   return a.number > b.number;
 }
 
@@ -42,23 +45,24 @@ MergePlan defaultPlan(std::span<const MergeCandidate> group) {
 MergedRecord mergedRecord(std::span<const MergeCandidate> group, const MergePlan& plan,
                           const FieldLabels& labels) {
   MergedRecord merged;
-  app::AddressRecord& out = merged.record;
   std::string note;
-  for (const MergeCandidate& c : group) addLine(note, app::fixedText(c.record.Notiz));
+  for (const MergeCandidate& c : group) addLine(note, c.text.note);
   for (int field = 0; field < app::kAddressFieldCount; ++field) {
     const auto f = static_cast<std::size_t>(field);
     const MergeCandidate& kept = group[std::min(plan.keep[f], group.size() - 1)];
-    const std::string_view value = app::fieldText(kept.record, field);
-    app::putFixedText(app::fieldBytes(out, field), app::kAddressFields[f].size, value);
+    const std::string& value = kept.text.fields[f];
+    merged.text.fields[f] = value;
+    const std::string label = exchange::cp1252ToUtf8Text(labels[f]);
     for (const MergeCandidate& c : group) {
-      const std::string_view other = app::fieldText(c.record, field);
-      if (!other.empty() && other != value) addLine(note, labels[f] + ": " + std::string(other));
+      const std::string& other = c.text.fields[f];
+      if (!other.empty() && other != value) addLine(note, label + ": " + other);
     }
   }
-  merged.noteCut = note.size() >= sizeof out.Notiz;
-  app::putFixedText(out.Notiz, note);
-  app::setPictureFlag(out, plan.picture >= 0 ? 1 : 0);
-  app::buildNameKey(out);
+  merged.noteCut = unitext::charCount(note) > unitext::kNoteChars;
+  merged.text.note = note;
+  merged.text = unitext::limitText(merged.text);
+  unitext::renderText(merged.text, merged.record);
+  app::setPictureFlag(merged.record, plan.picture >= 0 ? 1 : 0);
   return merged;
 }
 

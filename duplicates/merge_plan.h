@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/address_record.h"
+#include "unitext/address_text.h"
 
 namespace venra::duplicates {
 
@@ -18,7 +19,8 @@ namespace venra::duplicates {
 struct MergeCandidate {
   int32_t number = 0;  // its record number; a larger one was added later
   app::AddressRecord record{};
-  bool hasPicture = false;  // a picture file of its own
+  unitext::AddressText text;  // its Unicode text (the record's own where it holds it)
+  bool hasPicture = false;    // a picture file of its own
 };
 
 struct MergePlan {
@@ -26,13 +28,15 @@ struct MergePlan {
   int picture = -1;  // candidate whose picture stays; -1 none
 };
 
-// The label of each field as the note names it (the field-name table; Anrede for field 16).
+// The label of each field as the note names it (the field-name table; Anrede for field 16), as
+// stored (Windows-1252).
 using FieldLabels = std::array<std::string, app::kAddressFieldCount>;
 
 MergePlan defaultPlan(std::span<const MergeCandidate> group);
 
 struct MergedRecord {
-  app::AddressRecord record{};
+  unitext::AddressText text;    // the merged Unicode text
+  app::AddressRecord record{};  // its Windows-1252 rendering, with the picture flag
   bool noteCut = false;  // the joined note was longer than the record holds
 };
 

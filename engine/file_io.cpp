@@ -64,6 +64,7 @@ void noteHeaderInFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> 
 // end first fills the gap with zero bytes, so that the file never has a hole (which a write
 // through the map would have to find room for).
 bool writeSlotFile(FileSlot& slot, uint64_t offset, std::span<const uint8_t> bytes) {
+  if (offset + bytes.size() > slot.roomAheadEnd && !fileEndsAsWritten(slot)) return failed();
   if (offset > slot.roomAheadEnd) {
     if (!writeZeros(slot, slot.roomAheadEnd, offset)) return false;
     slot.roomAheadEnd = offset;

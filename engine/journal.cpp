@@ -339,9 +339,9 @@ void journalDropHeld(Journal& j) {
 
 bool journalFilesReachTheirEnds(const Journal& j) {
   for (const FileSlot& slot : engine().slots) {
-    if (!slot.open() || slot.journal != &j || !slot.writtenSinceCommit) continue;
-    const int64_t length = fileLength(slot.fd);
-    if (length < 0 || static_cast<uint64_t>(length) < slot.roomAheadEnd) return failed();
+    if (slot.open() && slot.journal == &j && slot.writtenSinceCommit && !fileEndsAsWritten(slot)) {
+      return failed();
+    }
   }
   return true;
 }
@@ -349,7 +349,9 @@ bool journalFilesReachTheirEnds(const Journal& j) {
 int16_t journalCommit(Journal& j) {
   journalCheck(j);
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
-  if (!journalFilesReachTheirEnds(j)) return -1;
+  // Power-safe, before the commit point (its fsync outweighs the look); process-safe, every
+  // growth looks before it is written (room_ahead.h).
+  if (j.powerSafe && !journalFilesReachTheirEnds(j)) return -1;
   if (j.state == JournalState::Redo) return journalCommitRedo(j);
   if (!journalRelease(j) || !journalCutRoomAhead(j)) return -1;
   j.pending.clear();  // entries whose overwrites never came

@@ -214,9 +214,8 @@ class CommitWrites {
   Journal& journal_;
 };
 
-// Whether every file written in the interval still reaches as far as the engine wrote it: one
-// cut short from outside (a backup tool, "> adrdaten.dt") would keep a hole where its records
-// were, so the commit fails instead.
+// Whether every file written in the interval still ends where the engine left it (room_ahead.h):
+// a commit over a file cut short from outside fails instead.
 bool journalFilesReachTheirEnds(const Journal& journal);
 // Whether changes were made since the last commit.
 bool journalInInterval(const Journal& journal);

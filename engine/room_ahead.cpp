@@ -7,6 +7,10 @@
 
 namespace venra::engine {
 
+bool fileEndsAsWritten(const FileSlot& slot) {
+  return fileLength(slot.fd) == static_cast<int64_t>(slot.roomAheadEnd);
+}
+
 bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
   static const uint8_t zeros[64 << 10] = {};
   for (uint64_t at = from; at < to;) {
@@ -19,6 +23,7 @@ bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
 
 bool takeRoomAhead(FileSlot& slot, uint64_t end) {
   if (end <= slot.roomAheadEnd) return true;
+  if (!fileEndsAsWritten(slot)) return failed();
   const uint64_t original =
       static_cast<uint64_t>(slot.journal->files.find(slot.journalRole)->second.originalLength);
   const uint64_t ahead = std::min<uint64_t>(kRoomAheadBytes, end - original);

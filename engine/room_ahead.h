@@ -13,6 +13,10 @@ namespace venra::engine {
 struct FileSlot;
 struct Journal;
 
+// Whether the slot's file still ends where the engine left it (roomAheadEnd). Looked at before
+// every write that grows the file: one cut short by another program (a backup tool,
+// "> adrdaten.dt") would be grown again over a hole where its records were, so the write fails.
+bool fileEndsAsWritten(const FileSlot& slot);
 // Writes zero bytes over [from, to) of the slot's file. false when fewer are written.
 bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to);
 // Takes room on disk for growth that ends at end: as far ahead of it as the interval has grown

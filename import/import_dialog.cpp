@@ -184,6 +184,7 @@ void assignKnownColumns(platform::Dialog& dialog, ImportState& state,
   for (const auto& [label, value] : known.typedPhones)
     state.mapping.typedPhones.push_back({label, value});
   state.mapping.phoneTargets = known.phoneTargets;
+  state.mapping.companyColumn = known.companyColumn;
   if (known.birthday.any()) {
     std::string caption;
     for (const std::optional<std::size_t>& part : state.mapping.birthdayParts) {

@@ -18,6 +18,11 @@ using app::kAddressFields;
 namespace {
 
 constexpr std::string_view kNoteLineEnd = "\r\n";
+constexpr int kNachnameField = 1;
+constexpr int kVornameField = 2;
+constexpr int kAnredeField = 16;
+// The Anrede of a line that names a company, not a person.
+constexpr std::string_view kCompanyAnrede = "Firma";
 constexpr std::size_t kNoteChars = sizeof(AddressRecord::Notiz) - 1;
 
 // The note of one line, gathered value by value.
@@ -113,6 +118,7 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
   NoteLines note;
   bool noteUsed = false;
   std::array<std::string, 3> birthday;  // day, month, year from their own columns
+  std::string company;
   std::vector<std::string> phoneLabels(mapping.typedPhones.size());  // this line's phone types
   std::array<bool, kAddressFieldCount> typedFilled{};  // fields a typed phone filled in this line
   std::string value;
@@ -122,6 +128,7 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
       line.endOfFile = true;
       return line;
     }
+    if (mapping.companyColumn == line.values) company = value;
     for (std::size_t part = 0; part < birthday.size(); ++part)
       if (mapping.birthdayParts[part] == line.values) birthday[part] = value;
     int16_t target = mapping.targetOf(line.values);
@@ -163,6 +170,12 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
     if (end == ValueEnd::kLine || line.values > fieldCount) break;
   }
   if (noteUsed && note.store(record)) ++line.cutValues;
+  if (!company.empty() && app::fieldText(record, kNachnameField).empty() &&
+      app::fieldText(record, kVornameField).empty()) {
+    if (putImportValue(record, kNachnameField, company)) ++line.cutValues;
+    if (app::fieldText(record, kAnredeField).empty())
+      putImportValue(record, kAnredeField, kCompanyAnrede);
+  }
   if (!birthday[0].empty() && !birthday[1].empty()) {
     const std::optional<std::string> date =
         exchange::birthdayDateText(birthday[0] + "." + birthday[1] + "." + birthday[2]);

@@ -57,6 +57,9 @@ struct ImportMapping {
     std::size_t valueColumn = 0;
   };
   std::vector<TypedPhone> typedPhones;
+  // The column of the company's name: a line without names takes it as its Nachname and is
+  // addressed as a company.
+  std::optional<std::size_t> companyColumn;
   // Where a phone of each type goes (a field, or the note under the type's name).
   std::array<int16_t, kPhoneTypes> phoneTargets{};
 

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -441,6 +442,10 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 
 void DialogWindow::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
+  deliverMove();
+}
+
+void DialogWindow::deliverMove() {
   Message message;
   message.kind = MessageKind::kMove;
   const QPoint corner = form_->mapToGlobal(QPoint(0, 0));
@@ -472,10 +477,44 @@ void DialogWindow::changeEvent(QEvent* event) {
 
 void DialogWindow::showEvent(QShowEvent* event) {
   // Where the window opens, it lies wholly on the screen; later moves are the user's.
-  if (!opened_ && !event->spontaneous() && !windowFlags().testFlag(Qt::FramelessWindowHint))
+  if (!opened_ && !event->spontaneous() && !windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    scrollWhenLargerThanScreen();
     keepOnScreen(this);
+  }
   opened_ = true;
   QDialog::showEvent(event);
+}
+
+void DialogWindow::scrollWhenLargerThanScreen() {
+  if (scroll_ != nullptr || layout() == nullptr) return;
+  layout()->activate();
+  const QSize room = roomOnScreen(this);
+  const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+  if (room.isEmpty() || (wanted.width() <= room.width() && wanted.height() <= room.height())) return;
+  auto* box = static_cast<QBoxLayout*>(layout());
+  // The menu bar stays at the top, outside what scrolls.
+  if (auto* bar = form_->findChild<QMenuBar*>()) box->setMenuBar(bar);
+  setObjectName(form_->objectName());  // found by its template's name as before
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  box->removeWidget(form_);
+  scroll_->setWidget(form_);
+  box->addWidget(scroll_);
+  box->setSizeConstraint(QLayout::SetDefaultConstraint);
+  form_->show();  // children added while the window is being shown are not shown with it
+  scroll_->show();
+  // Windows placed over the contents (the picture window) follow them as they scroll.
+  const auto moved = [this] { deliverMove(); };
+  connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, moved);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, moved);
+  const QSize bars(scroll_->verticalScrollBar()->sizeHint().width(),
+                   scroll_->horizontalScrollBar()->sizeHint().height());
+  setMinimumSize(0, 0);
+  resize((wanted + bars).boundedTo(room));
+  // The contents moved within the window (below the menu bar, into the scroll area): told once
+  // the window is shown and laid out.
+  QMetaObject::invokeMethod(this, moved, Qt::QueuedConnection);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QPointer>
+
+class QScrollArea;
 #include <QRect>
 #include <functional>
 #include <map>
@@ -78,6 +80,10 @@ class DialogWindow : public QDialog {
   // Up, Down, Page Up and Page Down in an edit field marked `listKeys`: sent to its list.
   bool forwardListKey(QObject* watched, QKeyEvent* event);
   void registerControls();
+  // A window larger than its screen's free area shows its contents in a scroll area, its menu
+  // bar above them, so that every control stays reachable.
+  void scrollWhenLargerThanScreen();
+  void deliverMove();  // kMove with the contents' corner on the screen
   void wire(QObject* object, int id);
   Message mouseMessage(MessageKind kind, QMouseEvent* event) const;
 
@@ -89,6 +95,7 @@ class DialogWindow : public QDialog {
   std::map<int, std::vector<QObject*>> byId_;
   std::map<const QObject*, int> idOf_;
   std::vector<QKeySequence> commandKeys_;
+  QScrollArea* scroll_ = nullptr;
   std::function<void(QPainter&)> paintHook_;
 };
 

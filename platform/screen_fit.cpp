@@ -36,6 +36,11 @@ QRect freeArea(const QWidget* window) {
 
 }  // namespace
 
+QSize roomOnScreen(const QWidget* window) {
+  const QRect area = freeArea(window);
+  return area.isEmpty() ? QSize() : area.size().shrunkBy(frameOf(window));
+}
+
 void keepOnScreen(QWidget* window) {
   const QRect area = freeArea(window);
   if (area.isEmpty() || !window->isWindow()) return;

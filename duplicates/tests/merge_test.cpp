@@ -37,6 +37,7 @@ MergeCandidate candidate(int32_t number, const char* first, const char* last, co
   putFixedText(c.record.freeFields[0], phone);
   putFixedText(c.record.Notiz, note);
   app::buildNameKey(c.record);
+  c.text = unitext::decodeRecordText(c.record);
   return c;
 }
 
@@ -70,6 +71,19 @@ TEST(MergePlan, DefaultsKeepNonEmptyThenLongerThenNewer) {
   EXPECT_FALSE(merged.noteCut);
 }
 
+TEST(MergePlan, UnicodeTextIsMergedAndRendered) {
+  std::vector<MergeCandidate> group = {candidate(1, "Lukasz", "Zolc", "", "0221 123456"),
+                                       candidate(2, "", "", "", "0221 123456")};
+  group[1].text.fields[1] = "\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87";  // Żółć
+  group[1].text.fields[2] = "\xc5\x81ukasz";                   // Łukasz
+  MergePlan plan = defaultPlan(group);
+  plan.keep[1] = plan.keep[2] = 1;
+  const MergedRecord merged = mergedRecord(group, plan, labels());
+  EXPECT_EQ(merged.text.fields[1], group[1].text.fields[1]);
+  EXPECT_EQ(merged.text.note, "Nachname: Zolc\r\nF2: Lukasz");
+  EXPECT_EQ(fixedText(merged.record.Nachname), "Z\xf3lc");  // its rendering: Żółć
+}
+
 TEST(MergePlan, NotesJoinedAndChosenValuesKept) {
   std::vector<MergeCandidate> group = {
       candidate(1, "Eva", "Schmitz", "Bonn", "", "ruft abends an"),
@@ -85,7 +99,7 @@ TEST(MergePlan, NotesJoinedAndChosenValuesKept) {
   EXPECT_EQ(app::pictureFlagOf(merged.record), 0);
 
   // A note longer than the record holds is cut, and said so.
-  for (MergeCandidate& c : group) putFixedText(c.record.Notiz, std::string(300, 'a' + static_cast<char>(c.number)));
+  for (MergeCandidate& c : group) c.text.note = std::string(300, static_cast<char>('a' + c.number));
   EXPECT_TRUE(mergedRecord(group, plan, labels()).noteCut);
 }
 

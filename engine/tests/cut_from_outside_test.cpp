@@ -69,9 +69,13 @@ void useTheCutDatabase(const Cut& cut) {
   ASSERT_EQ(btAdd(h, crashRecord(5000).bytes), 1);
   cutFromOutside(cut.file);
 
-  // Reading every record through every index, a rewrite, an add and the commit: what reaches
-  // the cut part fails, with a message; the change and the commit never both report success.
-  int failures = readAll(h, keyCount);
+  // An add and its commit first (growth past a cut end would leave a hole where the records
+  // were), then every record through every index and a rewrite: what reaches the cut part
+  // fails, with a message; the change and the commit never both report success.
+  const bool added = btAdd(h, crashRecord(5001).bytes) == 1;
+  const bool synced = btSync(h) == 1;
+  EXPECT_FALSE(added && synced) << cut.file << ": a commit over a file cut short";
+  int failures = (added ? 0 : 1) + (synced ? 0 : 1) + readAll(h, keyCount);
   CrashRecord r = crashRecord(300);
   btSelect(h, 0);
   if (btRead(h, r.bytes) == 1) {
@@ -80,10 +84,6 @@ void useTheCutDatabase(const Cut& cut) {
   } else {
     ++failures;
   }
-  const bool added = btAdd(h, crashRecord(5001).bytes) == 1;
-  const bool synced = btSync(h) == 1;
-  EXPECT_FALSE(added && synced) << cut.file << ": a commit over a file cut short";
-  failures += (added ? 0 : 1) + (synced ? 0 : 1);
   EXPECT_GT(failures, 0);
   EXPECT_STRNE(btErrorText(), "");
   btClose(h);  // may fail: the database stays as the failure left it
@@ -101,6 +101,7 @@ void useTheCutDatabase(const Cut& cut) {
 TEST_P(CutFromOutside, FailsTheOperationsNotTheProgramAndLosesNoCommit) {
   EXPECT_EXIT(
       {
+        ::dup2(2, 1);  // the child's failures shown with the death test's message
         useTheCutDatabase(GetParam());
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
       },

@@ -247,6 +247,31 @@ TEST(ImportRun, APhoneGoesWhereTheTypeBesideItSays) {
   EXPECT_EQ(std::string(run.added[3].Notiz), "Telefon: 7");
 }
 
+TEST(ImportRun, ALineWithACompanyAndNoNamesIsTheCompanysRecord) {
+  ImportMapping m;
+  m.columns[0] = kNachname;
+  m.columns[1] = kVorname;
+  m.columns[2] = 12;  // Company to Abteilung
+  m.companyColumn = 2;
+  const ImportTrace run = runImport(
+      ";;B\xe4"
+      "ckerei Schmidt GmbH\nMeier;Anna;Post AG\n",
+      m, 3);
+  ASSERT_EQ(run.added.size(), 2u);
+  EXPECT_EQ(field(run.added[0], kNachname),
+            "B\xe4"
+            "ckerei Schmidt GmbH");
+  EXPECT_EQ(field(run.added[0], kAnrede), "Firma");
+  EXPECT_EQ(field(run.added[0], 12),
+            "B\xe4"
+            "ckerei Schmidt GmbH");
+  EXPECT_EQ(std::string_view(run.added[0].nameKey, 21),
+            "B\xe4"
+            "ckerei Schmidt Gmb ");
+  EXPECT_EQ(field(run.added[1], kNachname), "Meier");  // a person at a company stays a person
+  EXPECT_EQ(field(run.added[1], kAnrede), "");
+}
+
 TEST(ImportRun, LinesThatAreThereAlreadyAreSkippedAndCounted) {
   const std::string text = "Meier;Anna;Bonn\nSchulz;Otto;K\xf6ln\nMeier;Anna;Bonn\n";
   SpanSource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});

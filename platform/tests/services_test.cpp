@@ -197,7 +197,6 @@ TEST(Help, TheDocumentHasEverySectionTheProgramAsksFor) {
       {"kontext-110", "Drucken"},
       {"kontext-111", "Geburtstage"},
       {"schnellsuche", "Schnellsuche"},
-      {"tasten", "Tastenkürzel"},
       {"papierkorb", "Der Papierkorb"},
       {"doppelte", "Doppelte Adressen"},
       {"tabellenkalkulation", "Export für Tabellenkalkulationen"},
