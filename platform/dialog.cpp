@@ -31,6 +31,7 @@
 #include "platform/nested_loop.h"
 #include "platform/resources.h"
 #include "platform/window_state.h"
+#include "platform/x11_window.h"
 
 namespace venra::platform {
 namespace {
@@ -873,6 +874,35 @@ void Dialog::raise() {
     raiseWithOwned(w);
     w->activateWindow();
   }
+}
+
+namespace {
+
+// The modal dialog that has the program's input, if one shows.
+QWidget* visibleModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr && modal->isVisible() ? modal : nullptr;
+}
+
+// Activation asked of the window manager on the user's behalf, besides Qt's own request.
+void activateForUser(QWidget* window) {
+  window->raise();
+  window->activateWindow();
+  x11RequestActivation(x11Connection(), static_cast<uint32_t>(window->winId()));
+}
+
+}  // namespace
+
+void Dialog::bringToFront() {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  raise();
+  QWidget* modal = visibleModal();
+  activateForUser(modal != nullptr ? modal : w);
+}
+
+void bringModalToFront() {
+  if (QWidget* modal = visibleModal()) activateForUser(modal);
 }
 
 void Dialog::setWindowEnabled(bool enabled) {

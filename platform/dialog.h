@@ -223,6 +223,10 @@ class Dialog {
   void restore();
   bool isMinimized() const;
   void raise();  // brings the window to the front and activates it
+  // raise() on the user's behalf from outside the program (a second start): the window
+  // manager is asked as by the user, so the window comes forward from behind another
+  // program's window; a modal dialog open over it gets the focus.
+  void bringToFront();
   void setWindowEnabled(bool enabled);
   Rect screenRect() const;  // frame-less client area in screen coordinates
   Rect controlScreenRect(int id) const;
@@ -245,5 +249,8 @@ class Dialog {
   friend class DialogWindow;
   std::shared_ptr<DialogState> state_;
 };
+
+// The modal dialog open now (if any) brought forward as Dialog::bringToFront does.
+void bringModalToFront();
 
 }  // namespace venra::platform
