@@ -11,6 +11,7 @@
 #include "app/settings_block.h"
 #include "app/store.h"
 #include "platform/cursor.h"
+#include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/safe_file.h"
@@ -36,16 +37,27 @@ void shutDown() {
 }  // namespace
 
 int runVenra(const StartOptions& options) {
-  // Only one copy: a second one ends at once, showing nothing (the first comes to the front).
+  // Only one copy: a second one asks the first to bring its window to the front and ends at
+  // once; when the first cannot be asked, it says that the address book runs already.
   platform::SingleInstance instance(kInstanceName, options.instanceDirectory);
   if (instance.anotherRuns()) {
     if (instance.noSafePlace()) {
       platform::messageBox(kNoLockPlaceText, platform::kMbOk | platform::kMbIconExclamation);
-    } else {
-      instance.askFirstToRaise();
+    } else if (!instance.askFirstToRaise()) {
+      platform::messageBox(kAlreadyRunsText, platform::kMbOk | platform::kMbIconInformation);
     }
     return 0;
   }
+  // From here on a later start is answered: with the form once it shows, before that with
+  // the dialog in front (the Info dialog).
+  std::unique_ptr<MainForm> mainForm;
+  instance.onRaiseRequest([&mainForm] {
+    if (mainForm && mainForm->dialog) {
+      mainForm->dialog->bringToFront();
+    } else {
+      platform::bringModalToFront();
+    }
+  });
 
   // The settings file's name, and the hidden frame window.
   programSettings().path = settingsPathFor(platform::moduleFileName());
@@ -74,13 +86,10 @@ int runVenra(const StartOptions& options) {
   // The windows: the form, and the picture window over its picture area.
   platform::setCursor(platform::CursorShape::kWait);
   loadIndicatorBitmaps();
-  std::unique_ptr<MainForm> mainForm = createMainForm(frameWindow.get(), options.dialogs);
+  mainForm = createMainForm(frameWindow.get(), options.dialogs);
   if (mainForm) {
     mainForm->pictureWindow = createPictureWindow(*mainForm);
     placePictureWindow(*mainForm);
-    instance.onRaiseRequest([&mainForm] {
-      if (mainForm && mainForm->dialog) mainForm->dialog->raise();
-    });
     if (options.dialogs.atStart) {
       platform::postCall([&mainForm, &options] {
         if (mainForm && mainForm->dialog) openAtStart(*mainForm);

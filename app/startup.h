@@ -27,6 +27,9 @@ inline constexpr const char* kNoLockPlaceText =
     "Venra startet nicht: Es gibt keinen gesch\xfctzten eigenen Ordner f\xfcr die Sperre gegen "
     "einen zweiten Programmstart.";
 
+// A second start whose request to bring the running copy forward was not answered.
+inline constexpr const char* kAlreadyRunsText = "Das Adressbuch l\xe4uft bereits.";
+
 // Runs the program; returns its exit code (0 at once when another copy runs).
 int runVenra(const StartOptions& options = {});
 

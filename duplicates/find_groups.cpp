@@ -106,17 +106,28 @@ std::vector<std::vector<std::size_t>> findDuplicateGroups(std::span<const MatchP
   std::sort(keys.begin(), keys.end());
 
   Groups groups(profiles);
+  auto compare = [&](uint32_t a, uint32_t b) {
+    if (a == b || groups.find(a) == groups.find(b)) return;
+    if (samePerson(profiles[a], profiles[b]) != MatchReason::kNone) groups.join(a, b);
+  };
+  std::vector<uint32_t> members;
   for (std::size_t start = 0; start < keys.size();) {
     std::size_t end = start + 1;
     while (end < keys.size() && keys[end].key == keys[start].key) ++end;
-    const std::size_t last = std::min(end, start + kLargestBlock);
-    for (std::size_t i = start; i < last; ++i) {
-      for (std::size_t j = i + 1; j < last; ++j) {
-        const uint32_t a = keys[i].index, b = keys[j].index;
-        if (a == b || groups.find(a) == groups.find(b)) continue;
-        if (samePerson(profiles[a], profiles[b]) != MatchReason::kNone) groups.join(a, b);
-      }
+    members.clear();
+    for (std::size_t i = start; i < end; ++i) members.push_back(keys[i].index);
+    if (members.size() > kWholeBlock) {
+      // A large block in the order of its names, each compared with the next few: twins
+      // spelled alike sort close together.
+      std::sort(members.begin(), members.end(), [&profiles](uint32_t a, uint32_t b) {
+        const MatchProfile &x = profiles[a], &y = profiles[b];
+        return x.last != y.last ? x.last < y.last : x.first != y.first ? x.first < y.first : a < b;
+      });
     }
+    const std::size_t window = members.size() > kWholeBlock ? kWindow : members.size();
+    for (std::size_t i = 0; i < members.size(); ++i)
+      for (std::size_t j = i + 1; j < members.size() && j <= i + window; ++j)
+        compare(members[i], members[j]);
     start = end;
   }
 

@@ -19,8 +19,10 @@ namespace venra::duplicates {
 // order of their first index.
 std::vector<std::vector<std::size_t>> findDuplicateGroups(std::span<const MatchProfile> profiles);
 
-// A block larger than this is compared only along its first members: a key shared by thousands
-// of addresses (a common name in a large address book) would cost millions of comparisons.
-inline constexpr std::size_t kLargestBlock = 400;
+// A block up to this size is compared pair by pair. A larger one (a key shared by thousands of
+// addresses, a common name in a large address book, would cost millions of comparisons) is put
+// in the order of its names and each address compared with the next kWindow.
+inline constexpr std::size_t kWholeBlock = 60;
+inline constexpr std::size_t kWindow = 40;
 
 }  // namespace venra::duplicates

@@ -375,6 +375,8 @@ AutoMapping autoAssign(const std::vector<std::string>& names, const FieldLabels&
         target = meaning.field;
         break;
       case Meaning::kFree:
+        if (meaning.kind == FieldKind::kOrg && !mapping.companyColumn)
+          mapping.companyColumn = column;
         target = freeFieldOf(meaning.kind);
         if (isHomelessKind(meaning.kind)) noteName = kindName(meaning.kind);
         break;

@@ -38,6 +38,7 @@ struct AutoMapping {
   // Phones with their type in a column beside them, and where each type goes.
   std::vector<std::pair<std::size_t, std::size_t>> typedPhones;  // label column, number column
   std::array<int16_t, 4> phoneTargets{};                         // home, work, cell, fax
+  std::optional<std::size_t> companyColumn;  // the first column of the company's name
 };
 
 // How many of the names are header names of a known export or field labels.

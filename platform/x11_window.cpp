@@ -139,6 +139,24 @@ bool x11ActiveForWindowManager(const X11Connection& x, uint32_t window) {
   return active.empty() || active[0] == window;
 }
 
+void x11RequestActivation(const X11Connection& x, uint32_t window) {
+  if (!x) return;
+  xcb_connection_t* c = x.connection;
+  auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  constexpr uint32_t kFromPager = 2;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = atom(c, "_NET_ACTIVE_WINDOW");
+  event.data.data32[0] = kFromPager;
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 void x11ForgetIconic(const X11Connection& x, uint32_t window) {
   if (!x) return;
   xcb_connection_t* c = x.connection;

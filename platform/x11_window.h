@@ -38,6 +38,11 @@ bool x11HasInputFocus(const X11Connection& x, uint32_t window);
 // true when none keeps it.
 bool x11ActiveForWindowManager(const X11Connection& x, uint32_t window);
 
+// Asks the window manager to activate the window (raise it and give it the focus) as a pager
+// would: on the user's behalf, which focus-stealing prevention lets through, unlike an
+// application's own request.
+void x11RequestActivation(const X11Connection& x, uint32_t window);
+
 // On a withdrawn window: the hints say it starts in its normal state, and its extended state
 // no longer says hidden.
 void x11ForgetIconic(const X11Connection& x, uint32_t window);

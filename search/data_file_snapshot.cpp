@@ -100,6 +100,15 @@ std::optional<RecordBytes> DataFileSnapshot::record(int32_t n) const {
   return RecordBytes(bytes->data(), sizeof(app::AddressRecord));
 }
 
+void DataFileSnapshot::prefetch(int32_t n) const {
+  const std::optional<std::span<const uint8_t>> bytes = records_.record(n);
+  if (!bytes) return;
+  // The fields and the start of the note: a short note is all most records have.
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kTexts = offsetof(app::AddressRecord, Notiz) + kLine;
+  for (std::size_t at = 0; at < kTexts; at += kLine) __builtin_prefetch(bytes->data() + at);
+}
+
 std::optional<RecordBytes> DataFileSnapshot::address(int32_t n) const {
   std::optional<RecordBytes> bytes = record(n);
   if (bytes && (*bytes)[offsetof(app::AddressRecord, nameKey)] == '?') return std::nullopt;

@@ -56,6 +56,8 @@ class DataFileSnapshot {
   std::optional<RecordBytes> record(int32_t n) const;
   // As record(n), and nothing for a matchcode catalogue record too.
   std::optional<RecordBytes> address(int32_t n) const;
+  // Asks the processor to fetch record n's texts ahead of their use (a scan's next records).
+  void prefetch(int32_t n) const;
 
  private:
   MappedRecords records_;

@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned kMostThreads = 8;
 constexpr const char* kDataFileSuffix = ".dt";
 constexpr std::size_t kStopCheckEvery = 2048;
+constexpr int32_t kFetchAhead = 4;  // records fetched ahead of the one being folded
 
 // A match as it is sorted: rank, then the first bytes of the index key (big-endian, so that
 // they compare as the key's bytes do), then the whole key, then the record number.
@@ -74,6 +75,9 @@ void scanSlice(const QuickSearch& search, const Query& query, const KeySpec& key
       return;
     }
     const int32_t number = slice.listed != nullptr ? slice.listed[i] : slice.first + i;
+    // The matches of a narrowed search lie scattered; a full scan's the processor foresees.
+    if (slice.listed != nullptr && i + kFetchAhead < slice.count)
+      snapshot.prefetch(slice.listed[i + kFetchAhead]);
     const std::optional<RecordBytes> record = snapshot.address(number);
     if (!record) continue;
     const unitext::AddressText* unicode = search.unicode().textOf(number);

@@ -28,8 +28,10 @@ bool scanLocalRecords(int16_t handle, std::map<int32_t, LocalRecord>& out) {
   for (;;) {
     int32_t number = btRecNum(handle, nullptr);
     if (!app::isCatalogueRecord(record))
-      out[number] = localRecord(record, valuesOf(unitext::currentRecordText(handle, record)),
-                                recordPictureDigest(number));
+      // Only a record that says it has a picture has one (a stray file is no picture of it).
+      out[number] = localRecord(
+          record, valuesOf(unitext::currentRecordText(handle, record)),
+          app::pictureFlagOf(record) != 0 ? recordPictureDigest(number) : std::string());
     if (btNext(handle, &record) != 1) return false;
     if (btStatus() == kPastEnd) return true;
   }

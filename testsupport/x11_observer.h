@@ -130,6 +130,43 @@ class X11Observer {
     xcb_flush(c_);
   }
 
+  // A plain window of this client (another program for the window manager), mapped; the window
+  // manager frames and, as a new window, focuses it. Its user time is now, as if the user had
+  // just typed into it, so that focus-stealing prevention guards it.
+  xcb_window_t openWindow(const QRect& where) {
+    const xcb_window_t window = xcb_generate_id(c_);
+    const uint32_t values[] = {screen_->white_pixel, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root(), static_cast<int16_t>(where.x()),
+                      static_cast<int16_t>(where.y()), static_cast<uint16_t>(where.width()),
+                      static_cast<uint16_t>(where.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const uint32_t now = serverTime(window);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_USER_TIME"),
+                        XCB_ATOM_CARDINAL, 32, 1, &now);
+    xcb_map_window(c_, window);
+    sync();
+    return window;
+  }
+  void closeWindow(xcb_window_t window) {
+    xcb_destroy_window(c_, window);
+    sync();
+  }
+
+  // The window the window manager names active (_NET_ACTIVE_WINDOW); none when it names none.
+  xcb_window_t activeWindow() {
+    const auto active = property(root(), atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return active.empty() ? xcb_window_t{XCB_WINDOW_NONE} : active[0];
+  }
+
+  // Whether window lies above other in the window manager's stacking order of the managed
+  // windows (_NET_CLIENT_LIST_STACKING, bottom first).
+  bool above(xcb_window_t window, xcb_window_t other) {
+    const auto stacking = property(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    const auto at = std::find(stacking.begin(), stacking.end(), window);
+    const auto otherAt = std::find(stacking.begin(), stacking.end(), other);
+    return at != stacking.end() && otherAt != stacking.end() && at > otherAt;
+  }
+
   static std::string describe(const WindowFacts& f) {
     return "viewable " + std::to_string(f.viewable) + ", frame viewable " +
            std::to_string(f.frameViewable) + ", WM_STATE " + std::to_string(f.wmState) +
@@ -144,6 +181,23 @@ class X11Observer {
   }
 
   void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  // The X server's time now: the time stamp of a property change on the window (which must
+  // select property changes).
+  uint32_t serverTime(xcb_window_t window) {
+    const char mark = 0;
+    xcb_change_property(c_, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, &mark);
+    xcb_flush(c_);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
+      const bool notify = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+      const uint32_t time =
+          notify ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+      std::free(event);
+      if (notify) return time;
+    }
+    return XCB_CURRENT_TIME;
+  }
 
   void setRootBackground(uint32_t pixmap) {
     xcb_change_window_attributes(c_, root(), XCB_CW_BACK_PIXMAP, &pixmap);

@@ -194,14 +194,32 @@ TEST_F(Startup, PictureWindowLiesOverThePictureAreaAndFollowsTheForm) {
   EXPECT_TRUE(disabled);
 }
 
-TEST_F(Startup, SecondCopyEndsAtOnceAndShowsNothing) {
+// A second copy asks the first to come to the front and ends at once, starting nothing; when
+// the first does not answer, it says that the address book runs already.
+TEST_F(Startup, SecondCopyAsksTheFirstOrSaysThatItRuns) {
   platform::SingleInstance running(kInstanceName, dir.path().string());
   ASSERT_FALSE(running.anotherRuns());
+  auto startsNothing = [this] {
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(fs::exists("adrdaten.dt"));
+    EXPECT_FALSE(fs::exists(programSettings().path.empty() ? "none" : programSettings().path));
+  };
   EXPECT_EQ(run(), 0);
-  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible());
-  EXPECT_FALSE(fs::exists("adrdaten.dt"));
-  EXPECT_FALSE(fs::exists(programSettings().path.empty() ? "none" : programSettings().path));
-  EXPECT_TRUE(boxes.calls().empty());
+  startsNothing();
+  ASSERT_EQ(boxes.texts(), std::vector<std::string>{kAlreadyRunsText});
+  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconInformation);
+
+  int requests = 0;
+  running.onRaiseRequest([&requests] { ++requests; });
+  std::thread second([this] { EXPECT_EQ(run(), 0); });
+  for (int i = 0; i < 500 && requests == 0; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  second.join();
+  startsNothing();
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(boxes.calls().size(), 1u);
 }
 
 // The lock's folder is open to others: the program tells why it does not start, and starts

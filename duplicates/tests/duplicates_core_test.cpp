@@ -113,6 +113,23 @@ TEST(FindGroups, JoinsThroughAThirdAndKeepsOthersApart) {
   EXPECT_TRUE(findDuplicateGroups(std::span<const MatchProfile>()).empty());
 }
 
+// A key shared by many (one first name, one start of the last name) is compared along its
+// name order: twins far apart in the address book still meet.
+TEST(FindGroups, TwinsInALargeBlockAreFound) {
+  std::vector<MatchProfile> profiles;
+  std::vector<std::string> names, codes;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back(std::string("Sch") + static_cast<char>('a' + i % 26) +
+                    static_cast<char>('a' + i / 26) + "mann");
+    codes.push_back(std::to_string(10000 + i));
+  }
+  for (int i = 0; i < 300; ++i)
+    profiles.push_back(profile({"Thomas", names[i].c_str(), "", codes[i].c_str()}));
+  profiles[40] = profile({"Thomas", "Schneiderhan"});
+  profiles[290] = profile({"Thomas", "Schnieder-Han"});
+  EXPECT_EQ(findDuplicateGroups(profiles), (std::vector<std::vector<std::size_t>>{{40, 290}}));
+}
+
 TEST(FindGroups, RecallAndPrecisionOnGeneratedBook) {
   const GeneratedBook book = TwinGenerator(26).generate(20'000);
   std::vector<MatchProfile> profiles;

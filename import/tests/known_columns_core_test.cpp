@@ -72,6 +72,8 @@ TEST(KnownColumns, GoogleOutlookThunderbirdAndOurOwnHeaders) {
     EXPECT_EQ(described(names, autoAssign(names, labels)), c.expected) << c.header;
   }
   EXPECT_EQ(knownColumnNames(split("Unbekannt,Spalte,Vorname"), labels), 1u);
+  EXPECT_EQ(autoAssign(split("First Name,Company,Last Name"), labels).companyColumn, 1u);
+  EXPECT_FALSE(autoAssign(split("Nachname,Vorname,Abteilung"), labels).companyColumn);
 }
 
 TEST(KnownColumns, ABirthdayInThreeColumns) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -99,7 +100,7 @@ TEST(Help, ScriptedHelpRecordsTheCalls) {
 }
 
 TEST(Help, TheViewerOpensAtTheSectionOfTheContextNumber) {
-  for (int context : {100, 102, 103}) {
+  for (int context : {100, 102, 103, 110, 111}) {
     winHelp(nullptr, kHelpContext, context);
     EXPECT_TRUE(helpViewerOpen());
     EXPECT_EQ(helpViewerAnchor(), "kontext-" + std::to_string(context));
@@ -178,12 +179,52 @@ TEST(Help, TheViewerStaysUsableWhileADialogIsOpen) {
   winHelp(nullptr, kHelpQuit, 0);
 }
 
+// The sections the dialogs' help buttons open (the list, the export, the import, printing,
+// birthdays) and those of the additions, each under its heading; the contents name every
+// section, and every link of the document leads to a section that is there.
 TEST(Help, TheDocumentHasEverySectionTheProgramAsksFor) {
   QFile file(QStringLiteral(":/help/venra.html"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString html = QString::fromUtf8(file.readAll());
-  for (const char* anchor : {"inhalt", "kontext-100", "kontext-102", "kontext-103", "kontext-110", "kontext-111"}) {
-    EXPECT_TRUE(html.contains(QStringLiteral("name=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
+  const struct {
+    const char* anchor;
+    const char* heading;
+  } sections[] = {
+      {"inhalt", "Venra"},
+      {"kontext-100", "Die Liste"},
+      {"kontext-102", "Export, Notiz"},
+      {"kontext-103", "Import aus einer Textdatei"},
+      {"kontext-110", "Drucken"},
+      {"kontext-111", "Geburtstage"},
+      {"schnellsuche", "Schnellsuche"},
+      {"papierkorb", "Der Papierkorb"},
+      {"doppelte", "Doppelte Adressen"},
+      {"tabellenkalkulation", "Export für Tabellenkalkulationen"},
+      {"vcard", "vCards"},
+      {"synchronisieren", "Synchronisieren mit einem CardDAV-Server"},
+      {"pruefen", "Die Adressdatei prüfen und reparieren"},
+  };
+  for (const auto& section : sections) {
+    const QString heading = QStringLiteral("name=\"%1\"></a>%2")
+                                .arg(QLatin1String(section.anchor), QString::fromUtf8(section.heading));
+    EXPECT_TRUE(html.contains(heading)) << section.anchor;
+  }
+  const qsizetype contentsEnd = html.indexOf(QStringLiteral("</ul>\n\n<h2"));
+  ASSERT_GT(contentsEnd, 0);
+  const QString contents = html.left(contentsEnd);
+  const QRegularExpression anchors(QStringLiteral("<a name=\"([^\"]+)\"></a>"));
+  int named = 0;
+  for (const QRegularExpressionMatch& m : anchors.globalMatch(html)) {
+    ++named;
+    if (m.captured(1) == QStringLiteral("inhalt")) continue;
+    EXPECT_TRUE(contents.contains(QStringLiteral("href=\"#%1\"").arg(m.captured(1))))
+        << "not in the contents: " << m.captured(1).toStdString();
+  }
+  EXPECT_GE(named, static_cast<int>(std::size(sections)));
+  const QRegularExpression links(QStringLiteral("href=\"#([^\"]+)\""));
+  for (const QRegularExpressionMatch& m : links.globalMatch(html)) {
+    EXPECT_TRUE(html.contains(QStringLiteral("name=\"%1\"").arg(m.captured(1))))
+        << "leads nowhere: " << m.captured(1).toStdString();
   }
 }
 
