@@ -73,9 +73,9 @@ MapCopy FileMap::holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t e
     reset();
     return MapCopy::Faulted;
   }
-  if (found != expected) return MapCopy::Faulted;
-  verified_ = std::max(verified_, end);
-  return MapCopy::Done;
+  // The reads still look at the file before they go past what was last seen of it: one cut
+  // short since may end within a page, where the map shows zeros instead of faulting.
+  return found == expected ? MapCopy::Done : MapCopy::Faulted;
 }
 
 MapCopy FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out) {

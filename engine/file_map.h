@@ -54,8 +54,8 @@ class FileMap {
   // map does not take them.
   MapCopy write(int fd, uint64_t onDisk, uint64_t offset, std::span<const uint8_t> bytes);
   // Whether the byte at `at` reads as `expected` through the map, where an append that ends at
-  // end has just put it: Done when it does (the file then reaches end), Faulted when it does
-  // not or the page cannot be read, Declined when the file cannot be mapped that far.
+  // end has just put it: Done when it does, Faulted when it does not or the page cannot be
+  // read, Declined when the file cannot be mapped that far.
   MapCopy holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t end);
   // Lets go of the map (the file's length may shrink, or the file closes).
   void reset() {
