@@ -8,6 +8,7 @@
 
 #include "app/address_record.h"
 #include "app/settings_block.h"
+#include "unitext/address_text.h"
 
 namespace venra::app {
 
@@ -41,11 +42,13 @@ inline constexpr std::array<CopyChoice, 16> kCopyChoices = {{
 constexpr uint32_t copyLineBit(const CopyChoice& choice) { return choice.bits & -choice.bits; }
 
 // The copy text: for every chosen line in table order the field's text and a line feed; the
-// postal-code line is Postleitzahl, a blank and Ort. Empty fields give empty lines.
+// postal-code line is Postleitzahl, a blank and Ort. Empty fields give empty lines. UTF-8, from
+// the address's text in any characters (a record alone: its own text).
+std::string copyText(const unitext::AddressText& text, uint32_t fields);
 std::string copyText(const AddressRecord& record, uint32_t fields);
 
-// Command 352: puts copyText of the record onto the clipboard (nothing happens when there is
+// Command 352: puts copyText of the text onto the clipboard (nothing happens when there is
 // no clipboard) and sets the arrow cursor.
-void copyToClipboard(const AddressRecord& record, uint32_t fields);
+void copyToClipboard(const unitext::AddressText& text, uint32_t fields);
 
 }  // namespace venra::app

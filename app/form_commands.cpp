@@ -19,11 +19,9 @@ namespace {
 
 constexpr int kLastFieldLabelEntry = 16;
 
-void openNote(MainForm& form) { runNoteDialog(form.dialog.get(), form.record); }
+void openNote(MainForm& form) { runNoteDialog(form.dialog.get(), form.record, form.text.note); }
 
-void copyFields(MainForm& form) {
-  copyToClipboard(form.record, form.settings.clipboardFieldsInUse);
-}
+void copyFields(MainForm& form) { copyToClipboard(form.text, form.settings.clipboardFieldsInUse); }
 
 void chooseCopyFields(MainForm& form) { runCopySelectionDialog(form.dialog.get(), form.settings); }
 

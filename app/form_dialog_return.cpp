@@ -49,6 +49,7 @@ bool makeRecordCurrent(MainForm& form, const AddressRecord& stored, int32_t numb
 ShownRecord keepShownRecord(MainForm& form) {
   ShownRecord kept;
   kept.buffer = form.record;
+  kept.text = form.text;
   kept.number = btRecNum(form.storeHandle, &kept.stored);
   kept.recordsShown = form.recordsShown;
   return kept;
@@ -59,6 +60,7 @@ void restoreShownRecord(MainForm& form, const ShownRecord& kept) {
   if (kept.number > 0 && btRecNum(form.storeHandle, nullptr) != kept.number)
     makeRecordCurrent(form, kept.stored, kept.number);
   form.record = kept.buffer;
+  form.text = kept.text;
 }
 
 void openList(MainForm& form) {

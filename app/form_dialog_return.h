@@ -13,8 +13,9 @@ namespace venra::app {
 // The shown record as the form holds it: the record buffer and the store's current record.
 struct ShownRecord {
   AddressRecord buffer{};
-  AddressRecord stored{};  // the engine's copy of its current record (its stored keys)
-  int32_t number = 0;      // its record number; 0 when none is current
+  unitext::AddressText text;  // the form's text of the buffer
+  AddressRecord stored{};     // the engine's copy of its current record (its stored keys)
+  int32_t number = 0;         // its record number; 0 when none is current
   unsigned recordsShown = 0;
 };
 

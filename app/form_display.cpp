@@ -1,8 +1,12 @@
 #include "app/form_display.h"
 
+#include <cstring>
+
 #include "app/form_picture.h"
 #include "app/form_text.h"
 #include "dates/date_text.h"
+#include "unitext/text_store.h"
+#include "unitext/transliterate.h"
 
 namespace venra::app {
 
@@ -12,6 +16,17 @@ namespace {
 
 void showAgeOf(MainForm& form) {
   form.dialog->setText(kAgeControlId, showAge(fixedText(form.record.Geburtstag)));
+}
+
+// The text of the record buffer: the stored record's own (its entry in the text store, else its
+// Windows-1252 text); a buffer that is the rendering of the form's text keeps that text (a
+// search that found nothing leaves what was typed).
+unitext::AddressText shownText(const MainForm& form) {
+  unitext::AddressText stored = unitext::currentRecordText(form.storeHandle, form.record);
+  if (stored != unitext::decodeRecordText(form.record)) return stored;
+  AddressRecord rendering = form.record;
+  unitext::renderText(form.text, rendering);
+  return std::memcmp(&rendering, &form.record, sizeof rendering) == 0 ? form.text : stored;
 }
 
 }  // namespace
@@ -24,8 +39,9 @@ void showIndicators(MainForm& form) {
 }
 
 void showRecord(MainForm& form) {
+  form.text = shownText(form);
   for (int n = 0; n < kAddressFieldCount; ++n)
-    form.dialog->setText(kAddressFields[n].controlId, fieldText(form.record, n));
+    form.dialog->setUnicodeText(kAddressFields[n].controlId, form.text.fields[n]);
   showAgeOf(form);
   showRecordPicture(form);
   showIndicators(form);
@@ -34,11 +50,10 @@ void showRecord(MainForm& form) {
 
 void readForm(MainForm& form) {
   for (int n = 0; n < kAddressFieldCount; ++n) {
-    const AddressField& field = kAddressFields[n];
-    putFixedText(fieldBytes(form.record, n), field.size,
-                 form.dialog->getText(field.controlId, static_cast<int>(field.size) - 1));
+    form.text.fields[n] = form.dialog->getUnicodeText(kAddressFields[n].controlId,
+                                                      static_cast<int>(unitext::fieldChars(n)));
   }
-  buildNameKey(form.record);
+  unitext::renderText(form.text, form.record);
 }
 
 void clearForm(MainForm& form) {
@@ -48,14 +63,17 @@ void clearForm(MainForm& form) {
   form.dialog->setIcon(form::kNoteIndicator, "");
   form.dialog->setIcon(form::kPictureIndicator, "");
   form.record = AddressRecord{};
+  form.text = {};
   clearPicture(form);
   form.dialog->setFocus(kAddressFields[0].controlId);
 }
 
 void takeBirthday(MainForm& form) {
   const AddressField& field = kAddressFields[kBirthdayField];
-  putFixedText(form.record.Geburtstag,
-               form.dialog->getText(field.controlId, static_cast<int>(field.size) - 1));
+  std::string& birthday = form.text.fields[kBirthdayField];
+  birthday = form.dialog->getUnicodeText(field.controlId,
+                                         static_cast<int>(unitext::fieldChars(kBirthdayField)));
+  putFixedText(form.record.Geburtstag, unitext::renderCp1252(birthday));
   showAgeOf(form);
 }
 

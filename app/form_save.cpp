@@ -66,7 +66,7 @@ void saveRecord(MainForm& form) {
     bool rewritten = true;
     if (overwrite) {
       markPastedPicture(form);
-      rewritten = storeRewrite(form.storeHandle, form.record) == 1;
+      rewritten = storeRewrite(form.storeHandle, form.record, form.text) == 1;
       savePastedPicture(form);
     }
     selectCurrentIndex(form);
@@ -74,7 +74,7 @@ void saveRecord(MainForm& form) {
     if (!rewritten) return;
   } else {
     markPastedPicture(form);
-    if (!storeAdd(form.storeHandle, form.record)) {
+    if (!storeAdd(form.storeHandle, form.record, form.text)) {
       reportError(kEntryExistsCode);
       selectCurrentIndex(form);
       return;

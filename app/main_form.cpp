@@ -120,6 +120,8 @@ void initialise(MainForm& form, platform::Dialog& dialog) {
   for (const AddressField& field : kAddressFields) {
     if (isEditField(field.controlId))
       dialog.setTextLimit(field.controlId, inputLimit(field.controlId));
+    // Every name in its own letters: the text store keeps what the record cannot.
+    dialog.acceptAnyText(field.controlId);
   }
   fillMatchcodeList(form, dialog);
   for (std::string_view salutation : kSalutations) dialog.listAdd(kSalutationControl, salutation);

@@ -17,6 +17,7 @@
 #include "pictures/picture_view.h"
 #include "pictures/screen_capture.h"
 #include "platform/dialog.h"
+#include "unitext/address_text.h"
 
 namespace venra::app {
 
@@ -35,7 +36,10 @@ struct MainForm {
   platform::Dialog* frame = nullptr;         // the hidden frame window that owns the form
 
   AddressRecord& record = program().recordBuffer;  // the program's record buffer
-  ProgramSettings& settings = programSettings();   // block and working option words
+  // The record buffer's text in any characters (fields and note, UTF-8): what the form shows
+  // and saves; the record buffer holds its Windows-1252 rendering.
+  unitext::AddressText text;
+  ProgramSettings& settings = programSettings();  // block and working option words
   int16_t& storeHandle = program().storeHandle;
 
   // The index the form moves by: 0, 1, 2 as menu item 700 + index carries the check mark;
@@ -89,8 +93,8 @@ uint32_t displayOptionsFromMenu(const MainForm& form);
 
 // Fills the form from the record buffer (fields, age, indicators, picture).
 void showRecord(MainForm& form);
-// Fills the record buffer's fields 0 ... 16 from the form and builds the name key; Notiz and
-// picture flag stay as they are.
+// Fills the form's text (fields 0 ... 16) from the form, and the record buffer with its
+// rendering (fields, note, name key); the note's text and the picture flag stay as they are.
 void readForm(MainForm& form);
 // Empties the form and the record buffer; the focus goes to 199.
 void clearForm(MainForm& form);

@@ -31,7 +31,7 @@ std::vector<BirthdayPerson> birthdaysOf(app::MainForm& form) {
 }
 
 std::string settingsPathOf(const app::MainForm& form) {
-  return printing::fileBeside(form.settings.path, kBirthdaySettingsExtension);
+  return app::ownSettingsPathFor(form.settings.path, kBirthdaySettingsExtension);
 }
 
 void showUpcoming(platform::Dialog& dialog, BirthdayContext& context, int days) {

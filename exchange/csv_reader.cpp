@@ -82,6 +82,12 @@ bool CsvReader::closingQuoteAhead() const {
 }
 
 void CsvReader::finishValue(const std::string& raw, std::size_t valueLine, std::string& value) {
+  if (format_.unicodeValues) {
+    value = format_.charset == Charset::kWindows1252
+                ? cp1252ToUtf8Text(std::string_view(raw).substr(0, kCsvValueChars))
+                : raw;
+    return;
+  }
   if (format_.charset == Charset::kWindows1252) {
     value = raw.substr(0, std::min(raw.size(), kCsvValueChars));
     return;

@@ -45,6 +45,9 @@ enum class CsvEnd {
 struct CsvFormat {
   Charset charset = Charset::kWindows1252;
   char separator = ';';
+  // Values as UTF-8, every character kept (the import with the text store); otherwise
+  // Windows-1252 with stand-ins.
+  bool unicodeValues = false;
 };
 
 class CsvReader {
@@ -58,6 +61,7 @@ class CsvReader {
   bool atEnd();
   // How many of the bytes have been read.
   std::size_t consumed() const { return at_; }
+  const CsvFormat& format() const { return format_; }
 
   // Values in which a character Windows-1252 cannot hold became the stand-in, and the line
   // (from 1) where the first of them began; 0 when none.

@@ -53,8 +53,12 @@ std::string spreadsheetHeader(const FieldLabels& labels) {
          joinedLine([&labels](int field) { return cp1252ToUtf8Text(labels[field]); });
 }
 
+std::string spreadsheetLine(const unitext::AddressText& text) {
+  return joinedLine([&text](int field) { return text.fields[field]; });
+}
+
 std::string spreadsheetLine(const AddressRecord& record) {
-  return joinedLine([&record](int field) { return cp1252ToUtf8Text(fieldText(record, field)); });
+  return spreadsheetLine(unitext::decodeRecordText(record));
 }
 
 }  // namespace venra::exchange

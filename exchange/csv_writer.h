@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "exchange/vcard.h"
+#include "unitext/address_text.h"
 
 namespace venra::exchange {
 
@@ -24,7 +25,9 @@ void appendQuoted(std::string& line, std::string_view value);
 // the export (Matchcode, Anrede, Nachname, Vorname, Geburtstag, Strasse, Postleitzahl, Ort,
 // free fields 1 ... 9).
 std::string spreadsheetHeader(const FieldLabels& labels);
-// The record's line, line end included.
+// The line of an address's text in any characters, line end included; of a record alone, its
+// own text.
+std::string spreadsheetLine(const unitext::AddressText& text);
 std::string spreadsheetLine(const AddressRecord& record);
 
 }  // namespace venra::exchange

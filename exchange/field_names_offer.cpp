@@ -8,6 +8,7 @@
 #include "engine/bt.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
+#include "platform/safe_file.h"
 
 namespace venra::exchange {
 namespace {
@@ -103,10 +104,8 @@ bool renameOfferDeclined(const std::string& settingsPath) {
 }
 
 bool rememberRenameOfferDeclined(const std::string& settingsPath) {
-  std::ofstream out(app::ownSettingsPathFor(settingsPath, kOfferFileExtension),
-                    std::ios::binary | std::ios::trunc);
-  out << kDeclinedLine << '\n';
-  return static_cast<bool>(out.flush());
+  return platform::replaceWholeFile(app::ownSettingsPathFor(settingsPath, kOfferFileExtension),
+                                   std::string(kDeclinedLine) + "\n");
 }
 
 }  // namespace venra::exchange

@@ -20,6 +20,7 @@
 #include "platform/safe_file.h"
 #include "platform/saved_file_notice.h"
 #include "unitext/address_text.h"
+#include "unitext/text_store.h"
 
 namespace venra::exchange {
 namespace {
@@ -62,10 +63,11 @@ SyncedUid syncedUidsOf(const MainForm& form) {
 }
 
 // The card of a record, with its UID and the picture of its file when the record has one.
-std::string cardOf(const AddressRecord& record, int32_t number, const FieldLabels& labels,
-                   VcardVersion version, const SyncedUid& synced) {
+std::string cardOf(const AddressRecord& record, const unitext::AddressText& text, int32_t number,
+                   const FieldLabels& labels, VcardVersion version, const SyncedUid& synced) {
   Contact contact;
   contact.record = record;
+  contact.text = text;
   contact.uid = recordUid(number, record, synced);
   if (number > 0) contact.picture = recordPicturePng(number);
   return writeVcard(contact, labels, {version});
@@ -137,7 +139,7 @@ void exportShownVcard(MainForm& form) {
                                          std::string_view(shown.nameKey, sizeof shown.nameKey);
   platform::WaitCursor wait;
   finishExport(*target,
-               cardOf(shown, current ? number : 0, fieldLabelsOf(form.settings.block),
+               cardOf(shown, form.text, current ? number : 0, fieldLabelsOf(form.settings.block),
                       target->version, syncedUidsOf(form)),
                1);
 }
@@ -160,7 +162,8 @@ void exportAllVcards(MainForm& form) {
     while (btStatus() != kStatusPastEnd) {
       const int32_t number = btRecNum(form.storeHandle, nullptr);
       if (exportableAsVcard(record)) {
-        cards += cardOf(record, number, labels, target->version, synced);
+        cards += cardOf(record, unitext::currentRecordText(form.storeHandle, record), number,
+                        labels, target->version, synced);
         ++count;
       }
       // A step that does not move (a record that cannot be read) ends the walk.

@@ -105,15 +105,10 @@ class CardBuilder {
 };
 
 void CardBuilder::put(int field, std::string_view utf8) {
-  const std::size_t capacity = kAddressFields[field].size - 1;
-  const Cp1252Cut text = utf8ToCp1252Cut(utf8, capacity);
-  if (text.cut) ++contact_.cutValues;
-  if (text.text.standIns > 0) ++contact_.replacedValues;
+  // The letters go to the text, their rendering (never a stand-in where a letter can stand)
+  // to the record.
+  if (unitext::setFieldText(text_, contact_.record, field, utf8)) ++contact_.cutValues;
   contact_.sources[field] = line_;
-  text_.fields[field] = unitext::cutToChars(utf8, unitext::fieldChars(field));
-  char* bytes = fieldBytes(contact_.record, field);
-  std::memset(bytes, 0, kAddressFields[field].size);
-  std::memcpy(bytes, text.text.bytes.data(), text.text.bytes.size());
 }
 
 // A card with thousands of values for which no field is left keeps only what the note can
@@ -327,11 +322,7 @@ bool CardBuilder::finish(Contact& contact) {
     if (!note.empty()) note.append(kNoteLineEnd);
     note.append(noteLineEnds(line));
   }
-  const Cp1252Cut text = utf8ToCp1252Cut(note, kNoteChars);
-  if (text.cut || noteOverflow_) ++contact_.cutValues;
-  if (text.text.standIns > 0) ++contact_.replacedValues;
-  std::memcpy(contact_.record.Notiz, text.text.bytes.data(), text.text.bytes.size());
-  text_.note = unitext::cutToChars(note, unitext::kNoteChars);
+  if (unitext::setNoteText(text_, contact_.record, note) || noteOverflow_) ++contact_.cutValues;
   contact_.text = std::move(text_);
   buildNameKey(contact_.record);
   contact = std::move(contact_);

@@ -34,6 +34,7 @@ class CsvValueReader final : public ValueReader {
   CsvValueReader(std::string_view bytes, CsvFormat format) : reader_(bytes, format) {}
   ValueEnd next(std::string& value) override;
   bool atEnd() override { return reader_.atEnd(); }
+  bool unicodeValues() const override { return reader_.format().unicodeValues; }
   const CsvReader& csv() const { return reader_; }
 
  private:

@@ -399,7 +399,8 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   known.addStore(handle, [](const AddressRecord&, int32_t) { return std::string(); });
   ImportOutcome outcome;
   int64_t handed = 0, committed = 0;
-  CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator});
+  // Every character of the file is kept: the text store holds what the record cannot.
+  CsvValueReader reader(*bytes, CsvFormat{state.format.charset, separator, true});
   {
     platform::BusyRun busy(&dialog);
     busy.allowCancel();
@@ -416,8 +417,8 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
     };
     hooks.cancelled = [&busy] { return busy.cancelled(); };
     hooks.alreadyThere = [&known](const AddressRecord& record) { return known.hasRecord(record); };
-    hooks.add = [&](const AddressRecord& record, bool) {
-      if (storeAddSilently(handle, record) != 1) return false;
+    hooks.addText = [&](const AddressRecord& record, const unitext::AddressText& text, bool) {
+      if (storeAddSilently(handle, record, text) != 1) return false;
       known.add(record);
       ++handed;
       if (!busy.due()) return true;

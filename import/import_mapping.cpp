@@ -5,6 +5,7 @@
 
 #include "exchange/birthday_text.h"
 #include "exchange/import_values.h"
+#include "exchange/text_codec.h"
 
 namespace venra::import {
 
@@ -28,6 +29,9 @@ constexpr std::size_t kNoteChars = sizeof(AddressRecord::Notiz) - 1;
 // The note of one line, gathered value by value.
 class NoteLines {
  public:
+  // A note of UTF-8 values may take four bytes a character.
+  explicit NoteLines(bool utf8)
+      : maxBytes_(utf8 ? unitext::kMaxUtf8PerChar * kNoteChars : kNoteChars) {}
   void add(std::string_view name, std::string_view value) {
     if (value.empty()) return;
     if (!text_.empty()) text_.append(kNoteLineEnd);
@@ -36,7 +40,7 @@ class NoteLines {
       text_.append(": ");
     }
     text_.append(exchange::noteLineEnds(value));
-    if (text_.size() > kNoteChars) text_.resize(kNoteChars + 1);  // what is cut is cut
+    if (text_.size() > maxBytes_) text_.resize(maxBytes_ + 1);  // what is cut is cut
   }
   // True when it was cut.
   bool store(AddressRecord& record) const {
@@ -44,8 +48,12 @@ class NoteLines {
     std::memcpy(record.Notiz, text_.data(), length);
     return text_.size() > kNoteChars;
   }
+  bool store(unitext::AddressText& text, AddressRecord& record) const {
+    return unitext::setNoteText(text, record, text_) || text_.size() > maxBytes_;
+  }
 
  private:
+  std::size_t maxBytes_;
   std::string text_;
 };
 
@@ -109,13 +117,25 @@ bool putImportValue(AddressRecord& record, int target, std::string_view text) {
 }
 
 ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
-                          AddressRecord& record) {
+                          AddressRecord& record, unitext::AddressText* text) {
   record = AddressRecord{};
+  // Where a read value becomes record text: in its own letters (with the rendering in the
+  // record) when the reader keeps them, else as Windows-1252.
+  const bool utf8 = text != nullptr && reader.unicodeValues();
+  if (text != nullptr) *text = {};
+  const auto put = [&](int target, std::string_view value) {
+    if (!utf8 || target < 0 || target >= kAddressFieldCount)
+      return putImportValue(record, target, value);
+    const std::string line =
+        exchange::oneLine(value.substr(0, std::min(value.size(), value.find('\0'))));
+    return unitext::setFieldText(*text, record, target, line);
+  };
   for (int target = 0; target < kAddressFieldCount; ++target) {
-    if (!mapping.presets[target].empty()) putImportValue(record, target, mapping.presets[target]);
+    const std::string& preset = mapping.presets[target];
+    if (!preset.empty()) put(target, utf8 ? exchange::cp1252ToUtf8Text(preset) : preset);
   }
   ImportLine line;
-  NoteLines note;
+  NoteLines note(utf8);
   bool noteUsed = false;
   std::array<std::string, 3> birthday;  // day, month, year from their own columns
   std::string company;
@@ -152,7 +172,7 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
       // The field the column is assigned to loses its preset all the same.
       if (byPosition != target && byPosition >= 0 && byPosition < kAddressFieldCount &&
           !typedFilled[byPosition])
-        putImportValue(record, byPosition, "");
+        put(byPosition, "");
       break;
     }
     if (target == kNoteTarget) {
@@ -160,35 +180,37 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
                                     : line.values < mapping.noteNames.size()
                                         ? std::string_view(mapping.noteNames[line.values])
                                         : std::string_view();
-      note.add(name, value);
+      // The name is the column's as the dialog shows it (Windows-1252).
+      note.add(utf8 ? exchange::cp1252ToUtf8Text(name) : std::string(name), value);
       noteUsed = true;
     } else if (target != kNoTarget) {
       std::string text = exchange::cleanFieldValue(target, value);
-      if (putImportValue(record, target, text)) ++line.cutValues;
+      if (put(target, text)) ++line.cutValues;
     }
     ++line.values;
     if (end == ValueEnd::kLine || line.values > fieldCount) break;
   }
-  if (noteUsed && note.store(record)) ++line.cutValues;
+  if (noteUsed && (utf8 ? note.store(*text, record) : note.store(record))) ++line.cutValues;
   if (!company.empty() && app::fieldText(record, kNachnameField).empty() &&
       app::fieldText(record, kVornameField).empty()) {
-    if (putImportValue(record, kNachnameField, company)) ++line.cutValues;
-    if (app::fieldText(record, kAnredeField).empty())
-      putImportValue(record, kAnredeField, kCompanyAnrede);
+    if (put(kNachnameField, company)) ++line.cutValues;
+    if (app::fieldText(record, kAnredeField).empty()) put(kAnredeField, kCompanyAnrede);
   }
   if (!birthday[0].empty() && !birthday[1].empty()) {
     const std::optional<std::string> date =
         exchange::birthdayDateText(birthday[0] + "." + birthday[1] + "." + birthday[2]);
-    if (date) putImportValue(record, app::kBirthdayField, *date);
+    if (date) put(app::kBirthdayField, *date);
   }
+  if (text != nullptr && !utf8) *text = unitext::decodeRecordText(record);
   return line;
 }
 
 ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
                           AddressRecord& record, const ImportRunHooks& hooks) {
   ImportOutcome outcome;
+  unitext::AddressText text;
   for (;;) {
-    const ImportLine line = readImportLine(reader, mapping, fieldCount, record);
+    const ImportLine line = readImportLine(reader, mapping, fieldCount, record, &text);
     if (line.endOfFile) return outcome;
     outcome.lastValues = line.values;
     if (line.values != fieldCount && hooks.abortOnMismatch && hooks.abortOnMismatch())
@@ -197,7 +219,9 @@ ImportOutcome importLines(ValueReader& reader, const ImportMapping& mapping, std
     if (hooks.alreadyThere && hooks.alreadyThere(record)) {
       ++outcome.skipped;
     } else {
-      if (hooks.add && !hooks.add(record, reader.atEnd())) {
+      const bool stored = hooks.addText ? hooks.addText(record, text, reader.atEnd())
+                                        : !hooks.add || hooks.add(record, reader.atEnd());
+      if (!stored) {
         outcome.storeFailed = true;
         return outcome;
       }

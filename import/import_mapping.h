@@ -14,6 +14,7 @@
 
 #include "app/address_record.h"
 #include "import/import_text.h"
+#include "unitext/address_text.h"
 
 namespace venra::import {
 
@@ -85,8 +86,10 @@ struct ImportLine {
 // column over its field's preset (a birthday in the form's date text where it is a date). The
 // line ends at its line feed, or after the value that exceeds fieldCount (the rest of that
 // physical line then begins the next line).
+// With text, the line's text in any characters goes there too (the record then holds its
+// rendering when the reader gives UTF-8).
 ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std::size_t fieldCount,
-                          AddressRecord& record);
+                          AddressRecord& record, unitext::AddressText* text = nullptr);
 
 // What the run asks of the program around it.
 struct ImportRunHooks {
@@ -97,6 +100,9 @@ struct ImportRunHooks {
   // Adds the record; lastLine when no further line follows in the file. False when it could
   // not be stored: the run ends there.
   std::function<bool(const AddressRecord& record, bool lastLine)> add;
+  // The same with the line's text in any characters; used instead of add when set.
+  std::function<bool(const AddressRecord& record, const unitext::AddressText& text, bool lastLine)>
+      addText;
   // The number of lines stored so far in this run.
   std::function<void(int64_t added)> counted;
   // Asked after every line: true ends the run there (the user's Cancel).

@@ -55,6 +55,8 @@ class ValueReader {
   virtual ValueEnd next(std::string& value) = 0;
   // True when nothing but carriage returns is left.
   virtual bool atEnd() = 0;
+  // True when the values come as UTF-8 with every character kept, not as Windows-1252.
+  virtual bool unicodeValues() const { return false; }
 };
 
 // Reads values from a source through a small buffer; never holds more than one value.

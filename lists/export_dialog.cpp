@@ -16,6 +16,8 @@
 #include "platform/message_box.h"
 #include "platform/open_file.h"
 #include "platform/saved_file_notice.h"
+#include "unitext/text_store.h"
+#include "unitext/transliterate.h"
 
 namespace venra::lists {
 
@@ -82,7 +84,11 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platfo
   if (storeFirst(form.storeHandle, record) != 1) return true;
   const int32_t total = btCount(form.storeHandle);
   for (int32_t walked = 1; btStatus() != kStatusPastEnd; ++walked) {
-    if (!writeExportRecord(sink, job, record)) return false;
+    // The spreadsheet hands on every name in its own letters; adressen.txt keeps the record's.
+    std::optional<unitext::AddressText> text;
+    if (job.kind == ExportKind::kSpreadsheet)
+      text = unitext::currentRecordText(form.storeHandle, record);
+    if (!writeExportRecord(sink, job, record, text ? &*text : nullptr)) return false;
     if (busy.due()) {
       busy.progress(walked, total);
       busy.pump();
@@ -98,7 +104,7 @@ bool writeRecords(MainForm& form, ExportSink& sink, const ExportJob& job, platfo
 // The control list shows the spreadsheet file's UTF-8 in the code page of the screen texts.
 std::string shownLine(ExportKind kind, std::string line) {
   if (kind != ExportKind::kSpreadsheet) return line;
-  return exchange::utf8ToCp1252Text(exchange::withoutBom(line)).bytes;
+  return unitext::renderCp1252(exchange::withoutBom(line));
 }
 
 // The file's lines into the control list, a part at a time, so that the window repaints.

@@ -46,11 +46,13 @@ bool writeExportHeader(ExportSink& sink, const ExportJob& job) {
   return sink.write(job.steuersatz) && sink.write(kExportLineEnd);
 }
 
-bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record) {
+bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record,
+                       const unitext::AddressText* text) {
   if (isCatalogueRecord(record)) return true;
   if (job.kind == ExportKind::kSpreadsheet) {
     if (!passesFilters(job.layout, job.filters, record)) return true;
-    return sink.write(exchange::spreadsheetLine(record));
+    return sink.write(text != nullptr ? exchange::spreadsheetLine(*text)
+                                      : exchange::spreadsheetLine(record));
   }
   if (job.kind == ExportKind::kSelfDefined && !selectedForExport(job.layout, job.filters, record))
     return true;

@@ -11,6 +11,7 @@
 #include "lists/export_layout.h"
 #include "lists/export_selection.h"
 #include "platform/safe_file.h"
+#include "unitext/address_text.h"
 
 namespace venra::lists {
 
@@ -85,8 +86,11 @@ struct ExportJob {
 bool writeExportHeader(ExportSink& sink, const ExportJob& job);
 // The record's line when the job takes the record: never a matchcode catalogue record; every
 // other one for the word processor, those of the selection rule for the self-defined export,
-// those the filters let through for the spreadsheet.
-bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record);
+// those the filters let through for the spreadsheet. The spreadsheet writes the address's text
+// in any characters when it is given (text), the record's own otherwise; "adressen.txt" is
+// always the record's Windows-1252.
+bool writeExportRecord(ExportSink& sink, const ExportJob& job, const AddressRecord& record,
+                       const unitext::AddressText* text = nullptr);
 
 // Splits the file's bytes as a line reader in text mode would: "\r\n" reads as a line end, a
 // piece ends after its line end or after kExportLineMax characters. The pieces are given without

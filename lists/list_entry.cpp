@@ -1,5 +1,6 @@
 #include "lists/list_entry.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,8 @@ using app::ListEntry;
 namespace {
 
 constexpr std::string_view kLineSeparator = " / ";
+// The record fields of a line, in its order: Nachname, Vorname, Strasse, Plz, Ort, Geburtstag.
+constexpr std::array<int, 6> kLineFields = {1, 2, 4, 5, 6, 3};
 
 template <std::size_t N, std::size_t M>
 void copyField(char (&to)[N], const char (&from)[M]) {
@@ -52,15 +55,26 @@ ListEntry listEntryOf(const AddressRecord& record, int32_t number) {
   return entry;
 }
 
-std::string listLineText(const ListEntry& entry) {
+template <std::size_t N>
+std::string joinedLine(const std::array<std::string_view, N>& values) {
   std::string text;
-  for (std::string_view value :
-       {fixedText(entry.Nachname), fixedText(entry.Vorname), fixedText(entry.Strasse),
-        fixedText(entry.Postleitzahl), fixedText(entry.Ort), fixedText(entry.Geburtstag)}) {
+  for (std::string_view value : values) {
     text.append(value);
     text.append(kLineSeparator);
   }
   return text;
+}
+
+std::string listLineText(const ListEntry& entry) {
+  return joinedLine(std::array<std::string_view, 6>{
+      fixedText(entry.Nachname), fixedText(entry.Vorname), fixedText(entry.Strasse),
+      fixedText(entry.Postleitzahl), fixedText(entry.Ort), fixedText(entry.Geburtstag)});
+}
+
+std::string listLineText(const unitext::AddressText& text) {
+  std::array<std::string_view, 6> values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = text.fields[kLineFields[i]];
+  return joinedLine(values);
 }
 
 ListGroup listGroupOf(int index, const AddressRecord& first) {

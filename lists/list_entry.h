@@ -9,6 +9,7 @@
 
 #include "app/address_record.h"
 #include "app/list_table.h"
+#include "unitext/address_text.h"
 
 namespace venra::lists {
 
@@ -25,6 +26,8 @@ ListEntry listEntryOf(const AddressRecord& record, int32_t number);
 
 // The line's text: Nachname, Vorname, Strasse, Plz, Ort and Geburtstag, each followed by " / ".
 std::string listLineText(const ListEntry& entry);
+// The same line of the address's text in any characters (UTF-8).
+std::string listLineText(const unitext::AddressText& text);
 
 // The group of a list, fixed by its first record: under index 0 the first character of the name
 // key, under index 1 the first character of the postal code, under index 2 the whole matchcode.

@@ -9,6 +9,7 @@
 #include "platform/cursor.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
+#include "unitext/text_store.h"
 
 namespace venra::lists {
 
@@ -52,15 +53,26 @@ void fillList(RecordList& list, platform::Dialog& dialog) {
   const ListGroup group = listGroupOf(checked < 0 ? kNameKeyIndex : checked, form.record);
   dialog.listClear(kListLines);
   platform::BusyRun busy;
-  fillListTable(list.table, form.record, btRecNum(form.storeHandle, nullptr), group,
-                [&form, &busy](AddressRecord& record) -> int32_t {
-                  if (busy.due()) busy.pump();
-                  storeNext(form.storeHandle, record);
-                  if (btStatus() == kStatusPastEnd) return 0;
-                  return btRecNum(form.storeHandle, nullptr);
-                });
-  for (const ListEntry& entry : list.table)
-    dialog.listAdd(kListLines, listLineText(entry), entry.hasNote ? kNoteIconOn : "");
+  // Each line in the address's own letters: its text is read while its record is current.
+  std::vector<std::string> lines;
+  fillListTable(
+      list.table, form.record, btRecNum(form.storeHandle, nullptr), group,
+      [&form, &busy, &lines](AddressRecord& record) -> int32_t {
+        lines.push_back(listLineText(unitext::currentRecordText(form.storeHandle, record)));
+        if (busy.due()) busy.pump();
+        storeNext(form.storeHandle, record);
+        if (btStatus() == kStatusPastEnd) return 0;
+        return btRecNum(form.storeHandle, nullptr);
+      });
+  for (std::size_t k = 0; k < list.table.size(); ++k) {
+    const ListEntry& entry = list.table[k];
+    const char* icon = entry.hasNote ? kNoteIconOn : "";
+    if (k < lines.size()) {
+      dialog.listAddUnicode(kListLines, lines[k], icon);
+    } else {
+      dialog.listAdd(kListLines, listLineText(entry), icon);
+    }
+  }
   dialog.listSetCurrent(kListLines, -1);
 }
 

@@ -22,6 +22,13 @@ bool setClipboardText(std::string_view bytes) {
   return true;
 }
 
+bool setClipboardUnicodeText(std::string_view utf8) {
+  QClipboard* board = clipboard();
+  if (board == nullptr) return false;
+  board->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  return true;
+}
+
 std::optional<std::string> clipboardText() {
   QClipboard* board = clipboard();
   const QMimeData* data = board != nullptr ? board->mimeData() : nullptr;

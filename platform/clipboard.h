@@ -10,6 +10,8 @@ namespace venra::platform {
 
 // Replaces the clipboard's contents with the text; false when there is no clipboard.
 bool setClipboardText(std::string_view bytes);
+// The same for text of any characters, as UTF-8.
+bool setClipboardUnicodeText(std::string_view utf8);
 // The clipboard's text as Windows-1252 (characters it cannot hold become '?'); nothing when
 // the clipboard holds no text.
 std::optional<std::string> clipboardText();

@@ -42,6 +42,7 @@ class GuardBase : public QObject {
     setObjectName(QStringLiteral("cp1252Guard"));
   }
   bool syncing = false;
+  bool anyCharacter = false;  // only the length limit is kept
 };
 
 template <typename Edit>
@@ -57,7 +58,7 @@ class MultiLineGuard : public GuardBase {
     const QString text = edit_->toPlainText();
     if (syncing) accepted_ = text;
     if (text == accepted_) return;
-    const bool fits = fitsCp1252(text);
+    const bool fits = anyCharacter || fitsCp1252(text);
     if (fits && withinLimit(text)) {
       accepted_ = text;
       return;
@@ -95,6 +96,19 @@ void setGuardedText(QWidget* field, const QString& text) {
   if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) plain->setPlainText(text);
   if (auto* rich = qobject_cast<QTextEdit*>(field)) rich->setPlainText(text);
   if (guard != nullptr) guard->syncing = false;
+}
+
+void acceptAnyInput(QWidget* field) {
+  if (auto* line = qobject_cast<QLineEdit*>(field)) {
+    if (dynamic_cast<const Cp1252Validator*>(line->validator()) != nullptr)
+      line->setValidator(nullptr);
+  } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+    if (dynamic_cast<const Cp1252Validator*>(combo->validator()) != nullptr)
+      combo->setValidator(nullptr);
+  } else if (auto* guard = field->findChild<GuardBase*>(QStringLiteral("cp1252Guard"),
+                                                        Qt::FindDirectChildrenOnly)) {
+    guard->anyCharacter = true;
+  }
 }
 
 void guardCp1252Input(QWidget* field) {

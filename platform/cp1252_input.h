@@ -15,6 +15,10 @@ inline constexpr const char* kCp1252RefusedHint = "Dieses Zeichen kann nicht ges
 // other widgets are left alone.
 void guardCp1252Input(QWidget* field);
 
+// Takes the guard off again: the field accepts any character (a multi-line field keeps its
+// length limit).
+void acceptAnyInput(QWidget* field);
+
 // Sets the text of a guarded multi-line field from the program (not subject to the limit).
 void setGuardedText(QWidget* field, const QString& text);
 

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -347,14 +348,53 @@ std::string Dialog::getText(int id, int maxChars) const {
 
 std::string Dialog::getTextUtf8(int id) const {
   DialogWindow* w = state_->window;
-  auto* edit = qobject_cast<QLineEdit*>(w != nullptr ? w->first(id) : nullptr);
-  return edit != nullptr ? edit->text().toStdString() : std::string();
+  if (qobject_cast<QLineEdit*>(w != nullptr ? w->first(id) : nullptr) == nullptr) return {};
+  return getUnicodeText(id, std::numeric_limits<int>::max());
+}
+
+std::string Dialog::getUnicodeText(int id, int maxChars) const {
+  DialogWindow* w = state_->window;
+  if (w == nullptr || maxChars <= 0) return {};
+  QObject* object = w->first(id);
+  if (object == nullptr) return {};
+  QString text;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
+    text = plain->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  } else if (auto* rich = qobject_cast<QTextEdit*>(object)) {
+    text = rich->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  } else {
+    text = textOf(object);
+  }
+  // The limit counts characters, not UTF-16 units: a character beyond the BMP is one.
+  const QList<uint> chars = text.toUcs4();
+  if (chars.size() > maxChars)
+    text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), maxChars);
+  return text.toStdString();
+}
+
+void Dialog::acceptAnyText(int id) {
+  DialogWindow* w = state_->window;
+  if (w == nullptr) return;
+  for (QObject* object : w->objects(id)) {
+    if (object->isWidgetType()) acceptAnyInput(static_cast<QWidget*>(object));
+  }
 }
 
 void Dialog::setText(int id, std::string_view bytes) {
+  bytes = untilZero(bytes);
+  setShownText(id, fromCp1252(bytes), fromStoredLines(bytes));
+}
+
+void Dialog::setUnicodeText(int id, std::string_view utf8) {
+  utf8 = untilZero(utf8);
+  QString lines = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  setShownText(id, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), lines);
+}
+
+void Dialog::setShownText(int id, const QString& text, const QString& lines) {
   DialogWindow* w = state_->window;
   if (w == nullptr) return;
-  bytes = untilZero(bytes);
   // A label may share its id with a menu item (label 108 and "&Beenden"): the text is the
   // control's, and a menu item's text changes only when no control carries the id.
   const std::vector<QObject*>& objects = w->objects(id);
@@ -364,10 +404,9 @@ void Dialog::setText(int id, std::string_view bytes) {
     if (forControl && qobject_cast<QAction*>(object) != nullptr) continue;
     if (qobject_cast<QPlainTextEdit*>(object) != nullptr ||
         qobject_cast<QTextEdit*>(object) != nullptr) {
-      setGuardedText(static_cast<QWidget*>(object), fromStoredLines(bytes));
+      setGuardedText(static_cast<QWidget*>(object), lines);
       continue;
     }
-    const QString text = fromCp1252(bytes);
     QSignalBlocker block(object);
     if (auto* x = qobject_cast<QLineEdit*>(object)) {
       x->setText(text);
@@ -519,9 +558,18 @@ void Dialog::tableSetRows(int id, std::span<const std::vector<std::string>> rows
 }
 
 int Dialog::listAdd(int id, std::string_view bytes, std::string_view iconName) {
+  return listAddShown(id, fromCp1252(untilZero(bytes)), iconName);
+}
+
+int Dialog::listAddUnicode(int id, std::string_view utf8, std::string_view iconName) {
+  utf8 = untilZero(utf8);
+  return listAddShown(id, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
+                      iconName);
+}
+
+int Dialog::listAddShown(int id, const QString& text, std::string_view iconName) {
   DialogWindow* w = state_->window;
   QObject* object = w != nullptr ? w->first(id) : nullptr;
-  const QString text = fromCp1252(untilZero(bytes));
   const bool sorted = object != nullptr && object->property("sorted").toBool();
   QSignalBlocker block(object);
   if (auto* x = qobject_cast<QComboBox*>(object)) {

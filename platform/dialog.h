@@ -47,6 +47,7 @@
 
 class QWidget;
 class QPainter;
+class QString;
 
 namespace venra::platform {
 
@@ -144,6 +145,13 @@ class Dialog {
   std::string getTextUtf8(int id) const;
   // Sets the text (bytes up to the first zero byte). For a combo box: its edit text.
   void setText(int id, std::string_view bytes);
+  // The same two for text of any characters, as UTF-8 (the address fields and the note): at
+  // most maxChars characters (code points); multi-line fields hand out "\r\n" line ends.
+  std::string getUnicodeText(int id, int maxChars) const;
+  void setUnicodeText(int id, std::string_view utf8);
+  // Lets an edit field, editable combo box or multi-line field take any character: the
+  // Windows-1252 guard the kit puts on every edit field is taken off (its length limit stays).
+  void acceptAnyText(int id);
   // Limits what the user can type into an edit field or combo box edit to maxChars characters.
   void setTextLimit(int id, int maxChars);
   void setCaption(std::string_view bytes);
@@ -164,6 +172,8 @@ class Dialog {
   void listClear(int id);
   // Adds an item (at its sorted place for `sorted` controls); returns its index or -1.
   int listAdd(int id, std::string_view bytes, std::string_view iconName = {});
+  // The same for an item of any characters, as UTF-8.
+  int listAddUnicode(int id, std::string_view utf8, std::string_view iconName = {});
   // Adds the items as listAdd would one after the other (without icons), in one go: for long
   // lists, whose single adds would each move the items behind them.
   void listAddAll(int id, std::span<const std::string> items);
@@ -233,6 +243,9 @@ class Dialog {
 
  private:
   Dialog();
+  // setText and listAdd on text already converted (lines: the form for multi-line fields).
+  void setShownText(int id, const QString& text, const QString& lines);
+  int listAddShown(int id, const QString& text, std::string_view iconName);
   friend class DialogWindow;
   std::shared_ptr<DialogState> state_;
 };

@@ -12,15 +12,6 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 }
 
-std::string fileBeside(const std::string& settingsPath, std::string_view extension) {
-  const std::size_t dot = settingsPath.rfind('.');
-  const std::size_t slash = settingsPath.rfind('/');
-  std::string base = settingsPath;
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-    base = settingsPath.substr(0, dot);
-  return base + "." + std::string(extension);
-}
-
 KeyValues parseKeyValues(std::string_view text) {
   KeyValues values;
   while (!text.empty()) {

@@ -11,9 +11,6 @@ namespace venra::printing {
 
 using KeyValues = std::map<std::string, std::string>;
 
-// The file beside the settings block file at settingsPath, with the given extension.
-std::string fileBeside(const std::string& settingsPath, std::string_view extension);
-
 KeyValues parseKeyValues(std::string_view text);
 std::string formatKeyValues(const KeyValues& values);
 

@@ -8,6 +8,7 @@
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
+#include "app/settings_block.h"
 #include "platform/cp1252.h"
 #include "platform/message_box.h"
 #include "platform/open_file.h"
@@ -318,7 +319,7 @@ void runPrintDialog(app::MainForm& form) {
   context.shown = form.record;
   context.shownText = textOf(form.storeHandle, btRecNum(form.storeHandle, nullptr), form.record);
   context.fieldNames = form.settings.block;
-  context.settingsPath = fileBeside(form.settings.path, kPrintSettingsExtension);
+  context.settingsPath = app::ownSettingsPathFor(form.settings.path, kPrintSettingsExtension);
   app::runModalOn("DRUCKEN", form.dialog.get(), DRUCKEN, context);
 }
 

@@ -78,6 +78,32 @@ void renderText(const AddressText& text, app::AddressRecord& record) {
   app::buildNameKey(record);
 }
 
+namespace {
+
+// The value up to a zero byte, cut to maxChars; cut tells whether more followed.
+std::string takeValue(std::string_view utf8, std::size_t maxChars, bool& cut) {
+  const std::string_view value = utf8.substr(0, std::min(utf8.size(), utf8.find('\0')));
+  std::string kept = cutToChars(value, maxChars);
+  cut = kept.size() < value.size();
+  return kept;
+}
+
+}  // namespace
+
+bool setFieldText(AddressText& text, app::AddressRecord& record, int n, std::string_view utf8) {
+  bool cut = false;
+  text.fields[n] = takeValue(utf8, fieldChars(n), cut);
+  putRendering(app::fieldBytes(record, n), app::kAddressFields[n].size, text.fields[n]);
+  return cut;
+}
+
+bool setNoteText(AddressText& text, app::AddressRecord& record, std::string_view utf8) {
+  bool cut = false;
+  text.note = takeValue(utf8, kNoteChars, cut);
+  putRendering(record.Notiz, sizeof record.Notiz, text.note);
+  return cut;
+}
+
 bool recordHoldsText(const AddressText& text, const app::AddressRecord& record) {
   return limitText(text) == decodeRecordText(record);
 }

@@ -13,6 +13,7 @@
 namespace venra::unitext {
 
 inline constexpr std::size_t kNoteChars = sizeof(app::AddressRecord::Notiz) - 1;  // 399
+inline constexpr std::size_t kMaxUtf8PerChar = 4;  // bytes of one character in UTF-8
 
 struct AddressText {
   std::array<std::string, app::kAddressFieldCount> fields;  // record order, as kAddressFields
@@ -35,6 +36,11 @@ std::size_t charCount(std::string_view utf8);
 // characters first, then the rendering to the field's bytes) and builds the name key. The
 // picture flag and the bytes outside the fields stay as they are.
 void renderText(const AddressText& text, app::AddressRecord& record);
+
+// Sets field n (or the note) of text to utf8, up to a zero byte and cut to its characters, and
+// its rendering into the record's field. True when the value was cut.
+bool setFieldText(AddressText& text, app::AddressRecord& record, int n, std::string_view utf8);
+bool setNoteText(AddressText& text, app::AddressRecord& record, std::string_view utf8);
 
 // The text as the record can hold it: each field cut to its characters. This is what an entry
 // stores and what a reader gets back.

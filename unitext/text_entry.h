@@ -23,7 +23,6 @@ inline constexpr const char* kTextStoreName = "adrtext";
 inline constexpr std::size_t kNumberDigits = 8;
 inline constexpr std::size_t kDigestDigits = 32;
 inline constexpr std::size_t kEntryKeyLength = kNumberDigits + kDigestDigits;  // 40
-inline constexpr std::size_t kMaxUtf8PerChar = 4;
 // Room for every field and the note at their character limits, four bytes a character.
 inline constexpr std::size_t kEntryBytes = 4352;
 

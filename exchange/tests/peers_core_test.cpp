@@ -256,17 +256,15 @@ TEST(VobjectPeer, ItsCardsImportToTheExpectedRecords) {
   ASSERT_TRUE(read.contacts[0].picture);
   EXPECT_EQ(read.contacts[0].picture->mediaType, "image/png");
   EXPECT_EQ(read.contacts[0].picture->bytes.size(), 69u);
-  EXPECT_EQ(field(1, kFieldNachname), "\xbfukasiewicz");
-  EXPECT_EQ(field(1, kFieldVorname),
-            "\xbfwi\xbftos\xbf"
-            "aw");
+  EXPECT_EQ(field(1, kFieldNachname), "Lukasiewicz");  // the rendering; the text keeps Ł
+  EXPECT_EQ(read.contacts[1].text->fields[kFieldNachname], "\xc5\x81ukasiewicz");
+  EXPECT_EQ(field(1, kFieldVorname), "Swietoslaw");
   EXPECT_EQ(field(1, 11), "Ingenieur");
   EXPECT_EQ(field(1, 12), "Fabrik; Nord");
   EXPECT_EQ(field(1, 14), "0171 1");
   EXPECT_EQ(field(2, 15), "https://example.org/~jane?a=1,b=2");
   EXPECT_EQ(note(2), std::string(399, 'x'));
-  EXPECT_EQ(read.replacedValues, 2);
-  EXPECT_EQ(read.contacts[1].replacedValues, 2);
+  EXPECT_EQ(read.replacedValues, 0);  // every letter is kept
   EXPECT_EQ(read.cutValues, 1);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/birthday_text.h"
+#include "exchange/csv_writer.h"
 #include "exchange/tests/vcard_test_records.h"
 #include "exchange/text_codec.h"
 #include "exchange/vcard_mapping.h"
@@ -229,7 +230,7 @@ TEST(VcardReader, Version21QuotedPrintableAndCharsets) {
   EXPECT_EQ(fieldOf(read.contacts[2], kFieldVorname), "J\xf6");
 }
 
-TEST(VcardReader, StandInsCutsAndCardsWithoutName) {
+TEST(VcardReader, LettersKeptRenderingsCutsAndCardsWithoutName) {
   const std::string cards =
       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\r\nN:;;;;\r\nEMAIL:x@y\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xc5\x81ukasz \xc5\x9eim\xc5\x9f"
@@ -244,12 +245,16 @@ TEST(VcardReader, StandInsCutsAndCardsWithoutName) {
   const VcardReadResult read = readVcards(cards, defaultLabels());
   EXPECT_EQ(read.skippedWithoutName, 2);
   ASSERT_EQ(read.contacts.size(), 1u);
-  EXPECT_EQ(fieldOf(read.contacts[0], kFieldNachname),
-            "\xbfim\xbf"
+  // The record holds the rendering (only the emoji has no letter); the text keeps every one.
+  EXPECT_EQ(fieldOf(read.contacts[0], kFieldNachname), "Simsek");
+  EXPECT_EQ(fieldOf(read.contacts[0], kFieldVorname), "Lukasz\xbf");
+  ASSERT_TRUE(read.contacts[0].text);
+  EXPECT_EQ(read.contacts[0].text->fields[kFieldNachname],
+            "\xc5\x9eim\xc5\x9f"
             "ek");
-  EXPECT_EQ(fieldOf(read.contacts[0], kFieldVorname), "\xbfukasz\xbf");
+  EXPECT_EQ(read.contacts[0].text->fields[kFieldVorname], "\xc5\x81ukasz\xf0\x9f\x98\x80");
   EXPECT_EQ(fieldOf(read.contacts[0], 12), std::string(39, 'o'));
-  EXPECT_EQ(read.replacedValues, 2);
+  EXPECT_EQ(read.replacedValues, 0);
   EXPECT_EQ(read.cutValues, 1);
 }
 
@@ -365,6 +370,39 @@ TEST(VcardReader, CardsOfPhonesAndGoogleReadAsTheUserExpects) {
                        "ckerei Schmidt GmbH\r\n"),
             std::string::npos)
       << again;
+}
+
+}  // namespace
+}  // namespace venra::exchange
+
+namespace venra::exchange {
+namespace {
+
+// Every name in its own letters goes out in the card and comes back unchanged, in both
+// versions; the spreadsheet line carries the same letters.
+TEST(VcardUnicode, NamesInAnyLettersGoOutAndComeBackUnchanged) {
+  unitext::AddressText text;
+  text.fields[kFieldMatchcode] = "FREUNDE";
+  text.fields[kFieldNachname] = "Yılmaz";
+  text.fields[kFieldVorname] = "Ayşe";
+  text.fields[kFieldOrt] = "Łódź";
+  text.fields[kFieldStrasse] = "Νίκος-Straße 1";
+  text.fields[kFieldAnrede] = "Юлия";
+  text.note = "李小龍\r\nDvořák";
+  Contact contact;
+  unitext::renderText(text, contact.record);
+  contact.text = text;
+  for (VcardVersion version : {VcardVersion::k30, VcardVersion::k40}) {
+    const VcardReadResult read =
+        readVcards(writeVcard(contact, defaultLabels(), {version}), defaultLabels());
+    ASSERT_EQ(read.contacts.size(), 1u);
+    ASSERT_TRUE(read.contacts[0].text);
+    EXPECT_EQ(*read.contacts[0].text, text);
+    EXPECT_EQ(fieldText(read.contacts[0].record, kFieldNachname), "Yilmaz");
+    EXPECT_EQ(read.replacedValues, 0);
+  }
+  const std::string line = spreadsheetLine(text);
+  EXPECT_EQ(line.rfind("FREUNDE;Юлия;Yılmaz;Ayşe;;Νίκος-Straße 1;;Łódź;", 0), 0u) << line;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/open_file.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/posted_click.h"
+#include "unitext/text_store.h"
 
 namespace venra::import::test {
 
@@ -670,7 +671,7 @@ TEST_F(ImportDialogTest, TheCharacterSetAndTheSeparatorCanBeChosen) {
   EXPECT_EQ(fixedText(addresses()[0].Nachname), "K\xc3\xb6ln");  // as the user chose
 }
 
-TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReported) {
+TEST_F(ImportDialogTest, CharactersOutsideWindows1252AreKeptBesideTheirRendering) {
   writeFile("t.txt",
             "Meier;Anna\n\xc5\x81ukasz;Ewa\n\xc5\x9e"
             "ahin;\xf0\x9f\x98\x80\n");
@@ -683,18 +684,23 @@ TEST_F(ImportDialogTest, CharactersOutsideWindows1252BecomeAStandInAndAreReporte
   clickImport(kStart);
   EXPECT_EQ(text(kCharsetShown), "UTF-8");
   EXPECT_EQ(count(), 3);
-  ASSERT_EQ(boxes.calls().size(), 1u);
-  EXPECT_EQ(boxes.calls()[0].text,
-            "Zeichen, die Venra nicht speichern kann, wurden durch \x84\xbf\x93 ersetzt: in 3 "
-            "Werten, zuerst in Zeile 2.");
-  EXPECT_EQ(boxes.calls()[0].style, platform::kMbOk | platform::kMbIconInformation);
-  const std::vector<AddressRecord> all = addresses();
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(fixedText(all[2].Nachname), "\xbfukasz");
-  EXPECT_EQ(fixedText(all[1].Nachname),
-            "\xbf"
-            "ahin");
-  EXPECT_EQ(fixedText(all[1].Vorname), "\xbf");
+  EXPECT_TRUE(boxes.calls().empty());  // nothing was lost, so nothing is reported
+  // The records hold the rendering the indices sort by; the text store every letter.
+  const int16_t h = program().storeHandle;
+  btSelect(h, app::kNameKeyIndex);
+  std::vector<std::pair<std::string, std::string>> shown;  // rendering, text
+  AddressRecord r{};
+  for (int16_t at = btStart(h, &r); at == 1 && shown.size() < 3; at = btNext(h, &r)) {
+    const unitext::AddressText t = unitext::currentRecordText(h, r);
+    shown.emplace_back(std::string(fixedText(r.Nachname)) + "/" + std::string(fixedText(r.Vorname)),
+                       t.fields[1] + "/" + t.fields[2]);
+  }
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<std::string, std::string>>{{"Lukasz/Ewa", "\xc5\x81ukasz/Ewa"},
+                                                              {"Meier/Anna", "Meier/Anna"},
+                                                              {"Sahin/\xbf",
+                                                               "\xc5\x9e"
+                                                               "ahin/\xf0\x9f\x98\x80"}}));
 }
 
 }  // namespace

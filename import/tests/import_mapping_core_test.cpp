@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/form_text.h"
+#include "exchange/csv_writer.h"
 #include "import/import_csv.h"
 #include "import/import_mapping.h"
 
@@ -225,6 +226,40 @@ TEST(ImportRun, ValuesAreMadeWhatTheFieldsHold) {
   EXPECT_EQ(field(run.added[3], 3), "15.03.1980");
 }
 
+TEST(ImportRun, AUtf8FileKeepsEveryLetterBesideTheRendering) {
+  ImportMapping m;
+  m.columns[0] = kNachname;
+  m.columns[1] = kMatchcode;
+  m.columns[2] = kNoteTarget;
+  const std::string file =
+      "Yılmaz;Freunde;Grüße an Юлия\n"
+      "李小龍;Kino;\n"
+      "Müller;Kunden;\n";
+  CsvValueReader reader(file, {exchange::Charset::kUtf8, ';', true});
+  ImportTrace run;
+  std::vector<unitext::AddressText> texts;
+  ImportRunHooks hooks;
+  hooks.addText = [&](const AddressRecord& r, const unitext::AddressText& text, bool) {
+    run.added.push_back(r);
+    texts.push_back(text);
+    return true;
+  };
+  const ImportOutcome outcome = importLines(reader, m, 3, run.buffer, hooks);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].fields[kNachname], "Yılmaz");
+  EXPECT_EQ(texts[0].note, "Grüße an Юлия");
+  EXPECT_EQ(field(run.added[0], kNachname), "Yilmaz");  // the rendering the indices sort
+  EXPECT_EQ(std::string(run.added[0].Notiz),
+            "Gr\xfc\xdf"
+            "e an Yuliya");
+  EXPECT_EQ(texts[1].fields[kNachname], "李小龍");
+  EXPECT_EQ(field(run.added[1], kNachname), "Li Xiao Long");
+  EXPECT_EQ(texts[2].fields[kNachname], "Müller");
+  EXPECT_EQ(field(run.added[2], kNachname), "M\xfcller");
+  EXPECT_EQ(outcome.cutValues, 0);
+  EXPECT_EQ(reader.csv().changedValues(), 0u);  // nothing needed a stand-in
+}
+
 TEST(ImportRun, APhoneGoesWhereTheTypeBesideItSays) {
   ImportMapping m;
   m.columns[1] = 7;  // Phone 1 - Value by position: Telefon1
@@ -270,6 +305,31 @@ TEST(ImportRun, ALineWithACompanyAndNoNamesIsTheCompanysRecord) {
             "ckerei Schmidt Gmb ");
   EXPECT_EQ(field(run.added[1], kNachname), "Meier");  // a person at a company stays a person
   EXPECT_EQ(field(run.added[1], kAnrede), "");
+}
+
+TEST(ImportRun, OurOwnSpreadsheetLineComesBackInItsOwnLetters) {
+  unitext::AddressText text;
+  const char* values[] = {"FREUNDE", "Yılmaz", "Ayşe",  "01.02.1980", "Ulica Łąkowa 3",
+                          "00-950",  "Łódź",   "Νίκος", "Юлия",       "李小龍",
+                          "Dvořák",  "Jiří",   "Šimić", "Zoë",        "Øre",
+                          "Ğ",       "Frau"};
+  for (int n = 0; n < app::kAddressFieldCount; ++n) text.fields[n] = values[n];
+  // The spreadsheet's column order: Matchcode, Anrede, Nachname, Vorname, then the rest.
+  constexpr int kColumns[] = {0, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  ImportMapping m;
+  for (int c = 0; c < app::kAddressFieldCount; ++c) m.columns[c] = kColumns[c];
+  const std::string file = exchange::spreadsheetLine(text);
+  CsvValueReader reader(file, {exchange::Charset::kUtf8, ';', true});
+  ImportTrace run;
+  std::vector<unitext::AddressText> texts;
+  ImportRunHooks hooks;
+  hooks.addText = [&](const AddressRecord&, const unitext::AddressText& t, bool) {
+    texts.push_back(t);
+    return true;
+  };
+  importLines(reader, m, app::kAddressFieldCount, run.buffer, hooks);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], text);
 }
 
 TEST(ImportRun, LinesThatAreThereAlreadyAreSkippedAndCounted) {

@@ -9,24 +9,26 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/tests/form_fixture.h"
 #include "engine/bt_durability.h"
 #include "lists/export_layout.h"
 #include "platform/busy_run.h"
+#include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/open_file.h"
 #include "platform/url_opener.h"
-#include "platform/help.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/posted_click.h"
+#include "unitext/address_text.h"
 
 namespace venra::lists::test {
 
@@ -369,6 +371,32 @@ TEST_F(ExportDialogTest, TheWindowStaysAliveAndTakesNoCommandWhileTheExportWorks
   EXPECT_GT(seen.progressShown, 0);
 }
 
+// adressen.csv hands on every name in its own letters; adressen.txt holds the record's
+// Windows-1252 rendering, and the dialog says so.
+TEST_F(ExportDialogTest, TheSpreadsheetKeepsEveryLetterAndTheLetterFileItsRendering) {
+  unitext::AddressText text;
+  text.fields[0] = "KUNDE";
+  text.fields[1] = "\xc5\x81ukasz";                     // Łukasz
+  text.fields[2] = "\xd0\xae\xd0\xbb\xd0\xb8\xd1\x8f";  // Юлия
+  AddressRecord record{};
+  unitext::renderText(text, record);
+  ASSERT_EQ(storeAdd(program().storeHandle, record, text), 1);
+  platform::ScriptedOpenFile saveAs(
+      [](const platform::OpenFileRequest&) { return std::optional<std::string>("adressen.csv"); });
+  std::string notice;
+  exportWith([&](QWidget* d) {
+    auto* label = d->findChild<QLabel*>("hinweisZeichensatz");
+    if (label != nullptr) notice = label->text().toStdString();
+    press(d, kExportSpreadsheet);
+    press(d, kExportWordProcessor);
+    press(d, kExportClose);
+  });
+  EXPECT_NE(notice.find("Windows-1252"), std::string::npos) << notice;
+  EXPECT_NE(readFile("adressen.csv").find("KUNDE;;\xc5\x81ukasz;\xd0\xae\xd0\xbb\xd0\xb8\xd1\x8f;"),
+            std::string::npos);
+  EXPECT_NE(exported().find("KUNDE;;Lukasz;Yuliya;"), std::string::npos) << exported();
+}
+
 TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilters) {
   storeAddresses();
   AddressRecord special = recordOf({"KUNDE", "M\xfcller; Sohn", "J\xfcrgen", "01067", ""});
@@ -377,9 +405,8 @@ TEST_F(ExportDialogTest, TheSpreadsheetExportWritesUtf8WithEveryFieldAndTheFilte
   ASSERT_EQ(storeAdd(program().storeHandle, special), 1);
   std::vector<std::string> shownLines;
   std::string all, filtered;
-  platform::ScriptedOpenFile saveAs([](const platform::OpenFileRequest&) {
-    return std::optional<std::string>("adressen.csv");
-  });
+  platform::ScriptedOpenFile saveAs(
+      [](const platform::OpenFileRequest&) { return std::optional<std::string>("adressen.csv"); });
   exportWith([&](QWidget* d) {
     press(d, kExportSpreadsheet);
     all = readFile("adressen.csv");

@@ -107,6 +107,23 @@ TEST_F(RecordListTest, LinesOfTheGroupWithTheNoteMarkerAndNothingSelected) {
   EXPECT_EQ(shown(kNachname), "Meier");  // the form still shows what it showed
 }
 
+TEST_F(RecordListTest, LinesShowEveryNameInItsOwnLetters) {
+  unitext::AddressText text;
+  text.fields[0] = "KUNDE";
+  text.fields[1] = "Łukasz";
+  text.fields[2] = "Dvořák";
+  text.fields[6] = "Łódź";
+  AddressRecord record{};
+  unitext::renderText(text, record);
+  ASSERT_EQ(storeAdd(program().storeHandle, record, text), 1);
+  std::vector<std::string> texts;
+  listFrom('L', [&](QWidget* d) {
+    texts = lineTexts(d);
+    press(d, kListClose);
+  });
+  EXPECT_EQ(texts, (std::vector<std::string>{"Łukasz / Dvořák /  /  / Łódź /  / "}));
+}
+
 TEST_F(RecordListTest, ADoubleClickShowsThatRecordEvenAmongEqualNames) {
   listFrom('M', [](QWidget* d) { doubleClick(lines(d), 1); });
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

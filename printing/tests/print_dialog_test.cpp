@@ -203,7 +203,7 @@ TEST_F(PrintDialogTest, WrongValuesAreRefusedWithAReason) {
 
 TEST_F(PrintDialogTest, ShownAddressPrintsItsUnicodeText) {
   showName("Zolc");  // the rendering the name index holds
-  ASSERT_EQ(shown(201), "Lukasz");
+  ASSERT_EQ(dialog().getUnicodeText(201, 100), "\xc5\x81ukasz");  // the form shows the text
   platform::ScriptedOpenFile files([](const platform::OpenFileRequest&) {
     return std::optional<std::string>("polen.pdf");
   });

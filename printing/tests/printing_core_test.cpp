@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/address_record.h"
+#include "app/settings_block.h"
 #include "printing/address_block.h"
 #include "printing/label_templates.h"
 #include "printing/print_selection.h"
@@ -156,8 +157,8 @@ TEST(PrintSettings, RoundTripAndBrokenValuesFallBack) {
 
 TEST(KeyValueFile, WritesBesideTheSettingsAndReadsBack) {
   test::TempDir dir;
-  EXPECT_EQ(fileBeside("venra.settings", "druck"), "venra.druck");
-  EXPECT_EQ(fileBeside("/a.b/venra", "druck"), "/a.b/venra.druck");
+  EXPECT_EQ(app::ownSettingsPathFor("venra.settings", "druck"), "venra.druck");
+  EXPECT_EQ(app::ownSettingsPathFor("/a.b/venra", "druck"), "/a.b/venra.druck");
   EXPECT_TRUE(readKeyValues("venra.druck").empty());
   ASSERT_TRUE(writeKeyValues({{"absender", "A"}, {"zeilen", "x\ny"}}, "venra.druck"));
   EXPECT_EQ(readKeyValues("venra.druck"), (KeyValues{{"absender", "A"}}));

@@ -37,14 +37,15 @@ inline std::string readFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Matchcode -> record number of every record in the address database.
+// Matchcode -> record number of every record in the address database ("R<i>" records only: merged
+// records of a test have matchcodes of their own).
 inline std::map<std::string, int32_t> addressRecords(int16_t handle) {
   std::map<std::string, int32_t> out;
   btSelect(handle, app::kNameKeyIndex);
   app::AddressRecord record{};
   if (btCount(handle) <= 0 || btStart(handle, &record) != 1) return out;
   do {
-    out[record.Matchcode] = btRecNum(handle, nullptr);
+    if (record.Matchcode[0] == 'R') out[record.Matchcode] = btRecNum(handle, nullptr);
   } while (btNext(handle, &record) == 1 && btStatus() != -1);
   return out;
 }

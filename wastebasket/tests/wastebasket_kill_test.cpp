@@ -1,5 +1,5 @@
-// A child process deletes records into the wastebasket and restores them, without pause, and is
-// killed at a random moment, many times over. After every kill each record is in the address
+// A child process deletes records into the wastebasket, restores them and merges two into one,
+// without pause, and is killed at a random moment, many times over. After every kill each record is in the address
 // database or in the wastebasket (perhaps in both); after the start's resolution in exactly one,
 // with its own picture. VENRA_KILL_TRIALS sets the number of kills (default 60).
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/record_lookup.h"
+#include "duplicates/merge_run.h"
 #include "wastebasket/tests/wastebasket_fixture.h"
 #include "wastebasket/wastebasket.h"
 #include "wastebasket/wastebasket_db.h"
@@ -27,7 +28,29 @@ int trials() {
 
 int recordIndex(const char* matchcode) { return std::atoi(matchcode + 1); }
 
-// The child: deletes and restores at random until it is killed.
+// Merges two present records: the result is a record of its own ("M" matchcode, not counted as
+// either), the two go into the wastebasket.
+void mergeTwo(int16_t handle, const std::map<std::string, int32_t>& present, std::mt19937& random) {
+  std::vector<duplicates::MergeCandidate> group;
+  for (int k = 0; k < 2; ++k) {
+    auto it = present.begin();
+    std::advance(it, static_cast<long>(random() % present.size()));
+    if (!group.empty() && group[0].number == it->second) return;
+    duplicates::MergeCandidate c;
+    c.number = it->second;
+    c.record = numberedRecord(recordIndex(it->first.c_str()));
+    c.text = unitext::decodeRecordText(c.record);
+    c.hasPicture = true;
+    group.push_back(c);
+  }
+  duplicates::MergePlan plan = duplicates::defaultPlan(group);
+  duplicates::MergedRecord merged = duplicates::mergedRecord(group, plan, {});
+  merged.text.fields[0] = "M";
+  unitext::renderText(merged.text, merged.record);
+  duplicates::mergeIntoOne(handle, group, merged, plan.picture, {}, 1'800'000'000);
+}
+
+// The child: deletes, restores and merges at random until it is killed.
 [[noreturn]] void runUntilKilled(unsigned seed) {
   std::mt19937 random(seed);
   const int16_t handle = btOpen(app::kDatabaseName);
@@ -35,7 +58,9 @@ int recordIndex(const char* matchcode) { return std::atoi(matchcode + 1); }
   for (int64_t now = 1'800'000'000;; ++now) {
     const std::map<std::string, int32_t> present = addressRecords(handle);
     const std::vector<TrashEntry> kept = wastebasketEntries();
-    if (!present.empty() && (kept.empty() || random() % 2 == 0)) {
+    if (present.size() > 2 && random() % 3 == 0) {
+      mergeTwo(handle, present, random);
+    } else if (!present.empty() && (kept.empty() || random() % 2 == 0)) {
       auto it = present.begin();
       std::advance(it, static_cast<long>(random() % present.size()));
       moveToWastebasket(handle, it->second, numberedRecord(recordIndex(it->first.c_str())),
@@ -56,7 +81,7 @@ struct Whereabouts {
 Whereabouts look(int16_t handle) {
   Whereabouts where;
   for (const auto& [matchcode, number] : addressRecords(handle))
-    where.inAddresses[recordIndex(matchcode.c_str())].push_back(number);
+    if (matchcode.starts_with("R")) where.inAddresses[recordIndex(matchcode.c_str())].push_back(number);
   std::optional<WastebasketDb> db = WastebasketDb::open(false);
   std::vector<TrashEntry> all;
   if (db) {
@@ -75,11 +100,12 @@ TEST_F(WastebasketKillTest, RecordIsNeverInNeitherPlace) {
   handle = 0;
   std::mt19937 random(26);
   int bothAfterKill = 0;
+  int merged = 0;
   for (int trial = 0; trial < trials(); ++trial) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) runUntilKilled(static_cast<unsigned>(trial));
-    usleep(2'000 + static_cast<useconds_t>(random() % 40'000));
+    usleep(2'000 + static_cast<useconds_t>(random() % 150'000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -108,11 +134,13 @@ TEST_F(WastebasketKillTest, RecordIsNeverInNeitherPlace) {
         EXPECT_EQ(readFile(trashPictureName(entry.key)), picture) << "kill " << trial;
       }
     }
+    merged = btCount(handle) - static_cast<int>(addressRecords(handle).size());
     btClose(handle);
     handle = 0;
   }
   // Not asserted (it depends on timing), but told: how often a kill fell inside a move.
-  std::printf("kills that left a record in both places: %d of %d\n", bothAfterKill, trials());
+  std::printf("kills that left a record in both places: %d of %d; merged records made: %d\n",
+              bothAfterKill, trials(), merged);
 }
 
 }  // namespace
