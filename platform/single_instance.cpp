@@ -111,10 +111,12 @@ bool SingleInstance::askFirstToRaise() {
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(socketPath_));
   if (!socket.waitForConnected(kConnectMs)) return false;
+  // The first copy answers the connection itself and closes it without reading, possibly before
+  // these bytes are written: the request has been heard once the connection stands.
   socket.write(kRaiseRequest);
-  const bool sent = socket.waitForBytesWritten(kConnectMs);
+  socket.waitForBytesWritten(kConnectMs);
   socket.disconnectFromServer();
-  return sent;
+  return true;
 }
 
 void SingleInstance::onRaiseRequest(std::function<void()> handler) {

@@ -25,7 +25,8 @@ class SingleInstance {
   bool anotherRuns() const { return !first_; }
   // True when no private folder for the lock was found: the copy must not run unguarded.
   bool noSafePlace() const { return noSafePlace_; }
-  // In a second copy: asks the first to raise its window; true when the request was sent.
+  // In a second copy: asks the first to raise its window; true when the first copy took the
+  // request (it listens and accepted the connection).
   bool askFirstToRaise();
   // In the first copy (with a QApplication): starts listening; `handler` runs in the event
   // loop when a later copy asks for the window.
