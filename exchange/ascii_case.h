@@ -29,4 +29,18 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// Without the blanks at either end.
+constexpr std::string_view withoutOuterBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Names as users write them in header lines and field labels: without case and outer blanks;
+// a name that is only blanks matches nothing.
+inline bool sameName(std::string_view a, std::string_view b) {
+  a = withoutOuterBlanks(a);
+  return !a.empty() && equalsIgnoringCase(a, withoutOuterBlanks(b));
+}
+
 }  // namespace venra::exchange

@@ -234,18 +234,6 @@ constexpr std::string_view kUsualColumnNames[] = {"Name",
                                                   "Bemerkung",
                                                   "Notiz"};
 
-std::string_view trimmedText(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  a = trimmedText(a);
-  b = trimmedText(b);
-  return !a.empty() && equalsIgnoringCase(a, b);
-}
-
 bool looksLikeData(const std::string& value) {
   return value.find_first_of("0123456789@") != std::string::npos;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "exchange/ascii_case.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 #include "import/import_mapping.h"
@@ -243,16 +244,8 @@ constexpr KnownColumn kKnownColumns[] = {
     named("Jahrestag"),
 };
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  a = trimmed(a);
-  return !a.empty() && exchange::equalsIgnoringCase(a, trimmed(b));
-}
+using exchange::sameName;
+using exchange::withoutOuterBlanks;
 
 std::optional<std::size_t> knownIndex(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kKnownColumns); ++i)
@@ -363,7 +356,7 @@ AutoMapping autoAssign(const std::vector<std::string>& names, const FieldLabels&
   };
   for (const auto& [entry, column] : known) {
     const KnownColumn& meaning = kKnownColumns[entry];
-    const std::string name(trimmed(names[column]));
+    const std::string name(withoutOuterBlanks(names[column]));
     std::optional<int> target;
     std::string noteName = name;
     switch (meaning.meaning) {
@@ -403,7 +396,7 @@ AutoMapping autoAssign(const std::vector<std::string>& names, const FieldLabels&
   if (!ours) assignByLabel();
   // "Phone 1 - Label" (new) or "Phone 1 - Type" (old) beside "Phone 1 - Value".
   for (std::size_t column = 0; column < names.size(); ++column) {
-    const std::string_view name = trimmed(names[column]);
+    const std::string_view name = withoutOuterBlanks(names[column]);
     for (std::string_view typeWord : {kPhoneLabelSuffix, kPhoneTypeSuffix}) {
       if (name.size() <= typeWord.size() || name.substr(0, kPhonePrefix.size()) != kPhonePrefix ||
           name.substr(name.size() - typeWord.size()) != typeWord)

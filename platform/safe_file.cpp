@@ -142,9 +142,6 @@ bool usableAsOwnFile(const std::string& path) {
   return S_ISREG(info.st_mode);
 }
 
-namespace {
-
-// Flushes the folder that holds path, so that a rename into it is durable.
 bool syncFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -154,8 +151,6 @@ bool syncFolderOf(const std::string& path) {
   ::close(fd);
   return synced;
 }
-
-}  // namespace
 
 std::string replacementName(const std::string& path) { return path + ".neu"; }
 

@@ -84,6 +84,9 @@ bool usableAsOwnFile(const std::string& path);
 bool replaceFile(const std::string& path, const std::function<bool(const SafeFile&)>& write,
                  mode_t permissions = 0666);
 bool replaceWholeFile(const std::string& path, std::string_view bytes, mode_t permissions = 0666);
+// Flushes the folder that holds path (a relative name without a folder: the working folder), so
+// that a rename, link or removal there is durable; false when that failed.
+bool syncFolderOf(const std::string& path);
 // The name of the new file while it is written: beside the old one, "<name>.neu".
 std::string replacementName(const std::string& path);
 

@@ -4,20 +4,17 @@
 #include <sys/stat.h>
 
 #include "engine/byte_codec.h"
+#include "engine/engine_limits.h"
+#include "engine/file_header.h"
 #include "platform/safe_file.h"
 
 namespace venra::search {
 namespace {
 
-// A data file's layout: a header, then records of the record size numbered from 1; record 1
-// holds the schema.
-constexpr std::size_t kHeaderBytes = 158;
-constexpr std::size_t kKindOffset = 68;
-constexpr std::size_t kRecordSizeOffset = 70;
-constexpr std::size_t kRecordBytesOffset = 76;
-constexpr uint16_t kDataFileKind = 6;
+// A data file's layout is the engine's (file_header.h): the header, then records of the record
+// size numbered from 1; record 1 holds the schema.
+using engine::kHeaderBytes;
 constexpr int32_t kFirstUserRecord = 2;
-constexpr int32_t kHighestRecord = 0xFFFFFF;  // index files hold record numbers in 24 bits
 
 }  // namespace
 
@@ -64,15 +61,15 @@ MappedRecords MappedRecords::fromBytes(std::string bytes, std::size_t recordByte
 
 void MappedRecords::check() {
   valid_ = recordBytes_ > 0 && bytes_.size() >= kHeaderBytes &&
-           engine::getLe16(bytes_.data() + kKindOffset) == kDataFileKind &&
-           engine::getLe16(bytes_.data() + kRecordSizeOffset) == recordBytes_ &&
-           engine::getLe16(bytes_.data() + kRecordBytesOffset) == recordBytes_;
+           engine::getLe16(bytes_.data() + engine::header_offset::kKind) == engine::kFileKindData &&
+           engine::getLe16(bytes_.data() + engine::header_offset::kSize) == recordBytes_ &&
+           engine::getLe16(bytes_.data() + engine::header_offset::kRecordBytes) == recordBytes_;
 }
 
 int32_t MappedRecords::lastRecord() const {
   if (!valid_) return 1;
   const std::size_t records = (bytes_.size() - kHeaderBytes) / recordBytes_;
-  return static_cast<int32_t>(std::min<std::size_t>(records, kHighestRecord));
+  return static_cast<int32_t>(std::min<std::size_t>(records, engine::kMaxRecordNumber));
 }
 
 std::optional<std::span<const uint8_t>> MappedRecords::record(int32_t n) const {

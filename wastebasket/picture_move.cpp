@@ -8,16 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/safe_file.h"
+
 namespace venra::wastebasket {
 namespace {
 
 // Makes the names in the working folder durable.
-void syncFolder() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+void syncFolder() { platform::syncFolderOf("."); }
 
 bool syncFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
