@@ -12,6 +12,7 @@
 #include "testsupport/temp_dir.h"
 #include "unitext/address_text.h"
 #include "unitext/text_store.h"
+#include "testsupport/command_output.h"
 
 namespace venra::birthdays {
 namespace {
@@ -80,16 +81,7 @@ TEST(BirthdayCalendar, FoldsLongLinesWithoutSplittingCharacters) {
   EXPECT_EQ(escapedText("a,b;c\\d\ne"), "a\\,b\\;c\\\\d\\ne");
 }
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while (pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  if (pipe != nullptr) pclose(pipe);
-  return output;
-}
+using venra::test::commandOutput;
 
 TEST(BirthdayCalendar, PythonIcalendarReadsOneYearlyEventPerAddress) {
   test::TempDir dir;
@@ -100,7 +92,7 @@ TEST(BirthdayCalendar, PythonIcalendarReadsOneYearlyEventPerAddress) {
     out << birthdayCalendar(list, {2027, 1, 1}, "20270101T030000Z");
   }
   const std::string read =
-      run("/usr/bin/python3 " VENRA_BIRTHDAY_PEERS "/ics_read.py geburtstage.ics 2>&1");
+      commandOutput("/usr/bin/python3 " VENRA_BIRTHDAY_PEERS "/ics_read.py geburtstage.ics 2>&1");
   EXPECT_EQ(read,
             "venra-geburtstag-1|Geburtstag Max, \"der Gro\xc3\x9f" "e\"; Mustermann mit einem "
             "sehr langen Namen|1960-05-12|FREQ=YEARLY|Geboren am 12.05.1960; 2027 wird Max, "

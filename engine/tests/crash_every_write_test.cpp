@@ -213,13 +213,7 @@ void CrashAtEveryWrite::stopRecoveries() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, CrashAtEveryWrite, ::testing::ValuesIn(kSaves),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (c == ' ') c = '_';
-                           }
-                           return name;
-                         });
+                         NamedCase{});
 
 }  // namespace
 }  // namespace venra::engine::test

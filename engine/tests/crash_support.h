@@ -92,4 +92,14 @@ inline void restoreSnapshot(const Snapshot& s) {
   for (const auto& [name, bytes] : s) writeFileBytes(name, bytes);
 }
 
+// Names the cases of a table (each with a `name` text) for the test list: blanks become "_".
+struct NamedCase {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+  }
+};
+
 }  // namespace venra::engine::test

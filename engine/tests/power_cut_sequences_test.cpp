@@ -280,13 +280,7 @@ TEST_P(PowerCutSequences, NoCutLosesACommitThatReturned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, PowerCutSequences, ::testing::ValuesIn(kSequences),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (c == ' ') c = '_';
-                           }
-                           return name;
-                         });
+                         NamedCase{});
 
 }  // namespace
 }  // namespace venra::engine::test

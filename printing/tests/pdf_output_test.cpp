@@ -16,6 +16,7 @@
 #include "printing/envelopes.h"
 #include "printing/print_render.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/command_output.h"
 
 namespace venra::printing {
 namespace {
@@ -25,16 +26,7 @@ using app::AddressRecord;
 constexpr double kMmPerPoint = 25.4 / 72.0;
 constexpr double kTolerance = 0.5;  // mm
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+using venra::test::commandOutput;
 
 struct Word {
   int page;
@@ -43,7 +35,7 @@ struct Word {
 };
 
 std::vector<Word> wordsOf(const std::string& pdf) {
-  const std::string html = run("pdftotext -bbox '" + pdf + "' -");
+  const std::string html = commandOutput("pdftotext -bbox '" + pdf + "' -");
   std::vector<Word> words;
   int page = -1;
   const std::regex token(
@@ -83,7 +75,7 @@ PrintedAddress address(int n, const std::string& street = "") {
 void screenshot(const std::string& pdf, const std::string& name) {
   const std::filesystem::path dir = VENRA_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
-  run("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / name).string() + "'");
+  commandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + (dir / name).string() + "'");
   EXPECT_TRUE(std::filesystem::exists(dir / (name + ".png")));
 }
 
@@ -103,7 +95,7 @@ TEST(PdfOutput, L7160LabelsSitInsideTheirLabelsInAddressOrder) {
     job.records.push_back(
         n == 5 ? address(n, "Am WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW") : address(n));
   ASSERT_TRUE(writePdf("etiketten.pdf", job));
-  EXPECT_NE(run("pdfinfo etiketten.pdf").find("Pages:           2"), std::string::npos);
+  EXPECT_NE(commandOutput("pdfinfo etiketten.pdf").find("Pages:           2"), std::string::npos);
 
   const std::vector<Word> words = wordsOf("etiketten.pdf");
   ASSERT_FALSE(words.empty());
@@ -141,7 +133,7 @@ TEST(PdfOutput, L7160LabelsSitInsideTheirLabelsInAddressOrder) {
     EXPECT_NE(herrn, nullptr);
   }
   // The street too long for its label is wrapped at its blank, its long word cut with the mark.
-  const std::string text = run("pdftotext -layout etiketten.pdf -");
+  const std::string text = commandOutput("pdftotext -layout etiketten.pdf -");
   EXPECT_NE(text.find("\xe2\x80\xa6"), std::string::npos);
   EXPECT_NE(text.find("Name23"), std::string::npos);
   // The first two labels of the first sheet stay empty.
@@ -162,7 +154,7 @@ TEST(PdfOutput, EnvelopesPutTheAddressInTheWindow) {
     job.sender = "Anna Absender, Weg 1, 12345 Ort";
     job.records = {address(1), address(2)};
     ASSERT_TRUE(writePdf("umschlag.pdf", job));
-    const std::string info = run("pdfinfo umschlag.pdf");
+    const std::string info = commandOutput("pdfinfo umschlag.pdf");
     std::smatch size;
     ASSERT_TRUE(std::regex_search(info, size, std::regex(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")));
     EXPECT_NEAR(std::stod(size.str(1)) * kMmPerPoint, format.width, kTolerance);
@@ -196,7 +188,7 @@ TEST(PdfOutput, AddressListHasTheTickedColumnsOnNumberedPages) {
   ASSERT_TRUE(writePdf("liste.pdf", job));
   const int pages = pageCount(job);
   EXPECT_GE(pages, 2);
-  const std::string text = run("pdftotext -layout liste.pdf -");
+  const std::string text = commandOutput("pdftotext -layout liste.pdf -");
   EXPECT_NE(text.find("Nachname"), std::string::npos);
   EXPECT_NE(text.find("Name119"), std::string::npos);
   EXPECT_EQ(text.find("Hauptstra"), std::string::npos);  // not a ticked column

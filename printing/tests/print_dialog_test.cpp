@@ -20,22 +20,14 @@
 #include "platform/progress_window.h"
 #include "testsupport/when_modal_opens.h"
 #include "unitext/address_text.h"
+#include "testsupport/command_output.h"
 
 namespace venra::app::test {
 namespace {
 
 using namespace printing::print_ids;
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while (pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  if (pipe != nullptr) pclose(pipe);
-  return output;
-}
+using venra::test::commandOutput;
 
 void setEdit(QWidget* d, int id, const QString& text) {
   qobject_cast<QLineEdit*>(objectById(d, id))->setText(text);
@@ -112,7 +104,7 @@ TEST_F(PrintDialogTest, MatchcodeGroupAsL7160LabelsToPdf) {
   EXPECT_TRUE(boxes.texts().empty());
   ASSERT_EQ(files.requests().size(), 1u);
   EXPECT_EQ(files.requests()[0].title, printing::kPdfTitle);
-  const std::string text = run("pdftotext -layout kunden.pdf -");
+  const std::string text = commandOutput("pdftotext -layout kunden.pdf -");
   for (int n = 0; n < 30; ++n) {
     const bool kunde = n % 2 == 0;
     EXPECT_EQ(text.find("Vor" + std::to_string(n) + " Name" + std::to_string(n) + "\n") !=
@@ -122,7 +114,7 @@ TEST_F(PrintDialogTest, MatchcodeGroupAsL7160LabelsToPdf) {
               kunde)
         << n;
   }
-  EXPECT_NE(run("pdfinfo kunden.pdf").find("Pages:           1"), std::string::npos);
+  EXPECT_NE(commandOutput("pdfinfo kunden.pdf").find("Pages:           1"), std::string::npos);
   // The choice is kept for the next run; the shown record is still the one shown.
   std::ifstream kept("venra.druck");
   std::stringstream settings;
@@ -145,10 +137,10 @@ TEST_F(PrintDialogTest, FilteredEnvelopeAndAddressList) {
         setEdit(d, kSender, QString::fromUtf8("Anna Absender \xc2\xb7 Weg 1 \xc2\xb7 12345 Ort"));
       },
       kPdf);
-  std::string info = run("pdfinfo ausgabe.pdf");
+  std::string info = commandOutput("pdfinfo ausgabe.pdf");
   EXPECT_NE(info.find("Pages:           11"), std::string::npos) << info;  // Name2, Name20 ...
   EXPECT_NE(info.find("624 x 312 pts"), std::string::npos) << info;        // DL: 220 x 110 mm
-  EXPECT_NE(run("pdftotext -layout ausgabe.pdf -").find("Anna Absender \xc2\xb7 Weg 1"),
+  EXPECT_NE(commandOutput("pdftotext -layout ausgabe.pdf -").find("Anna Absender \xc2\xb7 Weg 1"),
             std::string::npos);
 
   printFromMenu(
@@ -161,7 +153,7 @@ TEST_F(PrintDialogTest, FilteredEnvelopeAndAddressList) {
         std::filesystem::create_directories(VENRA_SCREENSHOT_DIR);
       },
       kPdf);
-  const std::string list = run("pdftotext -layout ausgabe.pdf -");
+  const std::string list = commandOutput("pdftotext -layout ausgabe.pdf -");
   EXPECT_NE(list.find("\xc5\xbb\xc3\xb3\xc5\x82\xc4\x87"), std::string::npos) << list;
   EXPECT_NE(list.find("Nachname"), std::string::npos);
   EXPECT_NE(list.find("Name29"), std::string::npos);
@@ -213,7 +205,7 @@ TEST_F(PrintDialogTest, ShownAddressPrintsItsUnicodeText) {
         press(d, kLabels);
       },
       kPdf);
-  const std::string text = run("pdftotext -layout polen.pdf -");
+  const std::string text = commandOutput("pdftotext -layout polen.pdf -");
   EXPECT_NE(text.find("\xc5\x81ukasz \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87"), std::string::npos)
       << text;
   EXPECT_NE(text.find("ul. \xc5\x9aniadeckich 3"), std::string::npos) << text;
