@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/xdg_folders.h"
+
 namespace venra::app {
 
 CommandLine parseCommandLine(std::span<const char* const> arguments) {
@@ -25,11 +27,9 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
 }
 
 std::optional<std::filesystem::path> dataFolderPath(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "venra";
-  if (home != nullptr && home[0] == '/') {
-    return std::filesystem::path(home) / ".local" / "share" / "venra";
-  }
-  return std::nullopt;
+  std::optional<std::filesystem::path> data = platform::xdgFolder(xdgDataHome, home, ".local/share");
+  if (data) *data /= "venra";
+  return data;
 }
 
 bool enterDataFolder(const std::filesystem::path& folder, std::string& error) {

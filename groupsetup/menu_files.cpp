@@ -6,6 +6,7 @@
 
 #include "groupsetup/desktop_text.h"
 #include "platform/safe_file.h"
+#include "platform/xdg_folders.h"
 
 namespace venra::groupsetup {
 namespace {
@@ -16,11 +17,6 @@ constexpr std::size_t kSlugRoom = 78;
 constexpr std::size_t kItemSlugRoom = 64;
 constexpr std::string_view kGroupFallback = "group";
 constexpr std::string_view kItemFallback = "item";
-
-std::optional<fs::path> absoluteOrNothing(const char* value) {
-  if (value == nullptr || value[0] != '/') return std::nullopt;
-  return fs::path(value);
-}
 
 bool isPlainName(std::string_view s) {
   for (char c : s) {
@@ -51,11 +47,8 @@ bool replaceFile(const fs::path& target, std::string_view text) {
 
 std::optional<MenuLocations> menuLocations(const char* dataHome, const char* configHome,
                                            const char* home, const char* menuPrefix) {
-  const std::optional<fs::path> homeDir = absoluteOrNothing(home);
-  std::optional<fs::path> data = absoluteOrNothing(dataHome);
-  std::optional<fs::path> config = absoluteOrNothing(configHome);
-  if (!data && homeDir) data = *homeDir / ".local/share";
-  if (!config && homeDir) config = *homeDir / ".config";
+  const std::optional<fs::path> data = platform::xdgFolder(dataHome, home, ".local/share");
+  const std::optional<fs::path> config = platform::xdgFolder(configHome, home, ".config");
   if (!data || !config) return std::nullopt;
   const std::string prefix = menuPrefix != nullptr && isPlainName(menuPrefix) ? menuPrefix : "";
   return MenuLocations{*data / "applications", *data / "desktop-directories",

@@ -9,7 +9,11 @@
 #include <QLocalSocket>
 #include <QString>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "platform/xdg_folders.h"
 
 namespace venra::platform {
 namespace {
@@ -44,11 +48,9 @@ std::vector<std::string> lockFolders(std::string_view name) {
   if (tmp.empty()) tmp = "/tmp";
   const std::string perUser = std::string(name) + "-" + std::to_string(geteuid());
   if (isPrivateFolder(tmp + "/" + perUser, true)) folders.push_back(tmp + "/" + perUser);
-  std::string cache = environmentPath("XDG_CACHE_HOME");
-  if (cache.empty()) {
-    const std::string home = environmentPath("HOME");
-    if (!home.empty()) cache = home + "/.cache";
-  }
+  const std::optional<std::filesystem::path> cacheFolder =
+      xdgFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ".cache");
+  const std::string cache = cacheFolder ? cacheFolder->string() : "";
   if (!cache.empty()) {
     mkdir(cache.c_str(), 0700);
     const std::string folder = cache + "/" + perUser;
