@@ -160,9 +160,10 @@ int16_t addWithText(int16_t dataHandle, const app::AddressRecord& record, const 
   if (added != 1) return added;
   if (store > 0) {
     // A new number: any entry it still has belonged to a record that is gone.
+    // Once they are dropped, a record that holds its text needs nothing more (and no digest).
     const int32_t number = btRecNum(dataHandle, nullptr);
-    const std::string digest = digestOf(record);
-    if (!dropOthers(store, number, {}) || !putTextFor(store, number, record, text, digest)) {
+    if (!dropOthers(store, number, {}) ||
+        (needsEntry && !putEntry(store, TextEntry{number, digestOf(record), text}))) {
       return undoRecordChange(dataHandle);
     }
   }
