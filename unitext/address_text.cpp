@@ -120,10 +120,15 @@ namespace {
 bool holdsAsCp1252(const std::string& utf8, std::size_t maxChars, std::string_view cp1252) {
   const std::string_view kept = firstChars(utf8.c_str(), maxChars);
   std::size_t pos = 0;
-  std::string one;
   for (char b : cp1252) {
-    one.clear();
-    platform::appendUtf8(one, platform::cp1252ToUnicode(static_cast<std::uint8_t>(b)));
+    const char32_t c = platform::cp1252ToUnicode(static_cast<std::uint8_t>(b));
+    if (c < 0x80) {
+      if (pos == kept.size() || kept[pos] != b) return false;
+      ++pos;
+      continue;
+    }
+    std::string one;  // two or three bytes: no allocation
+    platform::appendUtf8(one, c);
     if (kept.compare(pos, one.size(), one) != 0) return false;
     pos += one.size();
   }

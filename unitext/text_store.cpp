@@ -67,8 +67,9 @@ bool deleteEntry(int16_t store, std::string_view key) {
 
 // The keys of every entry of one record number.
 std::vector<std::string> keysOf(int16_t store, int32_t number) {
-  const std::string prefix = numberPrefix(number);
   std::vector<std::string> keys;
+  if (btCount(store) == 0) return keys;  // most address books: every text fits its record
+  const std::string prefix = numberPrefix(number);
   EntryBuffer buffer = keyBuffer(prefix);
   if (btFind(store, buffer.data()) != 1) return keys;
   do {
