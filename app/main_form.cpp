@@ -87,12 +87,14 @@ void fillMatchcodeList(MainForm& form, platform::Dialog& dialog) {
   std::vector<std::string> matchcodes;
   platform::BusyRun busy;
   busy.showWhenLong(dialog);  // the program is seen at work while a long walk runs
+  // The cursor status tells of steps only: before the walk's first one it still tells of an
+  // earlier walk (the wastebasket's at start-up, in its own database), so only a step's own
+  // status ends the walk.
   if (storeFind(form.storeHandle, record) == 1) {
     while (isCatalogueRecord(record)) {
       const char* matchcode = record.nameKey + 1;
       matchcodes.emplace_back(matchcode, strnlen(matchcode, sizeof record.nameKey - 1));
       if (busy.due()) busy.pump();
-      if (btStatus() == kStatusPastEnd) break;
       // A step that does not move (a damaged index) ends the walk too, instead of repeating.
       const int32_t before = btRecNum(form.storeHandle, nullptr);
       storeNext(form.storeHandle, record);

@@ -8,6 +8,7 @@
 
 #include "engine/bt.h"
 #include "engine/engine_limits.h"
+#include "engine/engine_reset.h"
 #include "engine/file_map.h"
 #include "engine/io_seam.h"
 #include "engine/journal.h"
@@ -158,9 +159,5 @@ void enterOperation(const char* name, bool emptyText = true);
 // Formats the message (printf style), then sets the error text to "%s: %s" with the operation
 // name, cut at 79 characters.
 void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Closes every open file descriptor without writing anything and returns the whole state to its
-// start: the files stay as a killed process would leave them. For tests and the fuzz target.
-void dropEngineState();
 
 }  // namespace venra::engine

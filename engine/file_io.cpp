@@ -125,8 +125,10 @@ bool overwritesNeedNoRoom(int fd, uint64_t length) {
 }
 
 int64_t fileLength(int fd) {
-  struct stat info {};
-  return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+  // The end of an open regular file, by a seek (every read and write names its offset, so the
+  // position is free): about a third of what an fstat costs, and commits look at it per file.
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  return end >= 0 ? static_cast<int64_t>(end) : -1;
 }
 
 namespace {

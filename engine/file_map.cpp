@@ -93,6 +93,7 @@ MapCopy FileMap::write(int fd, uint64_t onDisk, uint64_t offset, std::span<const
   if (end < offset || bytes.size() > kMappedWriteBytes) return MapCopy::Declined;
   uint8_t* mapped = reach(fd, onDisk, end);
   if (mapped == nullptr) return MapCopy::Declined;
+  writtenSinceLook_ = true;
   if (copyGuarded(mapped + offset, bytes.data(), bytes.size())) return MapCopy::Done;
   reset();
   return MapCopy::Faulted;

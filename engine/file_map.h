@@ -57,11 +57,18 @@ class FileMap {
   // end has just put it: Done when it does, Faulted when it does not or the page cannot be
   // read, Declined when the file cannot be mapped that far.
   MapCopy holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t end);
-  // Lets go of the map (the file's length may shrink, or the file closes).
+  // Lets go of the map (the file's length may shrink, or the file closes). What was written
+  // through it stays to be looked at.
   void reset() {
     bytes_.reset();
     verified_ = 0;
   }
+  // Whether bytes went through the map since the file's end was last looked at: a write into the
+  // page where a file cut short from outside now ends lands past that end, where the kernel drops
+  // it without a fault, so the file's length must be looked at before such a write counts.
+  bool writtenSinceLook() const { return writtenSinceLook_; }
+  // The file was found to end where the engine left it, after every write so far.
+  void endLookedAt() { writtenSinceLook_ = false; }
 
  private:
   // The mapped bytes, when the file reaches end: checked against the file itself whenever end
@@ -74,6 +81,7 @@ class FileMap {
 
   MappedBytes bytes_;
   uint64_t verified_ = 0;  // the file reached this far when it was last looked at
+  bool writtenSinceLook_ = false;
 };
 
 }  // namespace venra::engine

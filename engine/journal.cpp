@@ -337,23 +337,41 @@ void journalDropHeld(Journal& j) {
   j.heldRedone = 0;
 }
 
-bool journalFilesReachTheirEnds(const Journal& j) {
-  for (const FileSlot& slot : engine().slots) {
-    if (slot.open() && slot.journal == &j && slot.writtenSinceCommit && !fileEndsAsWritten(slot)) {
-      return failed();
-    }
+namespace {
+
+// Whether every open file of the journal's database that pick chooses still ends where the
+// engine left it; each one found so needs no look for what went through its map before.
+template <typename Pick>
+bool pickedFilesReachTheirEnds(const Journal& j, Pick pick) {
+  for (FileSlot& slot : engine().slots) {
+    if (!slot.open() || slot.journal != &j || !pick(slot)) continue;
+    if (!fileEndsAsWritten(slot)) return failed();
+    slot.map.endLookedAt();
   }
   return true;
+}
+
+}  // namespace
+
+bool journalFilesReachTheirEnds(const Journal& j) {
+  return pickedFilesReachTheirEnds(j, [](const FileSlot& slot) { return slot.writtenSinceCommit; });
+}
+
+bool journalMapWritesKept(const Journal& j) {
+  return pickedFilesReachTheirEnds(
+      j, [](const FileSlot& slot) { return slot.map.writtenSinceLook(); });
 }
 
 int16_t journalCommit(Journal& j) {
   journalCheck(j);
   if (!journalInInterval(j)) return 0;  // nothing changed since the last commit
   // Power-safe, before the commit point (its fsync outweighs the look); process-safe, every
-  // growth looks before it is written (room_ahead.h).
+  // growth looks before it is written (room_ahead.h), and what went through a map is looked at
+  // before the room ahead is cut (which would fill a file cut short with zeros) and the commit
+  // point.
   if (j.powerSafe && !journalFilesReachTheirEnds(j)) return -1;
   if (j.state == JournalState::Redo) return journalCommitRedo(j);
-  if (!journalRelease(j) || !journalCutRoomAhead(j)) return -1;
+  if (!journalRelease(j) || !journalMapWritesKept(j) || !journalCutRoomAhead(j)) return -1;
   j.pending.clear();  // entries whose overwrites never came
   return journalCheckpoint(j);
 }

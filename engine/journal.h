@@ -217,6 +217,11 @@ class CommitWrites {
 // Whether every file written in the interval still ends where the engine left it (room_ahead.h):
 // a commit over a file cut short from outside fails instead.
 bool journalFilesReachTheirEnds(const Journal& journal);
+// Whether every file written through its map since its end was last looked at still ends where
+// the engine left it (FileMap::writtenSinceLook): a write into the page where a file cut short
+// from outside now ends is dropped without a fault, so the commit point that would let the
+// journal's originals go fails instead.
+bool journalMapWritesKept(const Journal& journal);
 // Whether changes were made since the last commit.
 bool journalInInterval(const Journal& journal);
 // Commits the interval, after every file of the database was flushed to it. Power-safe, when

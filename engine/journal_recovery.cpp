@@ -418,6 +418,9 @@ bool journalRollback(Journal& j) {
   if (j.path.empty()) return false;  // nothing kept: the change cannot be undone
   // A journal cut short from outside no longer holds the originals it kept.
   if (j.fd >= 0 && fileLength(j.fd) < static_cast<int64_t>(j.end)) return failed();
+  // The power-safe commits it keeps may be all that is left of bytes a file cut short since has
+  // lost: the journal stays for the next open.
+  if (j.lastCommitted != 0 && !journalMapWritesKept(j)) return false;
   // What the journal file holds for the running interval (after the commits it keeps), and the
   // original lengths known in memory (growth may not have reached the file yet).
   std::vector<Entry> entries;

@@ -115,6 +115,9 @@ int16_t journalCommitRedo(Journal& j) {
 
 int16_t journalCheckpoint(Journal& j) {
   journalCheck(j);
+  // The commits' bytes that went through a map are all in their files before the journal lets
+  // them go.
+  if (!journalMapWritesKept(j)) return -1;
   if (j.powerSafe && !journalFlushFiles(j, true)) return -1;
   // A file made in the interval is in the folder for good before the journal lets it go.
   bool made = std::any_of(j.files.begin(), j.files.end(),

@@ -20,6 +20,7 @@
 #include "app/store.h"
 #include "app/tests/window_driver.h"
 #include "engine/bt.h"
+#include "engine/engine_reset.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "testsupport/temp_dir.h"
@@ -42,17 +43,32 @@ inline void press(QWidget* window, int id) {
   }
 }
 
-inline void runOnModal(std::function<void(QWidget*)> step) {
+// The steps given to onNextModal that wait for their dialog, and the test they belong to: one
+// still waiting when its test ends fails that test and is dropped, never run on a dialog of the
+// next test.
+struct ModalSteps {
+  int waiting = 0;
+  int test = 0;
+};
+inline ModalSteps& modalSteps() {
+  static ModalSteps steps;
+  return steps;
+}
+
+inline void runOnModal(std::function<void(QWidget*)> step, int test) {
+  if (test != modalSteps().test) return;
   if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+    --modalSteps().waiting;
     step(modal);
   } else {
-    QTimer::singleShot(5, [step] { runOnModal(step); });
+    QTimer::singleShot(5, [step, test] { runOnModal(step, test); });
   }
 }
 
 // Runs `step` on the modal dialog that opens next (once it is shown).
 inline void onNextModal(std::function<void(QWidget*)> step) {
-  QTimer::singleShot(0, [step] { runOnModal(step); });
+  ++modalSteps().waiting;
+  QTimer::singleShot(0, [step, test = modalSteps().test] { runOnModal(step, test); });
 }
 
 struct Person {
@@ -73,6 +89,9 @@ inline AddressRecord recordOf(const Person& p) {
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The engine as the program's start finds it: nothing open, and no cursor status left by
+    // the walks of an earlier test.
+    engine::dropEngineState();
     ASSERT_GE(createAddressDatabase(), 0);
     program() = ProgramState{};
     program().storeHandle = storeOpen(kDatabaseName);
@@ -85,6 +104,9 @@ class FormTest : public ::testing::Test {
     platform::processPendingMessages();
     form_.reset();
     storeClose(program().storeHandle);
+    EXPECT_EQ(modalSteps().waiting, 0) << "a step for a dialog that never opened";
+    modalSteps().waiting = 0;
+    ++modalSteps().test;
   }
 
   // Opens the form (after the test has stored what it starts with).

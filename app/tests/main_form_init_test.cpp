@@ -179,6 +179,23 @@ TEST_F(MainFormInit, CatalogueRecordsAtTheEndOfTheIndexEndTheWalkWithoutAMessage
   EXPECT_TRUE(unattended_.calls().empty());
 }
 
+// The cursor status is the engine's one word: a walk of another database to its end just before
+// (the wastebasket's at start-up) must not end the list after its first matchcode.
+TEST_F(MainFormInit, AWalkThatEndedBeforeTheFormOpensLeavesTheMatchcodeListWhole) {
+  storeCatalogue("A");
+  storeCatalogue("B");
+  store({"A", "Abel", "", "", ""});
+  AddressRecord r{};
+  const int16_t h = program().storeHandle;
+  ASSERT_EQ(btStart(h, &r), 1);
+  while (btNext(h, &r) == 1 && btStatus() != kStatusPastEnd) {
+  }
+  ASSERT_EQ(btStatus(), kStatusPastEnd);
+  open();
+  EXPECT_EQ(listItems(199), (QStringList{"A", "B"}));
+  EXPECT_TRUE(unattended_.calls().empty());
+}
+
 TEST_F(MainFormInit, InfoCommandShowsTheInfoDialogWhichOkAndTheCloseBoxEnd) {
   open();
   for (bool byCloseBox : {false, true}) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,20 +106,61 @@ void useTheCutDatabase(const Cut& cut) {
 TEST_P(CutFromOutside, FailsTheOperationsNotTheProgramAndLosesNoCommit) {
   EXPECT_EXIT(
       {
-        ::dup2(2, 1);  // the child's failures shown with the death test's message
         useTheCutDatabase(GetParam());
+        // The child's failures, which a death test does not report, shown with its message.
+        const ::testing::TestResult& result =
+            *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result.total_part_count(); ++i) {
+          const ::testing::TestPartResult& part = result.GetTestPartResult(i);
+          if (part.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(),
+                         part.message());
+        }
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
+// Power-safe, a commit's writes reach the files unflushed and stay in the journal until a
+// checkpoint: a file cut short after the commit wrote into it makes the close fail and keeps the
+// journal, which puts the commit back once the file is.
+TEST_F(EngineTest, AFileCutAfterAPowerSafeCommitKeepsTheJournalThatHoldsIt) {
+  createCrashDatabase();
+  int16_t h = btOpen(kCrashBase);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(btAdd(h, crashRecord(i).bytes), 1);
+  ASSERT_EQ(btClose(h), 1);
+  h = btOpen(kCrashBase);
+  ASSERT_EQ(btDurability(h, kDurabilityPowerSafe), 1);
+  ASSERT_EQ(btAdd(h, crashRecord(4999).bytes), 1);
+  ASSERT_EQ(btSync(h), 1);
+  const Content committed = contentOf(h);
+  const Snapshot files = takeSnapshot();
+  cutFromOutside("crash.nx0", 100);
+  EXPECT_EQ(btClose(h), -1);
+  EXPECT_STRNE(btErrorText(), "");
+  EXPECT_TRUE(fs::exists("crash.jn"));
+
+  writeFileBytes("crash.nx0", files.at("crash.nx0"));
+  dropEngineState();
+  h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0) << btErrorText();
+  EXPECT_EQ(lioCheckIntegrity(h), "");
+  EXPECT_TRUE(contentOf(h) == committed) << contentOf(h).count << " records";
+  EXPECT_EQ(btClose(h), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, CutFromOutside,
-    ::testing::Values(Cut{"crash.dt", kDurabilityProcessSafe}, Cut{"crash.nx0", kDurabilityProcessSafe},
-                      Cut{"crash.nx1", kDurabilityProcessSafe}, Cut{"crash.nx2", kDurabilityProcessSafe},
-                      Cut{"crash.dt", kDurabilityPowerSafe}, Cut{"crash.nx0", kDurabilityPowerSafe},
-                      Cut{"crash.nx2", kDurabilityPowerSafe}, Cut{"crash.jn", kDurabilityPowerSafe},
-                      Cut{"crash.dt", kDurabilityProcessSafe, 100}),
+    ::testing::Values(
+        Cut{"crash.dt", kDurabilityProcessSafe}, Cut{"crash.nx0", kDurabilityProcessSafe},
+        Cut{"crash.nx1", kDurabilityProcessSafe}, Cut{"crash.nx2", kDurabilityProcessSafe},
+        Cut{"crash.dt", kDurabilityPowerSafe}, Cut{"crash.nx0", kDurabilityPowerSafe},
+        Cut{"crash.nx2", kDurabilityPowerSafe}, Cut{"crash.jn", kDurabilityPowerSafe},
+        Cut{"crash.dt", kDurabilityProcessSafe, 100}, Cut{"crash.nx0", kDurabilityProcessSafe, 100},
+        Cut{"crash.nx1", kDurabilityProcessSafe, 100},
+        Cut{"crash.nx2", kDurabilityProcessSafe, 100}, Cut{"crash.dt", kDurabilityPowerSafe, 100},
+        Cut{"crash.nx0", kDurabilityPowerSafe, 100}, Cut{"crash.nx1", kDurabilityPowerSafe, 100},
+        Cut{"crash.nx2", kDurabilityPowerSafe, 100}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& c : name) {

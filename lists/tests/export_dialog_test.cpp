@@ -89,10 +89,14 @@ class ExportDialogTest : public FormTest {
     store({"A", "Adam", "Eva", "52062", ""});
     store({"Z", "zorn", "Zoe", "", ""});
   }
-  // Opens the export and runs `step` on it; the step closes it.
-  void exportWith(std::function<void(QWidget*)> step) {
+  // Opens the form, whose export command opens the export dialog.
+  void openWithExport() {
     open();
     form().storeDialogs.exportDialog = [](MainForm& f) { runExportDialog(f); };
+  }
+  // Opens the export and runs `step` on it; the step closes it.
+  void exportWith(std::function<void(QWidget*)> step) {
+    openWithExport();
     onNextModal(std::move(step));
     click(form::kExport);
   }
@@ -190,7 +194,7 @@ TEST_F(ExportDialogTest, TheSelectedIndexGivesTheOrder) {
 
 TEST_F(ExportDialogTest, AfterTheExportTheShownRecordIsCurrentAgain) {
   storeAddresses();
-  open();
+  openWithExport();
   click(form::kFirstTab);  // Adam
   onNextModal([](QWidget* d) {
     press(d, kExportWordProcessor);
