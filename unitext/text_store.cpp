@@ -10,6 +10,7 @@
 #include "engine/bt_durability.h"
 #include "engine/bt_schema.h"
 #include "engine/database_rollback.h"
+#include "engine/kept_cursor_status.h"
 #include "unitext/record_digest.h"
 #include "unitext/text_entry.h"
 
@@ -67,6 +68,7 @@ bool deleteEntry(int16_t store, std::string_view key) {
 
 // The keys of every entry of one record number.
 std::vector<std::string> keysOf(int16_t store, int32_t number) {
+  const engine::KeptCursorStatus kept;
   const std::string prefix = numberPrefix(number);
   std::vector<std::string> keys;
   EntryBuffer buffer = keyBuffer(prefix);
