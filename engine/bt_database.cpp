@@ -8,6 +8,7 @@
 #include "engine/database_lock.h"
 #include "engine/database_rollback.h"
 #include "engine/database_table.h"
+#include "engine/file_heads.h"
 #include "engine/file_io.h"
 #include "engine/file_layer.h"
 #include "engine/journal.h"
@@ -236,6 +237,7 @@ int16_t btOpen(const char* baseName) {
   JournalScope scope(db.journal, false);
 
   std::string dataName = dataFileName(baseName);
+  prefetchFileHeads(baseName);
   db.dataSlot = lioOpen(dataName.c_str());
   if (db.dataSlot < 0) {
     reportOpenFailure("could not open data file (%s)", dataName);

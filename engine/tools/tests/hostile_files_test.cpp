@@ -211,6 +211,49 @@ TEST_F(HostileFiles, LinksAndFifosInPlaceOfADatabaseFileAreRefused) {
               cases);
 }
 
+// Writes out and drops from the page cache every file of the folder, as after a reboot.
+void dropFolderFromPageCache() {
+  for (const auto& entry : fs::directory_iterator(".")) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+// A start after a reboot asks for the files' headers ahead of their opens: an intruder among
+// them, or past the last index, is no more opened for reading than before, and blocks nothing.
+TEST_F(HostileFiles, AColdStartAsksForNoFileItMustNotRead) {
+  for (const char* file : {"crash.nx1", "crash.nx3"}) {
+    for (const Intruder& intruder : kIntruders) {
+      std::string what = std::string(intruder.what) + " as " + file + ", files not cached";
+      restoreSnapshot(committed_);
+      fs::remove(file);
+      intruder.make(file);
+      dropFolderFromPageCache();
+      {
+        NoHang watchdog;
+        dropEngineState();
+        int16_t h = btOpen(kCrashBase);
+        if (std::strcmp(file, "crash.nx3") == 0) {
+          ASSERT_GT(h, 0) << what << ": " << btErrorText();
+          EXPECT_EQ(contentOf(h), content_) << what;
+          EXPECT_EQ(btClose(h), 1) << what;
+        } else {
+          EXPECT_LE(h, 0) << what;
+          EXPECT_NE(std::strstr(btErrorText(), "is a link or special file"), nullptr)
+              << what << ": " << btErrorText();
+        }
+      }
+      EXPECT_EQ(fileBytes(outsidePath_), kOutside) << what;
+      EXPECT_FALSE(fs::exists("../new.txt")) << what;
+      fs::remove(file);
+    }
+  }
+}
+
 TEST_F(HostileFiles, ALinkOrFifoAsTheJournalIsSetAsideOrRefused) {
   for (const Intruder& intruder : kIntruders) {
     std::string what = std::string(intruder.what) + " as the journal";
