@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -316,6 +317,12 @@ void measureImport(int lines, const fs::path& root) {
   platform::processPendingMessages();
   form.reset();
   closeStore();
+  if (const char* keep = std::getenv("VENRA_BENCH_KEEP_IMPORT")) {
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().rfind("adr", 0) == 0)
+        fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+  }
 
   // The floor: the same records added by the engine, committed after every line, and once.
   ImportMapping mapping;

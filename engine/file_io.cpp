@@ -210,10 +210,11 @@ bool writeSlotBytes(FileSlot& slot, uint64_t offset, std::span<const uint8_t> by
                        ? journalBeforeWrite(*slot.journal, slot, offset, bytes.size())
                        : WriteTurn::Now;
   if (turn == WriteTurn::Failed) return false;
-  // Into room ahead on disk, so that a full disk fails this write, not the commit.
+  // Into room ahead on disk, so that a full disk fails this write, not the commit (process-safe
+  // growth; power-safe growth waits for its commit or for its journal's sync).
   const bool intoRoomAhead =
       turn == WriteTurn::Grow ||
-      (turn == WriteTurn::Append && slot.journal->state != JournalState::UndoCommit);
+      (turn == WriteTurn::Append && slot.journal->state == JournalState::Undo);
   if (turn == WriteTurn::Grow) turn = WriteTurn::Now;
   // A write that goes now comes after every held write it meets.
   if (turn == WriteTurn::Now && touchesHeld(slot, offset, bytes.size()) &&

@@ -35,7 +35,8 @@ void forEachOverlapping(const Journal& j, int16_t slot, uint64_t offset, size_t 
 // The last held write, when bytes for offset of the slot's file continue it at its end, no other
 // held write overlaps them, and the two stay within one joined write; else nullptr.
 Journal::HeldWrite* lengthens(Journal& j, int16_t slot, uint64_t offset, size_t length) {
-  if (j.held.empty()) return nullptr;
+  // A write whose new bytes are framed for the journal already stays as framed.
+  if (j.held.size() <= j.heldRedone) return nullptr;
   Journal::HeldWrite& last = j.held.back();
   bool continues = last.slot == slot && last.offset != 0 &&
                    last.offset + last.bytes.size() == offset &&

@@ -24,7 +24,7 @@ enum class WriteRule : uint8_t {
   Hold,                     // waits in journal.held for the commit (or until they grow large)
   NowOnceEntriesWritten,    // to the file, after the journal's entries reached the journal file
   NowOnceAllDurable,        // to the file when every entry is synced and nothing waits; else Hold
-  NowOnceLengthDurable,     // to the file when the file's original length is synced; else Hold
+  HoldJoined,               // waits like Hold, joined to the held run it continues (Append)
   AppendOnceLengthWritten,  // joined to the held run it continues once the file's original
                             // length is in the journal file; else Hold
   RoomAheadOnceGrown,       // the interval's first growth of the file at once; later growth
@@ -42,8 +42,9 @@ constexpr WriteRules kWriteRules[] = {
     /* Idle (never asked: the interval begins first) */ {WriteRule::Refuse, WriteRule::Refuse},
     /* Undo */ {WriteRule::NowOnceEntriesWritten, WriteRule::RoomAheadOnceGrown},
     /* UndoCommit */ {WriteRule::Hold, WriteRule::AppendOnceLengthWritten},
-    /* UndoDurable */ {WriteRule::NowOnceAllDurable, WriteRule::NowOnceLengthDurable},
-    /* Redo (every write waits for its commit's one sync) */ {WriteRule::Hold, WriteRule::Hold},
+    /* UndoDurable (growth waits, so that new records and nodes go down in long runs) */
+    {WriteRule::NowOnceAllDurable, WriteRule::HoldJoined},
+    /* Redo (every write waits for its commit's one sync) */ {WriteRule::Hold, WriteRule::HoldJoined},
     /* Behind */ {WriteRule::Refuse, WriteRule::Refuse},
 };
 static_assert(std::size(kWriteRules) == static_cast<size_t>(JournalState::Behind) + 1);
@@ -275,8 +276,8 @@ WriteTurn journalBeforeWrite(Journal& j, FileSlot& slot, uint64_t offset, size_t
     case WriteRule::NowOnceAllDurable:
       return journalSynced(j) && j.pending.empty() && j.held.empty() ? WriteTurn::Now
                                                                      : WriteTurn::Hold;
-    case WriteRule::NowOnceLengthDurable:
-      return file.lengthEntryEnd <= j.durableEnd ? WriteTurn::Now : WriteTurn::Hold;
+    case WriteRule::HoldJoined:
+      return WriteTurn::Append;
     case WriteRule::AppendOnceLengthWritten:
       return file.lengthEntryEnd <= j.end ? WriteTurn::Append : WriteTurn::Hold;
     case WriteRule::RoomAheadOnceGrown: {

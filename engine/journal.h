@@ -34,8 +34,9 @@
 //                journal file before the overwrite reaches its file; nothing is synced.
 //   UndoCommit   Undo while the commit puts down its own last changes (CommitWrites).
 //   UndoDurable  an interval, power-safe, that commits by flushing its files (it made a file, it
-//                outgrew what the journal may hold twice, or it began process-safe): a write
-//                waits until what it needs in the journal is synced.
+//                outgrew what the journal may hold twice, or it began process-safe): an overwrite
+//                waits until what it needs in the journal is synced, growth until the commit or
+//                until the held writes grow large (then after the journal's sync).
 //   Redo         an interval, power-safe, that commits by a commit entry.
 //   Behind       a commit stands in the journal whose writes did not all reach the files and
 //                whose entry could not be voided: everything is refused until the next open.
@@ -56,9 +57,9 @@
 // interval goes at once; later growth goes into room ahead taken on disk (room_ahead.h), index
 // nodes at once, data records held and joined into long runs. The commit writes its own changes
 // after the journal's entries, cuts the room ahead and destroys the begin entry, unsynced.
-// A write's life, power-safe: every write is held. The commit appends the new bytes of the held
-// writes (redo entries), the files' lengths and a commit entry, and syncs the journal once: the
-// commit point; then the held writes go to their files, unflushed. A checkpoint (the close, a
+// A write's life, power-safe: every write is held, growth joined into long runs. The commit
+// appends the new bytes of the held writes (redo entries), the files' lengths and a commit
+// entry, and syncs the journal once: the commit point; then the held writes go to their files, unflushed. A checkpoint (the close, a
 // journal past its bound, a switch back) flushes every file written since, then destroys the
 // begin entry and syncs it. Switched on, it first makes the commits made before durable.
 
@@ -166,9 +167,10 @@ enum class WriteTurn { Now, Hold, Append, Grow, Failed };
 // interval). Now: the write may go to the file. Hold: it waits in journal.held for
 // journalRelease (in power-safe mode every write whose original bytes or original file length
 // are not durable yet; during a commit, CommitWrites, every overwrite). Append: it waits as
-// well, joined to the held write it continues, so that the records of a batch go down in long
-// writes: a data file grown again in an interval, past its original end, outside power-safe mode
-// (once its room is taken on disk), and growth during a commit.
+// well, joined to the held write it continues, so that the records and new nodes of a batch go
+// down in long writes: a data file grown again in an interval, past its original end, outside
+// power-safe mode (once its room is taken on disk), growth during a commit, and every growth in
+// power-safe mode.
 // Grow: an index file grown again so: the write goes now, into room taken on disk ahead of it,
 // so that the new nodes of a batch cost a copy each, not a system call.
 WriteTurn journalBeforeWrite(Journal& journal, FileSlot& slot, uint64_t offset, size_t length);

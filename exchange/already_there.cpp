@@ -1,5 +1,6 @@
 #include "exchange/already_there.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/fnv_hash.h"
@@ -28,12 +29,18 @@ uint64_t AlreadyThere::digest(const app::AddressRecord& record) const {
 }
 
 void AlreadyThere::add(const app::AddressRecord& record, std::string_view uid) {
-  records_.insert(digest(record));
+  addDigest(digest(record));
   if (!uid.empty()) uids_.emplace(uid);
 }
 
 bool AlreadyThere::hasRecord(const app::AddressRecord& record) const {
-  return records_.count(digest(record)) != 0;
+  return hasDigest(digest(record));
+}
+
+void AlreadyThere::reserve(std::size_t more) {
+  // A file of line feeds announces millions of lines: what it really adds grows the set.
+  constexpr std::size_t kMaxReserved = std::size_t{1} << 20;
+  records_.reserve(records_.size() + std::min(more, kMaxReserved));
 }
 
 bool AlreadyThere::hasUid(std::string_view uid) const {

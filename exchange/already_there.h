@@ -41,11 +41,17 @@ class AlreadyThere {
   bool hasRecord(const app::AddressRecord& record) const;
   bool hasUid(std::string_view uid) const;
   std::size_t size() const { return records_.size(); }
+  // The same by a record's digest, for a caller that asks and then learns one record.
+  uint64_t digest(const app::AddressRecord& record) const;
+  bool hasDigest(uint64_t digest) const { return records_.count(digest) != 0; }
+  void addDigest(uint64_t digest) { records_.insert(digest); }
+  // Room for this many more records (at most kMaxReserved), so that learning them does not
+  // rehash again and again.
+  void reserve(std::size_t more);
 
  private:
   bool walkStore(int16_t handle, void (*each)(void*, const app::AddressRecord&, int32_t),
                  void* context);
-  uint64_t digest(const app::AddressRecord& record) const;
 
   RecordParts parts_;
   // 64-bit digests of the compared parts: two different records share one with a chance of

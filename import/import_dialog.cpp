@@ -1,5 +1,6 @@
 #include "import/import_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -397,6 +398,8 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
   const int16_t handle = state.target.storeHandle;
   exchange::AlreadyThere known(assignedParts(mapping));
   known.addStore(handle, [](const AddressRecord&, int32_t) { return std::string(); });
+  known.reserve(static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')));
+  uint64_t lineDigest = 0;  // of the line asked about last, learnt once it is stored
   ImportOutcome outcome;
   int64_t handed = 0, committed = 0;
   // Every character of the file is kept: the text store holds what the record cannot.
@@ -416,10 +419,13 @@ std::size_t importRun(platform::Dialog& dialog, const ImportState& state,
              platform::kIdYes;
     };
     hooks.cancelled = [&busy] { return busy.cancelled(); };
-    hooks.alreadyThere = [&known](const AddressRecord& record) { return known.hasRecord(record); };
+    hooks.alreadyThere = [&](const AddressRecord& record) {
+      lineDigest = known.digest(record);
+      return known.hasDigest(lineDigest);
+    };
     hooks.addText = [&](const AddressRecord& record, const unitext::AddressText& text, bool) {
       if (storeAddSilently(handle, record, text) != 1) return false;
-      known.add(record);
+      known.addDigest(lineDigest);
       ++handed;
       if (!busy.due()) return true;
       if (!commit()) return false;

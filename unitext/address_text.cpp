@@ -45,11 +45,20 @@ AddressText decodeRecordText(const app::AddressRecord& record) {
   return text;
 }
 
-std::string cutToChars(std::string_view utf8, std::size_t maxChars) {
+namespace {
+
+// The first maxChars code points of utf8 (never inside a character).
+std::string_view firstChars(std::string_view utf8, std::size_t maxChars) {
   std::size_t at = 0;
   for (std::size_t chars = 0; at < utf8.size() && chars < maxChars; ++chars)
     at += sequenceLength(utf8, at);
-  return std::string(utf8.substr(0, at));
+  return utf8.substr(0, at);
+}
+
+}  // namespace
+
+std::string cutToChars(std::string_view utf8, std::size_t maxChars) {
+  return std::string(firstChars(utf8, maxChars));
 }
 
 std::size_t charCount(std::string_view utf8) {
@@ -104,8 +113,35 @@ bool setNoteText(AddressText& text, app::AddressRecord& record, std::string_view
   return cut;
 }
 
+namespace {
+
+// True when utf8, up to a zero byte and cut to maxChars, is the UTF-8 of these Windows-1252
+// bytes: limitText against decodeRecordText for one field, without building either.
+bool holdsAsCp1252(const std::string& utf8, std::size_t maxChars, std::string_view cp1252) {
+  const std::string_view kept = firstChars(utf8.c_str(), maxChars);
+  std::size_t pos = 0;
+  for (char b : cp1252) {
+    const char32_t c = platform::cp1252ToUnicode(static_cast<std::uint8_t>(b));
+    if (c < 0x80) {
+      if (pos == kept.size() || kept[pos] != b) return false;
+      ++pos;
+      continue;
+    }
+    std::string one;  // two or three bytes: no allocation
+    platform::appendUtf8(one, c);
+    if (kept.compare(pos, one.size(), one) != 0) return false;
+    pos += one.size();
+  }
+  return pos == kept.size();
+}
+
+}  // namespace
+
 bool recordHoldsText(const AddressText& text, const app::AddressRecord& record) {
-  return limitText(text) == decodeRecordText(record);
+  for (int n = 0; n < app::kAddressFieldCount; ++n) {
+    if (!holdsAsCp1252(text.fields[n], fieldChars(n), app::fieldText(record, n))) return false;
+  }
+  return holdsAsCp1252(text.note, kNoteChars, app::fixedText(record.Notiz));
 }
 
 }  // namespace venra::unitext

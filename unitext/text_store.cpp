@@ -67,8 +67,9 @@ bool deleteEntry(int16_t store, std::string_view key) {
 
 // The keys of every entry of one record number.
 std::vector<std::string> keysOf(int16_t store, int32_t number) {
-  const std::string prefix = numberPrefix(number);
   std::vector<std::string> keys;
+  if (btCount(store) == 0) return keys;  // most address books: every text fits its record
+  const std::string prefix = numberPrefix(number);
   EntryBuffer buffer = keyBuffer(prefix);
   if (btFind(store, buffer.data()) != 1) return keys;
   do {
@@ -160,9 +161,10 @@ int16_t addWithText(int16_t dataHandle, const app::AddressRecord& record, const 
   if (added != 1) return added;
   if (store > 0) {
     // A new number: any entry it still has belonged to a record that is gone.
+    // Once they are dropped, a record that holds its text needs nothing more (and no digest).
     const int32_t number = btRecNum(dataHandle, nullptr);
-    const std::string digest = digestOf(record);
-    if (!dropOthers(store, number, {}) || !putTextFor(store, number, record, text, digest)) {
+    if (!dropOthers(store, number, {}) ||
+        (needsEntry && !putEntry(store, TextEntry{number, digestOf(record), text}))) {
       return undoRecordChange(dataHandle);
     }
   }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/cp1252_code.h"
 
@@ -120,7 +121,34 @@ icu::UnicodeString composed(std::string_view utf8) {
   return U_FAILURE(status) ? text : result;
 }
 
+namespace {
+
+// The rendering of text that is already Windows-1252 throughout, without ICU: valid UTF-8 of
+// code points below U+0300, which no normalisation changes, each one Windows-1252 holds.
+// Nothing for any other text (and for broken UTF-8), which takes the full path.
+std::optional<std::string> renderPlainCp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    const auto lead = static_cast<std::uint8_t>(utf8[at]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      continue;
+    }
+    if (lead < 0xC2 || lead > 0xCB || at + 1 == utf8.size()) return std::nullopt;
+    const auto next = static_cast<std::uint8_t>(utf8[++at]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    const auto byte = unicodeToCp1252(static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F)));
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string renderCp1252(std::string_view utf8) {
+  if (std::optional<std::string> plain = renderPlainCp1252(utf8)) return std::move(*plain);
   const icu::UnicodeString text = composed(utf8);
   Transliterators& t = transliterators();
   std::lock_guard guard(t.lock);

@@ -306,5 +306,74 @@ TEST_F(PowerCut, AGrowingJournalIsCheckpointed) {
   for (const char* name : {"big.dt", "big.nx0"}) fs::remove(name);
 }
 
+// Power-safe: an interval too large for the journal to hold twice (an import's lines between two
+// repaints) commits by flushing its files, its growth held and written in long runs; cut at
+// every change of it, the database holds the commit before it or this one, never less.
+TEST_F(PowerCut, AnIntervalPastTheJournalsBoundSurvivesACutAtEveryChange) {
+  constexpr int16_t kRecord = 30000;
+  constexpr int kBefore = 3;
+  const int adds = static_cast<int>(kJournalCheckpointBytes / kRecord) + 10;
+  std::vector<char> record(kRecord, 'x');
+  const auto name = [&](int i) { std::snprintf(record.data(), 9, "r%07d", i); };
+  for (const std::string& file : crashFileNames()) fs::remove(file);
+  const KeySpec keys[] = {{0, 8}, {-1, 0}};
+  ASSERT_EQ(btCreate(kCrashBase, kRecord, keys, 0), 1);
+  int16_t h = btOpen(kCrashBase);
+  for (int i = 0; i < kBefore; ++i) {
+    name(i);
+    ASSERT_EQ(btAdd(h, record.data()), 1);
+  }
+  ASSERT_EQ(btClose(h), 1);
+  const Snapshot start = takeSnapshot();
+  std::mt19937 random(2113);
+  int64_t n = 0;
+  for (bool cut = true; cut && !HasFailure(); ++n) {
+    restoreSnapshot(start);
+    dropEngineState();
+    h = btOpen(kCrashBase);
+    ASSERT_EQ(btDurability(h, 1), 1);
+    IoSeam& seam = engine().seam;
+    seam.logging = seam.keepBytes = true;
+    seam.freezeAfter = seam.changes + n;
+    name(1);
+    ASSERT_EQ(btRead(h, record.data()), 1);
+    record[100] = 'y';  // an overwrite within the interval, beside its growth
+    bool confirmed = btWrite(h, record.data()) == 1;
+    for (int i = kBefore; confirmed && i < kBefore + adds; ++i) {
+      name(i);
+      confirmed = btAdd(h, record.data()) == 1;
+    }
+    confirmed = confirmed && !ioFrozen() && btSync(h) == 1;
+    if (!ioFrozen()) btClose(h);
+    cut = ioFrozen();
+    PowerCutModel model(start);
+    model.apply(seam.log);
+    dropEngineState();
+    const std::string at = "power cut at change " + std::to_string(n);
+    for (int variant = 0; variant < 3 && !HasFailure(); ++variant) {
+      model.cut([&](const std::string&, size_t writes) {
+        return variant == 0 ? 0 : variant == 1 ? writes : random() % (writes + 1);
+      });
+      dropEngineState();
+      h = btOpen(kCrashBase);
+      ASSERT_GT(h, 0) << at << ": " << btErrorText();
+      EXPECT_EQ(lioCheckIntegrity(h), "") << at;
+      const int32_t count = btCount(h);
+      if (confirmed) {
+        EXPECT_EQ(count, kBefore + adds) << at << ", variant " << variant;
+      } else {
+        EXPECT_TRUE(count == kBefore || count == kBefore + adds) << at << ": " << count;
+      }
+      name(1);
+      ASSERT_EQ(btRead(h, record.data()), 1) << at;
+      EXPECT_EQ(record[100], count == kBefore ? 'x' : 'y') << at;
+      EXPECT_EQ(btClose(h), 1) << at;
+    }
+  }
+  EXPECT_GT(n, 10);
+  std::printf("power cuts at %lld changes\n", static_cast<long long>(n));
+  for (const std::string& file : crashFileNames()) fs::remove(file);
+}
+
 }  // namespace
 }  // namespace venra::engine::test

@@ -37,6 +37,50 @@ TEST(Rendering, WritesEveryNameInLettersAGermanReaderKnows) {
   for (const auto& c : cases) EXPECT_EQ(renderCp1252(c.text), c.rendering) << c.text;
 }
 
+// Text that is Windows-1252 already is rendered without the romanisation; the edges of that
+// shortcut render as the full path does.
+TEST(Rendering, TextInWindows1252RendersAsItself) {
+  const struct {
+    const char* text;
+    const char* rendering;
+  } cases[] = {
+      {"", ""},
+      {"Stra\xc3\x9f" "e 5", "Stra\xdf" "e 5"},
+      {"\xc5\x92uvre \xcb\x86\xcb\x9c \xc5\xb8", "\x8cuvre \x88\x98 \x9f"},  // Œuvre ˆ˜ Ÿ
+      {"\xc2\x81", "\x81"},                 // a C1 control of an undefined byte
+      {"\xc3\xa9\xcc\x81", "\xe9\xbf"},     // é and a combining acute: ICU's way
+      {"M\xc3", "M\xbf"},                   // a lead byte at the end
+      {"\xc0\x80x", "\xbf\xbfx"},           // an overlong zero
+      {"\xc3(", "\xbf("},                   // a lead byte without its follower
+  };
+  for (const auto& c : cases) EXPECT_EQ(renderCp1252(c.text), c.rendering) << c.text;
+}
+
+// Whether a record holds a text: each field and the note, up to a zero byte and cut to its
+// characters, against the record's own bytes.
+TEST(Rendering, ARecordHoldsTheTextItsFieldsCanTake) {
+  app::AddressRecord record{};
+  std::strcpy(record.Nachname, "M\xfcller");
+  std::strcpy(record.Notiz, "\x80 5");
+  AddressText text = decodeRecordText(record);
+  EXPECT_TRUE(recordHoldsText(text, record));
+  text.fields[1] = std::string("M\xc3\xbcller\0rest", 12);  // behind a zero byte: not kept
+  EXPECT_TRUE(recordHoldsText(text, record));
+  text.fields[1] = "M\xc3\xbcllers";
+  EXPECT_FALSE(recordHoldsText(text, record));
+  text.fields[1] = "M\xc3\xbcll";
+  EXPECT_FALSE(recordHoldsText(text, record));
+  text.fields[1] = "Muller";
+  EXPECT_FALSE(recordHoldsText(text, record));
+  text = decodeRecordText(record);
+  text.note = "\xe2\x82\xac 5!";
+  EXPECT_FALSE(recordHoldsText(text, record));
+  std::memset(record.Nachname, 'a', sizeof record.Nachname - 1);
+  text = decodeRecordText(record);
+  text.fields[1] = std::string(45, 'a');  // cut to the field's 39 characters
+  EXPECT_TRUE(recordHoldsText(text, record));
+}
+
 TEST(Rendering, OnlyWhatHasNoLetterBecomesTheStandIn) {
   EXPECT_EQ(renderCp1252("Ana 🙂"), "Ana \xbf");
   EXPECT_TRUE(fitsCp1252("Müller €"));
