@@ -45,6 +45,11 @@ inline constexpr size_t kJoinedWriteBytes = size_t{256} << 10;
 // Room ahead (room_ahead.h) is taken at most this many bytes past the growth that needs it (and
 // no more than the interval has grown the file so far).
 inline constexpr uint64_t kRoomAheadBytes = uint64_t{128} << 10;
+// Room ahead goes down in pieces that begin and end on multiples of this where they can: the
+// page cache then keeps the file in whole, aligned pieces of this size, not a mix down to single
+// pages. The kernel lets go of a map of the file the faster the larger the pieces are (the close
+// and the program's exit wait for it); a small overwrite costs the more.
+inline constexpr uint64_t kRoomPieceBytes = uint64_t{32} << 10;
 // Power-safe: a journal that has grown past this many bytes of commits is emptied by a
 // checkpoint (every file written since flushed), so that recovery and the disk stay bounded.
 inline constexpr uint64_t kJournalCheckpointBytes = uint64_t{4} << 20;

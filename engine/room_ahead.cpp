@@ -12,9 +12,11 @@ bool fileEndsAsWritten(const FileSlot& slot) {
 }
 
 bool writeZeros(const FileSlot& slot, uint64_t from, uint64_t to) {
-  static const uint8_t zeros[64 << 10] = {};
+  static const uint8_t zeros[kRoomPieceBytes] = {};
   for (uint64_t at = from; at < to;) {
-    size_t part = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, to - at));
+    // Up to the next multiple of the piece size, so that later pieces start on one.
+    const uint64_t toPieceEnd = kRoomPieceBytes - at % kRoomPieceBytes;
+    size_t part = static_cast<size_t>(std::min<uint64_t>(toPieceEnd, to - at));
     if (!writeFileBytes(slot.fd, slot.name, at, std::span(zeros, part))) return false;
     at += part;
   }
@@ -28,8 +30,11 @@ bool takeRoomAhead(FileSlot& slot, uint64_t end) {
   const uint64_t original =
       static_cast<uint64_t>(slot.journal->files.find(slot.journalRole)->second.originalLength);
   const uint64_t ahead = std::min<uint64_t>(kRoomAheadBytes, end - original);
+  // Ending on a piece boundary, where that still leaves room past end.
+  const uint64_t pieceEnd = (end + ahead) / kRoomPieceBytes * kRoomPieceBytes;
+  const uint64_t wanted = pieceEnd > end ? pieceEnd : end + ahead;
   const bool failedBefore = engine().fileFailed;
-  for (uint64_t to : {end + ahead, end}) {
+  for (uint64_t to : {wanted, end}) {
     if (writeZeros(slot, slot.roomAheadEnd, to)) {
       slot.roomAheadEnd = to;
       slot.endSeen = true;
