@@ -4,6 +4,7 @@
 
 #include "app/settings_block.h"
 #include "exchange/ascii_case.h"
+#include "platform/cp1252_code.h"
 
 namespace venra::exchange {
 namespace {
@@ -186,11 +187,26 @@ CsvEnd CsvReader::next(std::string& value) {
       --at_;
     }
     first = false;
-    const std::size_t length = charLength(at_);
-    at_ += length;
-    if (chars == kCsvValueChars) continue;  // past the longest value: dropped, the value goes on
-    raw.append(bytes_.substr(at_ - length, length));
-    ++chars;
+    // The run of bytes up to what ends the value (no character of several bytes holds one of
+    // those); past the longest value the rest is dropped, and the value goes on.
+    std::size_t runEnd = at_;
+    while (runEnd < bytes_.size() && bytes_[runEnd] != kCarriageReturn &&
+           bytes_[runEnd] != kLineFeed && bytes_[runEnd] != format_.separator) {
+      ++runEnd;
+    }
+    const std::string_view run = bytes_.substr(at_, runEnd - at_);
+    if (format_.charset == Charset::kWindows1252 || platform::isAscii(run)) {
+      const std::size_t taken = std::min(run.size(), kCsvValueChars - chars);  // a byte each
+      raw.append(run.substr(0, taken));
+      chars += taken;
+    } else {
+      for (std::size_t at = at_; at < runEnd && chars < kCsvValueChars; ++chars) {
+        const std::size_t length = charLength(at);
+        raw.append(bytes_.substr(at, length));
+        at += length;
+      }
+    }
+    at_ = runEnd;
   }
   finishValue(raw, valueLine, value);
   return end;
