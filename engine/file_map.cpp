@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,11 @@ namespace venra::engine {
 namespace {
 
 constexpr size_t kMappedWriteBytes = 4096;  // the longest write that goes through the map
+
+uint64_t pageBytes() {
+  static const uint64_t bytes = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  return bytes;
+}
 
 }  // namespace
 
@@ -83,6 +89,11 @@ MapCopy FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_
   if (end < offset) return MapCopy::Declined;
   uint8_t* bytes = reach(fd, onDisk, end);
   if (bytes == nullptr) return MapCopy::Declined;
+  if (coldReads_ > 0 && !out.empty()) {
+    --coldReads_;
+    const uint64_t first = offset / pageBytes() * pageBytes();
+    if (end - first > pageBytes()) ::madvise(bytes + first, end - first, MADV_WILLNEED);
+  }
   if (copyGuarded(out.data(), bytes + offset, out.size())) return MapCopy::Done;
   reset();  // looked at afresh next time
   return MapCopy::Faulted;
