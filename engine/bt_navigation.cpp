@@ -6,6 +6,7 @@
 #include "engine/cursor_moves.h"
 #include "engine/database_table.h"
 #include "engine/file_layer.h"
+#include "engine/kept_cursor_status.h"
 #include "engine/key_search.h"
 #include "engine/record_position.h"
 
@@ -68,6 +69,9 @@ int16_t stepOnce(const char* operation, int16_t handle, void* record, bool forwa
 }
 
 }  // namespace
+
+KeptCursorStatus::KeptCursorStatus() : status_(engine().status) {}
+KeptCursorStatus::~KeptCursorStatus() { engine().status = status_; }
 
 }  // namespace venra::engine
 

@@ -84,6 +84,13 @@ MapCopy FileMap::holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t e
   return found == expected ? MapCopy::Done : MapCopy::Faulted;
 }
 
+bool FileMap::keptBeforeLastPage(uint64_t end) {
+  if (end == 0 || end > bytes_.size()) return false;
+  const uint64_t lastPage = (end - 1) / pageBytes() * pageBytes();
+  uint8_t probe = 0;
+  return writtenEnd_ <= lastPage && copyGuarded(&probe, bytes_.data() + end - 1, 1);
+}
+
 MapCopy FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_t> out) {
   uint64_t end = offset + out.size();
   if (end < offset) return MapCopy::Declined;
@@ -104,7 +111,7 @@ MapCopy FileMap::write(int fd, uint64_t onDisk, uint64_t offset, std::span<const
   if (end < offset || bytes.size() > kMappedWriteBytes) return MapCopy::Declined;
   uint8_t* mapped = reach(fd, onDisk, end);
   if (mapped == nullptr) return MapCopy::Declined;
-  writtenSinceLook_ = true;
+  writtenEnd_ = std::max(writtenEnd_, end);
   if (copyGuarded(mapped + offset, bytes.data(), bytes.size())) return MapCopy::Done;
   reset();
   return MapCopy::Faulted;

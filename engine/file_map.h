@@ -70,9 +70,14 @@ class FileMap {
   // Whether bytes went through the map since the file's end was last looked at: a write into the
   // page where a file cut short from outside now ends lands past that end, where the kernel drops
   // it without a fault, so the file's length must be looked at before such a write counts.
-  bool writtenSinceLook() const { return writtenSinceLook_; }
+  bool writtenSinceLook() const { return writtenEnd_ != 0; }
+  // Whether those writes are known kept without asking the file system: they all lie in pages
+  // before the one where the file ends (at end), and that page is still there. A file cut short
+  // anywhere before it has lost the page, and a read of it faults; one cut within it has lost
+  // none of them.
+  bool keptBeforeLastPage(uint64_t end);
   // The file was found to end where the engine left it, after every write so far.
-  void endLookedAt() { writtenSinceLook_ = false; }
+  void endLookedAt() { writtenEnd_ = 0; }
 
  private:
   // The mapped bytes, when the file reaches end: checked against the file itself whenever end
@@ -87,9 +92,9 @@ class FileMap {
   // The reads of a first few look-ups after a start: a descent through each index and its record.
   static constexpr int kColdReads = 64;
 
-  uint64_t verified_ = 0;  // the file reached this far when it was last looked at
-  int coldReads_ = 0;      // reads left that may still find the file out of the page cache
-  bool writtenSinceLook_ = false;
+  uint64_t verified_ = 0;    // the file reached this far when it was last looked at
+  uint64_t writtenEnd_ = 0;  // how far the writes since the last look reach (0: none)
+  int coldReads_ = 0;        // reads left that may still find the file out of the page cache
 };
 
 }  // namespace venra::engine

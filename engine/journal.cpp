@@ -341,12 +341,14 @@ void journalDropHeld(Journal& j) {
 namespace {
 
 // Whether every open file of the journal's database that pick chooses still ends where the
-// engine left it; each one found so needs no look for what went through its map before.
+// engine left it (or, mapOnly, keeps what went through its map); each one found so needs no
+// look for what went through its map before.
 template <typename Pick>
-bool pickedFilesReachTheirEnds(const Journal& j, Pick pick) {
+bool pickedFilesReachTheirEnds(const Journal& j, Pick pick, bool mapOnly) {
   for (FileSlot& slot : engine().slots) {
     if (!slot.open() || slot.journal != &j || !pick(slot)) continue;
-    if (!fileEndsAsWritten(slot)) return failed();
+    const bool kept = mapOnly && slot.map.keptBeforeLastPage(slot.roomAheadEnd);
+    if (!kept && !fileEndsAsWritten(slot)) return failed();
     slot.map.endLookedAt();
   }
   return true;
@@ -355,12 +357,13 @@ bool pickedFilesReachTheirEnds(const Journal& j, Pick pick) {
 }  // namespace
 
 bool journalFilesReachTheirEnds(const Journal& j) {
-  return pickedFilesReachTheirEnds(j, [](const FileSlot& slot) { return slot.writtenSinceCommit; });
+  return pickedFilesReachTheirEnds(
+      j, [](const FileSlot& slot) { return slot.writtenSinceCommit; }, false);
 }
 
 bool journalMapWritesKept(const Journal& j) {
   return pickedFilesReachTheirEnds(
-      j, [](const FileSlot& slot) { return slot.map.writtenSinceLook(); });
+      j, [](const FileSlot& slot) { return slot.map.writtenSinceLook(); }, true);
 }
 
 int16_t journalCommit(Journal& j) {

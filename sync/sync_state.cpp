@@ -10,6 +10,7 @@
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "engine/byte_codec.h"
+#include "engine/kept_cursor_status.h"
 
 namespace venra::sync {
 
@@ -205,6 +206,7 @@ std::vector<uint8_t> keyRecord(const std::string& key) {
 }  // namespace
 
 std::vector<SyncEntry> SyncState::loadAll() {
+  const engine::KeptCursorStatus kept;
   std::vector<SyncEntry> entries;
   std::vector<std::string> keys;             // of the entries, as stored
   std::map<std::string, std::string> texts;  // entry key -> its text stream

@@ -10,6 +10,7 @@
 #include "engine/bt_durability.h"
 #include "engine/bt_schema.h"
 #include "engine/database_rollback.h"
+#include "engine/kept_cursor_status.h"
 #include "unitext/record_digest.h"
 #include "unitext/text_entry.h"
 
@@ -69,6 +70,7 @@ bool deleteEntry(int16_t store, std::string_view key) {
 std::vector<std::string> keysOf(int16_t store, int32_t number) {
   std::vector<std::string> keys;
   if (btCount(store) == 0) return keys;  // most address books: every text fits its record
+  const engine::KeptCursorStatus kept;
   const std::string prefix = numberPrefix(number);
   EntryBuffer buffer = keyBuffer(prefix);
   if (btFind(store, buffer.data()) != 1) return keys;

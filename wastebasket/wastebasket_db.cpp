@@ -5,6 +5,7 @@
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "engine/bt_schema.h"
+#include "engine/kept_cursor_status.h"
 #include "wastebasket/wastebasket.h"
 
 namespace venra::wastebasket {
@@ -92,6 +93,7 @@ bool WastebasketDb::remove(const EntryKey& key) {
 }
 
 bool WastebasketDb::all(std::vector<TrashEntry>& out) {
+  const engine::KeptCursorStatus kept;
   out.clear();
   const int32_t count = btCount(handle_);
   if (count < 0) return false;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/bt_durability.h"
 #include "engine/tests/crash_support.h"
@@ -19,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another process cuts the file to its header, or by shortBy bytes (a cut within its last page,
-// where a map shows zeros rather than a fault).
+// Another process cuts the file to its header, or by shortBy bytes (100: within its last page,
+// where a map shows zeros rather than a fault; 6000: within an earlier page, the pages after it
+// gone).
 void cutFromOutside(const std::string& name, off_t shortBy) {
   const off_t to = shortBy == 0 ? static_cast<off_t>(kHeaderBytes)
                                 : static_cast<off_t>(fs::file_size(name)) - shortBy;
@@ -149,26 +151,33 @@ TEST_F(EngineTest, AFileCutAfterAPowerSafeCommitKeepsTheJournalThatHoldsIt) {
   EXPECT_EQ(btClose(h), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, CutFromOutside,
-    ::testing::Values(
-        Cut{"crash.dt", kDurabilityProcessSafe}, Cut{"crash.nx0", kDurabilityProcessSafe},
-        Cut{"crash.nx1", kDurabilityProcessSafe}, Cut{"crash.nx2", kDurabilityProcessSafe},
-        Cut{"crash.dt", kDurabilityPowerSafe}, Cut{"crash.nx0", kDurabilityPowerSafe},
-        Cut{"crash.nx2", kDurabilityPowerSafe}, Cut{"crash.jn", kDurabilityPowerSafe},
-        Cut{"crash.dt", kDurabilityProcessSafe, 100}, Cut{"crash.nx0", kDurabilityProcessSafe, 100},
-        Cut{"crash.nx1", kDurabilityProcessSafe, 100},
-        Cut{"crash.nx2", kDurabilityProcessSafe, 100}, Cut{"crash.dt", kDurabilityPowerSafe, 100},
-        Cut{"crash.nx0", kDurabilityPowerSafe, 100}, Cut{"crash.nx1", kDurabilityPowerSafe, 100},
-        Cut{"crash.nx2", kDurabilityPowerSafe, 100}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      for (char& c : name) {
-        if (c == '.') c = '_';
+// Cut to the header: each file once per mode (the journal power-safe, where it keeps commits);
+// cut within a page: every data and index file in both modes.
+std::vector<Cut> cuts() {
+  std::vector<Cut> all = {
+      {"crash.dt", kDurabilityProcessSafe},  {"crash.nx0", kDurabilityProcessSafe},
+      {"crash.nx1", kDurabilityProcessSafe}, {"crash.nx2", kDurabilityProcessSafe},
+      {"crash.dt", kDurabilityPowerSafe},    {"crash.nx0", kDurabilityPowerSafe},
+      {"crash.nx2", kDurabilityPowerSafe},   {"crash.jn", kDurabilityPowerSafe},
+  };
+  for (off_t shortBy : {100, 6000}) {
+    for (int16_t mode : {kDurabilityProcessSafe, kDurabilityPowerSafe}) {
+      for (const char* file : {"crash.dt", "crash.nx0", "crash.nx1", "crash.nx2"}) {
+        all.push_back({file, mode, shortBy});
       }
-      return name + (info.param.mode == kDurabilityPowerSafe ? "_power_safe" : "_process_safe") +
-             (info.param.shortBy == 0 ? "" : "_short_by_" + std::to_string(info.param.shortBy));
-    });
+    }
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CutFromOutside, ::testing::ValuesIn(cuts()), [](const auto& info) {
+  std::string name = info.param.file;
+  for (char& c : name) {
+    if (c == '.') c = '_';
+  }
+  return name + (info.param.mode == kDurabilityPowerSafe ? "_power_safe" : "_process_safe") +
+         (info.param.shortBy == 0 ? "" : "_short_by_" + std::to_string(info.param.shortBy));
+});
 
 }  // namespace
 }  // namespace venra::engine::test

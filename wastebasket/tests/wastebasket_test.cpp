@@ -56,6 +56,22 @@ TEST_F(WastebasketTest, DeleteMovesRecordAndPictureAndRestoreBringsThemBack) {
   EXPECT_EQ(restoreFromWastebasket(handle, entries[1].key), 0);  // only once
 }
 
+// The engine's cursor status belongs to the form's steps: the wastebasket's walks through its own
+// database (the start-up's expiry, its list) leave what the form's last step set.
+TEST_F(WastebasketTest, ItsWalksKeepTheCursorStatusOfTheFormsLastStep) {
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(moveToWastebasket(handle, addNumbered(i), numberedRecord(i), Origin::kForm,
+                                  kNow - i * 10 * kDay));
+  }
+  addNumbered(7);
+  app::AddressRecord record{};
+  ASSERT_EQ(btStart(handle, &record), 1);
+  const int16_t status = btStatus();
+  EXPECT_EQ(expireWastebasket(kNow, 15), 1);
+  EXPECT_EQ(wastebasketEntries().size(), 2u);
+  EXPECT_EQ(btStatus(), status);
+}
+
 TEST_F(WastebasketTest, PurgeEmptyAndExpiryRemoveForGood) {
   for (int i = 0; i < 4; ++i) {
     const int32_t number = addNumbered(i);
