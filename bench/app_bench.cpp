@@ -9,6 +9,7 @@
 //                        1000000-distinct, import
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include "lists/export_dialog.h"
 #include "lists/export_layout.h"
 #include "lists/record_list.h"
+#include "platform/busy_run.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
@@ -52,14 +54,44 @@ using namespace venra::import;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Seconds of processor time the process has used (user and system).
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto secondsOf = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+}
+
+// Bytes the process has sent to the disk so far (its page-cache writes as they are written out).
+double bytesWritten() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return 0;
+  char line[128];
+  double written = 0;
+  while (std::fgets(line, sizeof line, io) != nullptr) {
+    if (std::strncmp(line, "write_bytes:", 12) == 0) written = std::atof(line + 12);
+  }
+  std::fclose(io);
+  return written;
+}
+
+// Wall seconds of the work; with VENRA_BENCH_CPU set, its processor time and the bytes it sent
+// to the disk are printed before them (less noisy on a busy machine than the wall time).
 double seconds(const std::function<void()>& work) {
   const Clock::time_point start = Clock::now();
+  const double cpu = cpuSeconds();
+  const double written = bytesWritten();
   work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  if (std::getenv("VENRA_BENCH_CPU") != nullptr) {
+    std::printf("    %.3f s wall, %.3f s processor, %.1f MB to the disk\n", wall,
+                cpuSeconds() - cpu, (bytesWritten() - written) / 1e6);
+  }
+  return wall;
 }
 
 void report(const char* what, double measured, const char* floorName, double floor) {
-  std::printf("  %-38s %8.3f s   %-26s %8.3f s   %5.2fx\n", what, measured, floorName, floor,
+  std::printf("  %-38s %8.3f s   %-30s %8.3f s   %5.2fx\n", what, measured, floorName, floor,
               floor > 0 ? measured / floor : 0.0);
   std::fflush(stdout);
 }
@@ -325,10 +357,12 @@ void measureImport(int lines, const fs::path& root) {
   }
 
   // The floor: the same records added by the engine, committed after every line, and once.
+  // Beside it, for what the import promises, the engine committing power-safe at each repaint.
   ImportMapping mapping;
   for (int column = 0; column < 6; ++column)
     mapping.columns[column] = static_cast<int16_t>(column + (column >= 3 ? 1 : 0));
-  const auto engineAdds = [&](bool syncEach) {
+  enum class Commits { EachLine, Once, PowerSafeAtRepaints };
+  const auto engineAdds = [&](Commits commits) {
     fs::current_path(dir / "floor");
     fs::remove_all(dir / "floor");
     fs::create_directories(dir / "floor");
@@ -336,26 +370,34 @@ void measureImport(int lines, const fs::path& root) {
     createAddressDatabase();
     const int16_t handle = btOpen(kDatabaseName);
     return seconds([&] {
-      btDurability(handle, 0);
+      const bool powerSafe = commits == Commits::PowerSafeAtRepaints;
+      btDurability(handle, powerSafe ? 1 : 0);
       SpanSource source({reinterpret_cast<const uint8_t*>(file.data()), file.size()});
       ImportTextReader reader(source);
       AddressRecord record{};
+      Clock::time_point lastCommit = Clock::now();
       for (;;) {
         const ImportLine line = readImportLine(reader, mapping, 6, record);
         if (line.endOfFile) break;
         buildNameKey(record);
         btAdd(handle, &record);
-        if (syncEach) btSync(handle);
+        if (commits == Commits::EachLine ||
+            (powerSafe && Clock::now() - lastCommit >= platform::busyTimings().repaintEvery)) {
+          btSync(handle);
+          lastCommit = Clock::now();
+        }
       }
       btSync(handle);
       btDurability(handle, 1);
       btClose(handle);
     });
   };
-  const double perLine = engineAdds(true);
-  const double batch = engineAdds(false);
+  const double perLine = engineAdds(Commits::EachLine);
+  const double batch = engineAdds(Commits::Once);
+  const double atRepaints = engineAdds(Commits::PowerSafeAtRepaints);
   report(("import, " + added + " lines").c_str(), importTime, "engine adds, commit each", perLine);
   report("", importTime, "engine adds, one commit", batch);
+  report("", importTime, "engine, power-safe at repaints", atRepaints);
   fs::current_path(root);
   fs::remove_all(dir);
 }

@@ -67,6 +67,7 @@ bool hasNonAscii(std::string_view bytes) {
 }
 
 std::string cp1252ToUtf8Text(std::string_view bytes) {
+  if (platform::isAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace venra::platform {
 
@@ -29,6 +30,14 @@ inline std::optional<std::uint8_t> unicodeToCp1252(char32_t ch) {
     if (kCp1252High[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
   }
   return std::nullopt;
+}
+
+// True when every byte is ASCII: such text is the same in Windows-1252 and in UTF-8.
+inline bool isAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<std::uint8_t>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 // Appends one code point (at most U+10FFFF) as UTF-8.

@@ -49,6 +49,7 @@ namespace {
 
 // The first maxChars code points of utf8 (never inside a character).
 std::string_view firstChars(std::string_view utf8, std::size_t maxChars) {
+  if (utf8.size() <= maxChars) return utf8;  // no character is shorter than a byte
   std::size_t at = 0;
   for (std::size_t chars = 0; at < utf8.size() && chars < maxChars; ++chars)
     at += sequenceLength(utf8, at);

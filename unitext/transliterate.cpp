@@ -127,6 +127,7 @@ namespace {
 // code points below U+0300, which no normalisation changes, each one Windows-1252 holds.
 // Nothing for any other text (and for broken UTF-8), which takes the full path.
 std::optional<std::string> renderPlainCp1252(std::string_view utf8) {
+  if (platform::isAscii(utf8)) return std::string(utf8);  // its own rendering
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size(); ++at) {
