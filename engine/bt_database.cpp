@@ -237,7 +237,7 @@ int16_t btOpen(const char* baseName) {
   JournalScope scope(db.journal, false);
 
   std::string dataName = dataFileName(baseName);
-  prefetchFileHeads(baseName);
+  const bool cold = prefetchFileHeads(baseName);
   db.dataSlot = lioOpen(dataName.c_str());
   if (db.dataSlot < 0) {
     reportOpenFailure("could not open data file (%s)", dataName);
@@ -269,6 +269,10 @@ int16_t btOpen(const char* baseName) {
       return -1;
     }
     db.indexSlots[k] = slot;
+  }
+  if (cold) {
+    openSlot(db.dataSlot)->map.expectColdReads();
+    for (int k = 0; k < db.keyCount; ++k) openSlot(db.indexSlots[k])->map.expectColdReads();
   }
   try {
     db.current.assign(recordSize, 0);

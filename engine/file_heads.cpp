@@ -41,9 +41,9 @@ bool headCached(int fd) {
 
 }  // namespace
 
-void prefetchFileHeads(const char* baseName) {
+bool prefetchFileHeads(const char* baseName) {
   const int data = openToAsk(dataFileName(baseName));
-  if (data < 0) return;
+  if (data < 0) return false;
   // A data file whose header is in the page cache was opened or written lately: so were the
   // rest, and asking would cost more than it saves.
   const bool cached = headCached(data);
@@ -51,10 +51,11 @@ void prefetchFileHeads(const char* baseName) {
   ::close(data);
   for (int k = 0; k < kMaxIndices && !cached; ++k) {
     const int index = openToAsk(indexFileName(baseName, k));
-    if (index < 0) return;
+    if (index < 0) break;
     askForHead(index);
     ::close(index);
   }
+  return !cached;
 }
 
 }  // namespace venra::engine

@@ -8,6 +8,7 @@ namespace venra::engine {
 // Asks the kernel, without waiting, to read the first page of the database's data file and of
 // each of its index files (".nx0", ".nx1", … while they exist). Nothing else is touched: a
 // file that is missing, not a regular file or cannot be opened is left to the open that follows.
-void prefetchFileHeads(const char* baseName);
+// true when the data file's header was not in the page cache: a start after a reboot.
+bool prefetchFileHeads(const char* baseName);
 
 }  // namespace venra::engine

@@ -15,6 +15,11 @@ namespace {
 
 constexpr size_t kMappedWriteBytes = 4096;  // the longest write that goes through the map
 
+uint64_t pageBytes() {
+  static const uint64_t bytes = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  return bytes;
+}
+
 }  // namespace
 
 MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
@@ -80,9 +85,8 @@ MapCopy FileMap::holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t e
 }
 
 bool FileMap::keptBeforeLastPage(uint64_t end) {
-  static const uint64_t kPage = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   if (end == 0 || end > bytes_.size()) return false;
-  const uint64_t lastPage = (end - 1) / kPage * kPage;
+  const uint64_t lastPage = (end - 1) / pageBytes() * pageBytes();
   uint8_t probe = 0;
   return writtenEnd_ <= lastPage && copyGuarded(&probe, bytes_.data() + end - 1, 1);
 }
@@ -92,6 +96,11 @@ MapCopy FileMap::read(int fd, uint64_t onDisk, uint64_t offset, std::span<uint8_
   if (end < offset) return MapCopy::Declined;
   uint8_t* bytes = reach(fd, onDisk, end);
   if (bytes == nullptr) return MapCopy::Declined;
+  if (coldReads_ > 0 && !out.empty()) {
+    --coldReads_;
+    const uint64_t first = offset / pageBytes() * pageBytes();
+    if (end - first > pageBytes()) ::madvise(bytes + first, end - first, MADV_WILLNEED);
+  }
   if (copyGuarded(out.data(), bytes + offset, out.size())) return MapCopy::Done;
   reset();  // looked at afresh next time
   return MapCopy::Faulted;

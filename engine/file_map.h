@@ -57,6 +57,10 @@ class FileMap {
   // end has just put it: Done when it does, Faulted when it does not or the page cannot be
   // read, Declined when the file cannot be mapped that far.
   MapCopy holdsAppended(int fd, uint64_t at, uint8_t expected, uint64_t end);
+  // The file was found out of the page cache (a start after a reboot): for the next reads, one
+  // that spans two pages asks for both before it copies, so that the two come from the disk
+  // together, not one after the other (each fault of the map reads its page alone).
+  void expectColdReads() { coldReads_ = kColdReads; }
   // Lets go of the map (the file's length may shrink, or the file closes). What was written
   // through it stays to be looked at.
   void reset() {
@@ -85,8 +89,12 @@ class FileMap {
   bool mapsAsFar(int fd, uint64_t length);
 
   MappedBytes bytes_;
+  // The reads of a first few look-ups after a start: a descent through each index and its record.
+  static constexpr int kColdReads = 64;
+
   uint64_t verified_ = 0;    // the file reached this far when it was last looked at
   uint64_t writtenEnd_ = 0;  // how far the writes since the last look reach (0: none)
+  int coldReads_ = 0;        // reads left that may still find the file out of the page cache
 };
 
 }  // namespace venra::engine
