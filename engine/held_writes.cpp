@@ -35,8 +35,7 @@ void forEachOverlapping(const Journal& j, int16_t slot, uint64_t offset, size_t 
 // The last held write, when bytes for offset of the slot's file continue it at its end, no other
 // held write overlaps them, and the two stay within one joined write; else nullptr.
 Journal::HeldWrite* lengthens(Journal& j, int16_t slot, uint64_t offset, size_t length) {
-  // A write whose new bytes are framed for the journal already stays as framed.
-  if (j.held.size() <= j.heldRedone) return nullptr;
+  if (j.held.size() <= j.heldRedone) return nullptr;  // framed already: stays as framed
   Journal::HeldWrite& last = j.held.back();
   bool continues = last.slot == slot && last.offset != 0 &&
                    last.offset + last.bytes.size() == offset &&
@@ -52,7 +51,8 @@ Journal::HeldWrite* lengthens(Journal& j, int16_t slot, uint64_t offset, size_t 
 void holdWrite(Journal& j, int16_t slot, uint64_t offset, std::span<const uint8_t> bytes) {
   const Place place{slot, offset, bytes.size()};
   auto same = j.heldAt.find(place);
-  if (same != j.heldAt.end()) {
+  // A write whose new bytes are framed for the journal already is not changed afterwards.
+  if (same != j.heldAt.end() && same->second >= j.heldRedone) {
     bool alone = true;
     forEachOverlapping(j, slot, offset, bytes.size(),
                        [&](size_t index) { alone = alone && index == same->second; });

@@ -15,7 +15,8 @@ constexpr std::string_view kGoogleGroupSeparator = " ::: ";
 constexpr int kMatchcodeField = 0;
 
 std::string lineBreaksAs(std::string_view text, std::string_view replacement) {
-  if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
+  if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos)
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -30,7 +30,11 @@ std::size_t sequenceLength(std::string_view utf8, std::size_t at) {
 
 // The rendering cut to a field's bytes less the terminator, written with zeros behind.
 void putRendering(char* field, std::size_t size, std::string_view utf8) {
-  app::putFixedText(field, size, renderCp1252(utf8));
+  if (platform::isAscii(utf8)) {
+    app::putFixedText(field, size, utf8);  // ASCII is its own rendering
+  } else {
+    app::putFixedText(field, size, renderCp1252(utf8));
+  }
 }
 
 }  // namespace
