@@ -124,4 +124,21 @@ class PowerCutModel {
   std::map<std::string, File> files_;
 };
 
+// Opens the database as a power cut left it: it must hold contents[done], the state after the
+// last commit that returned, or contents[done + 1], the commit in flight, with clean indices and
+// no journal set aside.
+inline void expectLastCommitOrTheNext(const std::vector<Content>& contents, int done,
+                                      const std::string& what) {
+  dropEngineState();
+  int16_t h = btOpen(kCrashBase);
+  ASSERT_GT(h, 0) << what << ": " << btErrorText();
+  EXPECT_NE(btLastRecovery(), 3) << what;  // a journal set aside would lose commits
+  EXPECT_EQ(lioCheckIntegrity(h), "") << what;
+  const Content c = contentOf(h);
+  const bool next = done + 1 < static_cast<int>(contents.size()) && c == contents[done + 1];
+  EXPECT_TRUE(c == contents[done] || next)
+      << what << ": " << c.count << " records, " << done << " commits returned";
+  EXPECT_EQ(btClose(h), 1) << what;
+}
+
 }  // namespace venra::engine::test

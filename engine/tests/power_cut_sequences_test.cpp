@@ -207,20 +207,6 @@ class PowerCutSequences : public EngineTest, public ::testing::WithParamInterfac
     return cut;
   }
 
-  // Opens the database as a cut left it: the last commit returned or the one in flight.
-  void expectCommitted(int returned, const std::string& what) {
-    dropEngineState();
-    int16_t h = btOpen(kCrashBase);
-    ASSERT_GT(h, 0) << what << ": " << btErrorText();
-    EXPECT_NE(btLastRecovery(), 3) << what;  // a journal set aside would lose commits
-    EXPECT_EQ(lioCheckIntegrity(h), "") << what;
-    const Content c = contentOf(h);
-    const bool inFlight = c == contents_[returned + 1];
-    EXPECT_TRUE(c == contents_[returned] || inFlight)
-        << what << ": " << c.count << " records, " << returned << " commits returned";
-    EXPECT_EQ(btClose(h), 1) << what;
-  }
-
   // The power is cut again while the recovery of these files runs, after `changes` changes.
   void cutDuringRecovery(int returned, int64_t changes, std::mt19937& random,
                          const std::string& what) {
@@ -236,7 +222,7 @@ class PowerCutSequences : public EngineTest, public ::testing::WithParamInterfac
     PowerCutModel again(onDisk);
     again.apply(log);
     again.cutAtRandom(random);
-    expectCommitted(returned, what + ", cut again during the recovery");
+    expectLastCommitOrTheNext(contents_, returned, what + ", cut again during the recovery");
   }
 
   Snapshot before_;
@@ -260,9 +246,9 @@ TEST_P(PowerCutSequences, NoCutLosesACommitThatReturned) {
     model.apply(cut.log);
     const std::string at = GetParam().name + std::string(", cut at change ") + std::to_string(n);
     model.cut([](const std::string&, size_t) { return size_t{0}; });
-    expectCommitted(cut.returned, at + ", files as last flushed");
+    expectLastCommitOrTheNext(contents_, cut.returned, at + ", files as last flushed");
     model.cut([](const std::string&, size_t writes) { return writes; });
-    expectCommitted(cut.returned, at + ", every write kept");
+    expectLastCommitOrTheNext(contents_, cut.returned, at + ", every write kept");
     tried += 2;
     for (int s = 0; s < states && !HasFailure(); ++s, ++tried) {
       model.cutAtRandom(random);
@@ -271,7 +257,8 @@ TEST_P(PowerCutSequences, NoCutLosesACommitThatReturned) {
         ++tried;
         continue;
       }
-      expectCommitted(cut.returned, at + ", random state " + std::to_string(s));
+      expectLastCommitOrTheNext(contents_, cut.returned,
+                                at + ", random state " + std::to_string(s));
     }
   }
   std::printf("%s: %lld cut points (%lld while process-safe, not checked), %lld states tried\n",

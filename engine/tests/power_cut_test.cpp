@@ -84,20 +84,6 @@ class PowerCut : public EngineTest {
     return confirmed;
   }
 
-  // Opens the database after a cut: it must hold the last confirmed commit or the next one.
-  void expectConfirmedState(int confirmed, const std::string& what) {
-    dropEngineState();
-    int16_t h = btOpen(kCrashBase);
-    ASSERT_GT(h, 0) << what << ": " << btErrorText();
-    EXPECT_NE(btLastRecovery(), 3) << what;  // a journal set aside would lose commits
-    EXPECT_EQ(lioCheckIntegrity(h), "") << what;
-    Content c = contentOf(h);
-    bool next = confirmed + 1 < static_cast<int>(contents_.size()) && c == contents_[confirmed + 1];
-    EXPECT_TRUE(c == contents_[confirmed] || next)
-        << what << ": " << c.count << " records, " << confirmed << " saves confirmed";
-    EXPECT_EQ(btClose(h), 1) << what;
-  }
-
   // The power is cut in four ways after the writes of log (from before_): the database must hold
   // the last confirmed commit, contents_[0].
   void expectCutsAfterTheCommit(const std::vector<IoEvent>& log, unsigned seed,
@@ -109,7 +95,7 @@ class PowerCut : public EngineTest {
       model.cut([&](const std::string&, size_t writes) {
         return variant == 0 ? 0 : random() % (writes + 1);
       });
-      expectConfirmedState(0, what + ", variant " + std::to_string(variant));
+      expectLastCommitOrTheNext(contents_, 0, what + ", variant " + std::to_string(variant));
     }
   }
 
@@ -135,14 +121,14 @@ TEST_F(PowerCut, AtEveryChangeTheConfirmedSavesSurvive) {
 
     const std::string at = "power cut at change " + std::to_string(n);
     model.cut([](const std::string&, size_t) { return size_t{0}; });
-    expectConfirmedState(confirmed, at + ", files as last flushed");
+    expectLastCommitOrTheNext(contents_, confirmed, at + ", files as last flushed");
     for (int variant = 0; variant < 3 && !HasFailure(); ++variant) {
       model.cut([&](const std::string&, size_t writes) { return random() % (writes + 1); });
-      expectConfirmedState(confirmed,
+      expectLastCommitOrTheNext(contents_, confirmed,
                            at + ", some later writes kept (" + std::to_string(variant) + ")");
     }
     model.cut([](const std::string&, size_t writes) { return writes; });
-    expectConfirmedState(confirmed, at + ", every write kept");
+    expectLastCommitOrTheNext(contents_, confirmed, at + ", every write kept");
     if (HasFailure()) return;
     if (!cut) {
       EXPECT_EQ(confirmed, static_cast<int>(kSaves.size()));
@@ -239,8 +225,8 @@ TEST_F(PowerCut, BatchesThatChangeModeWithinLeaveTheFilesOfOneMode) {
 }
 
 // Power-safe: every commit syncs the journal once (the first also the files, which the switch to
-// power-safe made due, and the folder of the new journal); the checkpoint at the close syncs the files written and the journal, and leaves no
-// journal behind.
+// power-safe made due, and the folder of the new journal); the checkpoint at the close syncs the
+// files written and the journal, and leaves no journal behind.
 TEST_F(PowerCut, ACommitCostsOneFlushAndTheCloseACheckpoint) {
   int16_t h = btOpen(kCrashBase);
   ASSERT_EQ(btDurability(h, 1), 1);
