@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_args.h"
+#include "bench/process_measures.h"
 #include "bench/stores.h"
 
 namespace venra::bench {
@@ -75,21 +75,9 @@ class NoStore final : public AddressStore {
 };
 
 double timed(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A field of /proc/self/status in KiB, or -1.
-int64_t statusKib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::strlen(field);
-  while (std::getline(status, line)) {
-    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-      return std::atoll(line.c_str() + length + 1);
-  }
-  return -1;
+  return secondsSince(start);
 }
 
 void noteMemory(Phase& phase) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/address_record.h"
+#include "bench/process_measures.h"
 #include "duplicates/find_groups.h"
 #include "duplicates/tests/twin_generator.h"
 #include "engine/bt.h"
@@ -20,10 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using duplicates::MatchProfile;
-
-double since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 long peakKib() {
   rusage usage{};
@@ -52,16 +49,16 @@ void run(std::size_t people) {
     do records.push_back(r);
     while (btNext(handle, &r) == 1 && btStatus() != -1);
   }
-  const double read = since(start);
+  const double read = secondsSince(start);
   start = Clock::now();
   const duplicates::FieldRoles roles = duplicates::test::generatedRoles();
   std::vector<MatchProfile> profiles;
   profiles.reserve(records.size());
   for (const app::AddressRecord& record : records) profiles.push_back(profileOf(record, roles));
-  const double fold = since(start);
+  const double fold = secondsSince(start);
   start = Clock::now();
   const auto groups = duplicates::findDuplicateGroups(profiles);
-  const double find = since(start);
+  const double find = secondsSince(start);
   btClose(handle);
 
   // Quality against who each generated record is (the profiles of the generated order).

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/settings_block.h"
+#include "bench/process_measures.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_reader.h"
 #include "import/import_csv.h"
@@ -20,14 +20,7 @@
 namespace {
 
 using namespace venra;
-
-long statusKib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(field, 0) == 0)
-      return std::strtol(line.c_str() + std::string(field).size() + 1, nullptr, 10);
-  return -1;
-}
+using bench::statusKib;
 
 std::string repeated(const std::string& piece, std::size_t bytes) {
   std::string out;

@@ -13,20 +13,14 @@
 
 #include "app/address_record.h"
 #include "app/store.h"
+#include "bench/process_measures.h"
 #include "bench/record_generator.h"
 #include "printing/print_render.h"
 #include "printing/print_selection.h"
 
-namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace venra;
+  using bench::secondsSince;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;

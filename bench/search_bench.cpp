@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/address_record.h"
+#include "bench/process_measures.h"
 #include "bench/record_generator.h"
 #include "engine/bt.h"
 #include "platform/cp1252_code.h"
@@ -111,15 +112,7 @@ struct Resident {
   long anonKiB = 0, fileKiB = 0, peakKiB = 0;
 };
 Resident resident() {
-  Resident r;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("RssAnon:", 0) == 0) r.anonKiB = std::atol(line.c_str() + 8);
-    if (line.rfind("RssFile:", 0) == 0) r.fileKiB = std::atol(line.c_str() + 8);
-    if (line.rfind("VmHWM:", 0) == 0) r.peakKiB = std::atol(line.c_str() + 6);
-  }
-  return r;
+  return {statusKib("RssAnon"), statusKib("RssFile"), statusKib("VmHWM")};
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -166,7 +159,7 @@ void run(const fs::path& dir, int n, unsigned threads, int rounds, double floorM
         const double ms = keystroke(quick, text.substr(0, length), rowsMade);
         all.push_back(ms);
         if (length == 1) firstKeys.push_back(ms);
-        anonMost = std::max(anonMost, resident().anonKiB);
+        anonMost = std::max(anonMost, statusKib("RssAnon"));
       }
     }
   }
