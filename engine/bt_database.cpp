@@ -293,7 +293,8 @@ int16_t btClose(int16_t handle) {
   enterOperation("btClose");
   Database* db = checkHandle(handle, false);
   if (db == nullptr) return -1;
-  if (db->journal.state == JournalState::Behind) {  // the journal on disk finishes its last commit at the next open
+  // The journal on disk finishes its last commit at the next open.
+  if (db->journal.state == JournalState::Behind) {
     reportError("the last commit reaches the files at the next open");
     abandonDatabase(*db);
     engine().activeJournal = nullptr;

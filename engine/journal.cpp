@@ -44,7 +44,8 @@ constexpr WriteRules kWriteRules[] = {
     /* UndoCommit */ {WriteRule::Hold, WriteRule::AppendOnceLengthWritten},
     /* UndoDurable (growth waits, so that new records and nodes go down in long runs) */
     {WriteRule::NowOnceAllDurable, WriteRule::HoldJoined},
-    /* Redo (every write waits for its commit's one sync) */ {WriteRule::Hold, WriteRule::HoldJoined},
+    /* Redo (every write waits for its commit's one sync) */
+    {WriteRule::Hold, WriteRule::HoldJoined},
     /* Behind */ {WriteRule::Refuse, WriteRule::Refuse},
 };
 static_assert(std::size(kWriteRules) == static_cast<size_t>(JournalState::Behind) + 1);

@@ -59,9 +59,10 @@
 // after the journal's entries, cuts the room ahead and destroys the begin entry, unsynced.
 // A write's life, power-safe: every write is held, growth joined into long runs. The commit
 // appends the new bytes of the held writes (redo entries), the files' lengths and a commit
-// entry, and syncs the journal once: the commit point; then the held writes go to their files, unflushed. A checkpoint (the close, a
-// journal past its bound, a switch back) flushes every file written since, then destroys the
-// begin entry and syncs it. Switched on, it first makes the commits made before durable.
+// entry, and syncs the journal once: the commit point; then the held writes go to their files,
+// unflushed. A checkpoint (the close, a journal past its bound, a switch back) flushes every file
+// written since, then destroys the begin entry and syncs it. Switched on, it first makes the
+// commits made before durable.
 
 #include <array>
 #include <cstdint>

@@ -86,7 +86,8 @@ int16_t journalCommitRedo(Journal& j) {
     return 0;
   }
   journalFrameRedo(j);
-  if (j.state != JournalState::Redo) {  // the journal would outgrow its bound: the files are flushed instead
+  // The journal would outgrow its bound: the files are flushed instead.
+  if (j.state != JournalState::Redo) {
     if (!journalRelease(j)) return -1;
     j.pending.clear();
     return journalCheckpoint(j);

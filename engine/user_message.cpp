@@ -181,7 +181,8 @@ bool matches(std::string_view pattern, std::string_view text, std::vector<std::s
     }
     return false;
   }
-  return !text.empty() && text[0] == pattern[0] && matches(pattern.substr(1), text.substr(1), parts);
+  return !text.empty() && text[0] == pattern[0] &&
+         matches(pattern.substr(1), text.substr(1), parts);
 }
 
 std::optional<std::string> lookUp(std::string_view text, int depth);

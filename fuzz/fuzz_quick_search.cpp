@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)foldedText(typed);
   // The same bytes as the text store's file beside it.
   DataFileSnapshot records = DataFileSnapshot::fromBytes(file);
-  UnicodeTexts unicode =
-      UnicodeTexts::fromRecords(MappedRecords::fromBytes(file, venra::unitext::kEntryBytes), records);
+  UnicodeTexts unicode = UnicodeTexts::fromRecords(
+      MappedRecords::fromBytes(file, venra::unitext::kEntryBytes), records);
   QuickSearch search(std::move(records), std::move(unicode), 1);
   const SearchOutcome outcome = search.run(typed, data[0] % 3, 5);
   if (outcome.first.size() > 5 || outcome.first.size() > outcome.total) std::abort();

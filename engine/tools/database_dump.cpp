@@ -54,7 +54,8 @@ bool openRaw(const std::string& name, RawFile& file, Out& out) {
   uint8_t bytes[kHeaderBytes];
   int64_t length = fileLength(file.fd);
   if (length < static_cast<int64_t>(kHeaderBytes) || !readExact(file.fd, 0, bytes)) {
-    out.line("%s: %lld Bytes, kein vollständiger Dateikopf", name.c_str(), static_cast<long long>(length));
+    out.line("%s: %lld Bytes, kein vollständiger Dateikopf", name.c_str(),
+             static_cast<long long>(length));
     return false;
   }
   file.length = static_cast<uint64_t>(length);
@@ -67,8 +68,9 @@ bool openRaw(const std::string& name, RawFile& file, Out& out) {
   out.line("  Name '%s', Art %u, %s %u, halbe Ordnung %u, Änderungsmarke %u", h.name, h.kind,
            h.kind == kFileKindIndex ? "Schlüssellänge" : "Satzlänge", h.size, h.halfOrder,
            h.modified);
-  out.line("  Freiliste ab %u, belegt %u, Wurzel %u, Schlüssel %u, Duplikate %u, letzte Folgenummer %u",
-           h.freeHead, h.inUse, h.root, h.keys, h.duplicates, h.lastSequence);
+  out.line(
+      "  Freiliste ab %u, belegt %u, Wurzel %u, Schlüssel %u, Duplikate %u, letzte Folgenummer %u",
+      h.freeHead, h.inUse, h.root, h.keys, h.duplicates, h.lastSequence);
   return true;
 }
 
@@ -83,7 +85,8 @@ void dumpFreeList(const RawFile& file, Out& out) {
   uint32_t n = file.header.freeHead;
   while (n != 0) {
     if (n > file.records || !seen.insert(n).second) {
-      chain += " " + std::to_string(n) + (n > file.records ? " (hinter dem Ende)" : " (noch einmal)");
+      chain +=
+          " " + std::to_string(n) + (n > file.records ? " (hinter dem Ende)" : " (noch einmal)");
       break;
     }
     chain += " " + std::to_string(n);
@@ -112,7 +115,8 @@ void dumpTree(const RawFile& file, Out& out) {
     for (uint32_t n : level) {
       if (n == 0) continue;
       if (n > file.records || !seen.insert(n).second) {
-        out.line("  Knoten %u: %s", n, n > file.records ? "hinter dem Ende" : "noch einmal erreicht");
+        out.line("  Knoten %u: %s", n,
+                 n > file.records ? "hinter dem Ende" : "noch einmal erreicht");
         continue;
       }
       Node node;
@@ -123,7 +127,8 @@ void dumpTree(const RawFile& file, Out& out) {
         out.line("  Knoten %u: nicht lesbar (Anzahl %u)", n, bytes[0]);
         continue;
       }
-      out.line("  Knoten %u (Tiefe %d): %d Schlüssel, Verweis 0 %d", n, depth, node.count, node.child0);
+      out.line("  Knoten %u (Tiefe %d): %d Schlüssel, Verweis 0 %d", n, depth, node.count,
+               node.child0);
       if (node.child0 != 0) next.push_back(static_cast<uint32_t>(node.child0));
       for (int i = 0; i < node.count; ++i) {
         const NodeEntry& e = node.entries[i];

@@ -40,7 +40,8 @@ bool isReleased(const std::vector<uint8_t>& record) {
 bool readSchema(int fd, Schema& schema, Report& report) {
   uint8_t bytes[kHeaderBytes];
   if (!readExact(fd, 0, bytes)) {
-    report.line("Die Datendatei hat keinen vollständigen Dateikopf: Es lässt sich nichts reparieren.");
+    report.line(
+        "Die Datendatei hat keinen vollständigen Dateikopf: Es lässt sich nichts reparieren.");
     return false;
   }
   FileHeader h = decodeFileHeader(ConstHeaderBytes(bytes, kHeaderBytes));
@@ -248,7 +249,9 @@ RepairResult repairDatabase(const char* baseName) {
   };
   engine().activeJournal = nullptr;  // the files made here belong to no open database
   DatabaseLockHold lock(baseName);
-  if (lock.result() == LockResult::InUse) return fail("Die Datenbank wird gerade von einem anderen Programm benutzt: Es wurde nichts geändert.");
+  if (lock.result() == LockResult::InUse)
+    return fail(
+        "Die Datenbank wird gerade von einem anderen Programm benutzt: Es wurde nichts geändert.");
   switch (journalRecover(baseName)) {
     case Recovery::Restored:
       report.line("Protokoll: Der zuletzt gesicherte Stand wurde wiederhergestellt.");
@@ -267,7 +270,8 @@ RepairResult repairDatabase(const char* baseName) {
   }
   const std::string dataName = dataFileName(baseName);
   int fd = openRegularFile(dataName, true);
-  if (fd < 0) return fail("%s lässt sich nicht öffnen: Es lässt sich nichts reparieren.", dataName.c_str());
+  if (fd < 0)
+    return fail("%s lässt sich nicht öffnen: Es lässt sich nichts reparieren.", dataName.c_str());
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -309,7 +313,8 @@ RepairResult repairDatabase(const char* baseName) {
     }
     report.line("%s: neu aufgebaut mit %zu Schlüsseln", name.c_str(), live.size());
   }
-  if (!syncFolderOf(dataName)) return fail("Der Ordner ließ sich nicht auf den Datenträger schreiben.");
+  if (!syncFolderOf(dataName))
+    return fail("Der Ordner ließ sich nicht auf den Datenträger schreiben.");
   result.done = true;
   result.report = report.text();
   return result;

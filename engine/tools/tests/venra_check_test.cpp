@@ -187,7 +187,8 @@ TEST_F(VenraCheck, RepairRebuildsDamagedIndicesFromTheRecords) {
   restoreSnapshot(sound);
   fs::remove("crash.nx1");
   EXPECT_EQ(run("--repair crash"), 0);
-  EXPECT_NE(output_.find("crash.nx1: neu aufgebaut mit 57 Schlüsseln"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("crash.nx1: neu aufgebaut mit 57 Schlüsseln"), std::string::npos)
+      << output_;
   EXPECT_NE(output_.find("crash: keine Fehler, 57 Datensätze"), std::string::npos) << output_;
 }
 
@@ -198,7 +199,8 @@ TEST_F(VenraCheck, RepairRefusesADataFileItCannotRead) {
   writeFileBytes("crash.dt", bytes);
   RepairResult result = repairDatabase(kCrashBase);
   EXPECT_FALSE(result.done);
-  EXPECT_NE(result.report.find("Es lässt sich nichts reparieren."), std::string::npos) << result.report;
+  EXPECT_NE(result.report.find("Es lässt sich nichts reparieren."), std::string::npos)
+      << result.report;
   EXPECT_EQ(fileBytes("crash.dt"), bytes);
 }
 
@@ -297,7 +299,8 @@ TEST_F(VenraCheck, RefusesADatabaseInUseAndTrustsNoForeignFile) {
   Snapshot live = takeSnapshot();
   for (const char* arguments : {"crash", "--dump crash", "--repair crash"}) {
     EXPECT_EQ(run(arguments), 1) << arguments;
-    EXPECT_NE(output_.find("crash: Die Datenbank wird gerade von einem anderen Programm benutzt"), std::string::npos)
+    EXPECT_NE(output_.find("crash: Die Datenbank wird gerade von einem anderen Programm benutzt"),
+              std::string::npos)
         << arguments << ": " << output_;
     EXPECT_EQ(takeSnapshot(), live) << arguments;
   }
