@@ -32,6 +32,7 @@
 #include "app/settings_block.h"
 #include "app/store.h"
 #include "app/tests/window_driver.h"
+#include "bench/process_measures.h"
 #include "bench/record_generator.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
@@ -82,7 +83,7 @@ double seconds(const std::function<void()>& work) {
   const double cpu = cpuSeconds();
   const double written = bytesWritten();
   work();
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double wall = venra::bench::secondsSince(start);
   if (std::getenv("VENRA_BENCH_CPU") != nullptr) {
     std::printf("    %.3f s wall, %.3f s processor, %.1f MB to the disk\n", wall,
                 cpuSeconds() - cpu, (bytesWritten() - written) / 1e6);
