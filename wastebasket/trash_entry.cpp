@@ -18,6 +18,8 @@ using engine::putLe64;
 
 constexpr int64_t kLargestSeconds = 999'999'999'999;
 constexpr uint32_t kLargestSequence = 99'999'999;
+constexpr std::string_view kTrashPicturePrefix = "papierkorb-";
+constexpr std::string_view kTrashPictureSuffix = ".bmp";
 
 }  // namespace
 
@@ -80,7 +82,11 @@ bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry) 
 }
 
 std::string trashPictureName(const EntryKey& key) {
-  return "papierkorb-" + keyText(key) + ".bmp";
+  return std::string(kTrashPicturePrefix) + keyText(key) + std::string(kTrashPictureSuffix);
+}
+
+bool isTrashPictureName(std::string_view name) {
+  return name.starts_with(kTrashPicturePrefix) && name.ends_with(kTrashPictureSuffix);
 }
 
 }  // namespace venra::wastebasket
