@@ -12,7 +12,6 @@ namespace venra::duplicates {
 namespace {
 
 constexpr std::size_t kTypoKeyPart = 3;
-constexpr std::size_t kShortestTypoName = 6;
 
 // The hash of the key's kind and text, its two parts kept apart by a separator byte.
 uint64_t keyHash(char kind, std::string_view a, std::string_view b = {}) {
