@@ -8,6 +8,7 @@
 #include "app/modal_dialog.h"
 #include "app/record_lookup.h"
 #include "app/settings_block.h"
+#include "exchange/vcard.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 
@@ -18,26 +19,8 @@ namespace dialog_ids = app::dialog_ids;
 
 constexpr unsigned kQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
 constexpr unsigned kError = platform::kMbOk | platform::kMbIconExclamation;
-constexpr const char* kAnredeLabel = "Anrede";
-// Postal code and town share one label on the form; here each has its own.
-constexpr int kPostalCodeField = 5;
-constexpr int kTownField = 6;
-constexpr const char* kPostalCodeLabel = "Postleitzahl";
-constexpr const char* kTownLabel = "Ort";
 constexpr const char* kPictureLabel = "Bild";
 constexpr const char* kNoPictureText = "(kein Bild)";
-
-FieldLabels labelsOf(const app::SettingsBlock& block) {
-  FieldLabels labels;
-  for (int f = 0; f < app::kAddressFieldCount; ++f) {
-    const int entry = app::kAddressFields[static_cast<std::size_t>(f)].labelEntry;
-    labels[static_cast<std::size_t>(f)] =
-        entry < 0 ? kAnredeLabel : std::string(app::fieldName(block, static_cast<std::size_t>(entry)));
-  }
-  labels[kPostalCodeField] = kPostalCodeLabel;
-  labels[kTownField] = kTownLabel;
-  return labels;
-}
 
 FieldRoles rolesOf(const FieldLabels& labels) {
   std::array<std::string, app::kFreeFieldCount> free;
@@ -228,7 +211,7 @@ int DOPPELTE(platform::Dialog& dialog, const platform::Message& message, Duplica
 }
 
 FieldRoles fieldRolesOf(const app::MainForm& form) {
-  return rolesOf(labelsOf(form.settings.block));
+  return rolesOf(exchange::fieldLabelsOf(form.settings.block));
 }
 
 void runDuplicatesDialog(app::MainForm& form) {
@@ -241,7 +224,8 @@ void runDuplicatesDialog(app::MainForm& form) {
 }
 
 void runDuplicatesDialogOn(app::MainForm& form, std::vector<DuplicateGroup> groups) {
-  DuplicatesWindow window{form, std::move(groups), 0, labelsOf(form.settings.block)};
+  DuplicatesWindow window{form, std::move(groups), 0,
+                          exchange::fieldLabelsOf(form.settings.block)};
   app::runModalOn("DOPPELTE", form.dialog.get(), DOPPELTE, window);
   showLastMerged(window);
   btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));

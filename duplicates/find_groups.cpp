@@ -5,26 +5,20 @@
 #include <numeric>
 #include <string_view>
 
+#include "app/fnv_hash.h"
 #include "duplicates/same_person.h"
 
 namespace venra::duplicates {
 namespace {
 
 constexpr std::size_t kTypoKeyPart = 3;
-constexpr std::size_t kShortestTypoName = 6;
 
-// FNV-1a of the key's kind and text.
+// The hash of the key's kind and text, its two parts kept apart by a separator byte.
 uint64_t keyHash(char kind, std::string_view a, std::string_view b = {}) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](unsigned char c) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  };
-  mix(static_cast<unsigned char>(kind));
-  for (char c : a) mix(static_cast<unsigned char>(c));
-  mix(0xff);
-  for (char c : b) mix(static_cast<unsigned char>(c));
-  return h;
+  uint64_t h = app::fnv1a(std::string_view(&kind, 1));
+  h = app::fnv1a(a, h);
+  h = app::fnv1a("\xff", h);
+  return app::fnv1a(b, h);
 }
 
 struct Keyed {

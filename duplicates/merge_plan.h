@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/address_record.h"
+#include "exchange/vcard.h"
 #include "unitext/address_text.h"
 
 namespace venra::duplicates {
@@ -30,7 +31,7 @@ struct MergePlan {
 
 // The label of each field as the note names it (the field-name table; Anrede for field 16), as
 // stored (Windows-1252).
-using FieldLabels = std::array<std::string, app::kAddressFieldCount>;
+using exchange::FieldLabels;
 
 MergePlan defaultPlan(std::span<const MergeCandidate> group);
 

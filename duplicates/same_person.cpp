@@ -7,7 +7,6 @@
 namespace venra::duplicates {
 namespace {
 
-constexpr std::size_t kShortestTypoName = 6;
 constexpr int kMostEdits = 2;
 
 // The optimal-string-alignment distance, or kMostEdits + 1 once it is sure to be larger; only
@@ -53,6 +52,11 @@ bool shareOne(const std::vector<std::string>& a, const std::vector<std::string>&
   return false;
 }
 
+// One letter apart in names of at least `shortest` letters.
+bool oneLetterApart(std::string_view a, std::string_view b, std::size_t shortest) {
+  return a.size() >= shortest && b.size() >= shortest && boundedEdits(a, b) <= 1;
+}
+
 bool isInitialOf(std::string_view initial, std::string_view name) {
   return initial.size() == 1 && !name.empty() && name.front() == initial.front();
 }
@@ -70,11 +74,6 @@ bool typoClose(std::string_view a, std::string_view b) {
   if (a == b) return true;
   if (a.size() < kShortestTypoName || b.size() < kShortestTypoName) return false;
   return boundedEdits(a, b) <= kMostEdits;
-}
-
-// One letter apart in names of at least `shortest` letters.
-bool oneLetterApart(std::string_view a, std::string_view b, std::size_t shortest) {
-  return a.size() >= shortest && b.size() >= shortest && boundedEdits(a, b) <= 1;
 }
 
 bool similarLastNames(std::string_view a, std::string_view b) {

@@ -11,6 +11,7 @@
 //   kAddress  the same street and postal code, and similar names (siblings, spouses and others
 //             of the same household have other first names)
 
+#include <cstddef>
 #include <string_view>
 
 #include "duplicates/match_profile.h"
@@ -20,6 +21,9 @@ namespace venra::duplicates {
 enum class MatchReason { kNone, kName, kTypo, kEmail, kPhone, kAddress };
 
 MatchReason samePerson(const MatchProfile& a, const MatchProfile& b);
+
+// Names shorter than this are never a typo apart (the blocking keys of the search rely on it).
+inline constexpr std::size_t kShortestTypoName = 6;
 
 // Names that are one name, or a typo apart: equal, or both at least six letters long and at most
 // two letters changed, left out, added or swapped with a neighbour.

@@ -1,11 +1,11 @@
 #include "wastebasket/keep_setting.h"
 
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <string_view>
 
 #include "app/settings_block.h"
+#include "platform/safe_file.h"
 #include "wastebasket/wastebasket.h"
 
 namespace venra::wastebasket {
@@ -42,13 +42,7 @@ int readKeepDays(const std::string& path) {
 }
 
 bool writeKeepDays(const std::string& path, int days) {
-  const std::string temp = path + ".neu";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << kDaysName << days << '\n';
-    if (!out.flush()) return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  return platform::replaceWholeFile(path, std::string(kDaysName) + std::to_string(days) + '\n');
 }
 
 }  // namespace venra::wastebasket

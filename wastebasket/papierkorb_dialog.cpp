@@ -19,6 +19,7 @@ namespace dialog_ids = app::dialog_ids;
 
 constexpr unsigned kQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
 constexpr unsigned kError = platform::kMbOk | platform::kMbIconExclamation;
+constexpr int kKeepDaysChars = 4;  // the most days kept has four digits
 
 void fill(platform::Dialog& dialog, TrashWindow& window) {
   window.entries = wastebasketEntries();
@@ -70,7 +71,7 @@ void empty(platform::Dialog& dialog, TrashWindow& window) {
 // The days typed are kept when the field is left; a text that names none is refused and the
 // stored value shown again.
 void takeKeepDays(platform::Dialog& dialog, const TrashWindow& window) {
-  const std::optional<int> days = parseKeepDays(dialog.getText(kKeepDays, 4));
+  const std::optional<int> days = parseKeepDays(dialog.getText(kKeepDays, kKeepDaysChars));
   if (days) {
     if (*days != readKeepDays(window.keepSettingPath)) writeKeepDays(window.keepSettingPath, *days);
     return;
@@ -80,7 +81,7 @@ void takeKeepDays(platform::Dialog& dialog, const TrashWindow& window) {
 }
 
 void initWindow(platform::Dialog& dialog, TrashWindow& window) {
-  dialog.setTextLimit(kKeepDays, 4);
+  dialog.setTextLimit(kKeepDays, kKeepDaysChars);
   dialog.setText(kKeepDays, std::to_string(readKeepDays(window.keepSettingPath)));
   fill(dialog, window);
 }

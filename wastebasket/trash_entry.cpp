@@ -11,11 +11,15 @@ namespace {
 
 using engine::getLe16;
 using engine::getLe32;
+using engine::getLe64;
 using engine::putLe16;
 using engine::putLe32;
+using engine::putLe64;
 
 constexpr int64_t kLargestSeconds = 999'999'999'999;
 constexpr uint32_t kLargestSequence = 99'999'999;
+constexpr std::string_view kTrashPicturePrefix = "papierkorb-";
+constexpr std::string_view kTrashPictureSuffix = ".bmp";
 
 }  // namespace
 
@@ -38,9 +42,7 @@ void encodeEntry(const TrashEntry& entry, std::span<uint8_t, kEntrySize> out) {
   out[kStateOffset] = static_cast<uint8_t>(entry.state);
   out[kOriginOffset] = static_cast<uint8_t>(entry.origin);
   putLe32(&out[kNumberOffset], static_cast<uint32_t>(entry.recordNumber));
-  const auto at = static_cast<uint64_t>(entry.deletedAt);
-  putLe32(&out[kDeletedAtOffset], static_cast<uint32_t>(at));
-  putLe32(&out[kDeletedAtOffset + 4], static_cast<uint32_t>(at >> 32));
+  putLe64(&out[kDeletedAtOffset], static_cast<uint64_t>(entry.deletedAt));
   out[kPictureOffset] = entry.hasPicture ? 1 : 0;
   putLe16(&out[kTwinsOffset], entry.twinsBefore);
   std::memcpy(&out[kRecordOffset], &entry.record, sizeof entry.record);
@@ -66,9 +68,7 @@ bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry) 
   entry.state = static_cast<EntryState>(state);
   entry.origin = static_cast<Origin>(origin);
   entry.recordNumber = static_cast<int32_t>(getLe32(&bytes[kNumberOffset]));
-  const uint64_t low = getLe32(&bytes[kDeletedAtOffset]);
-  const uint64_t high = getLe32(&bytes[kDeletedAtOffset + 4]);
-  entry.deletedAt = static_cast<int64_t>(low | (high << 32));
+  entry.deletedAt = static_cast<int64_t>(getLe64(&bytes[kDeletedAtOffset]));
   entry.hasPicture = bytes[kPictureOffset] != 0;
   entry.twinsBefore = getLe16(&bytes[kTwinsOffset]);
   std::memcpy(&entry.record, &bytes[kRecordOffset], sizeof entry.record);
@@ -82,7 +82,11 @@ bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry) 
 }
 
 std::string trashPictureName(const EntryKey& key) {
-  return "papierkorb-" + keyText(key) + ".bmp";
+  return std::string(kTrashPicturePrefix) + keyText(key) + std::string(kTrashPictureSuffix);
+}
+
+bool isTrashPictureName(std::string_view name) {
+  return name.starts_with(kTrashPicturePrefix) && name.ends_with(kTrashPictureSuffix);
 }
 
 }  // namespace venra::wastebasket

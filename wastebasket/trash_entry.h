@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/address_record.h"
 #include "unitext/address_text.h"
@@ -73,5 +74,7 @@ bool decodeEntry(std::span<const uint8_t, kEntrySize> bytes, TrashEntry& entry);
 
 // The file the picture of the entry is kept in while the record is in the wastebasket.
 std::string trashPictureName(const EntryKey& key);
+// Whether a file name is of that kind (whatever the key it names).
+bool isTrashPictureName(std::string_view name);
 
 }  // namespace venra::wastebasket

@@ -22,8 +22,6 @@ using app::AddressRecord;
 using pictures::pictureFileName;
 
 constexpr int64_t kSecondsPerDay = 86'400;
-constexpr std::string_view kTrashPicturePrefix = "papierkorb-";
-constexpr std::string_view kPictureSuffix = ".bmp";
 
 // Deletes record `number` from the address database and commits; its Unicode text goes too.
 bool deleteAddressRecord(int16_t handle, int32_t number, const AddressRecord& stored) {
@@ -96,9 +94,7 @@ void removeStrayPictures(const std::vector<TrashEntry>& entries) {
   std::error_code error;
   for (const auto& item : std::filesystem::directory_iterator(".", error)) {
     const std::string name = item.path().filename().string();
-    if (name.starts_with(kTrashPicturePrefix) && name.ends_with(kPictureSuffix) &&
-        !owned.contains(name))
-      removePictureName(name);
+    if (isTrashPictureName(name) && !owned.contains(name)) removePictureName(name);
   }
 }
 
