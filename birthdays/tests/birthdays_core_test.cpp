@@ -9,6 +9,7 @@
 
 #include "birthdays/birthday.h"
 #include "birthdays/birthday_calendar.h"
+#include "exchange/vcard_syntax.h"
 #include "testsupport/temp_dir.h"
 #include "unitext/address_text.h"
 #include "unitext/text_store.h"
@@ -75,7 +76,7 @@ TEST(Birthday, UpcomingDaysWithTheAgeReached) {
 
 TEST(BirthdayCalendar, FoldsLongLinesWithoutSplittingCharacters) {
   const std::string line = "SUMMARY:" + std::string(70, 'x') + "\xc3\xa4\xc3\xa4" + "y";
-  const std::string folded = foldedLine(line);
+  const std::string folded = exchange::foldLine(line);
   EXPECT_EQ(folded.substr(0, 75), line.substr(0, 75));  // 'SUMMARY:' + 67 x
   EXPECT_EQ(folded.find("\r\n "), 75u);
   EXPECT_EQ(escapedText("a,b;c\\d\ne"), "a\\,b\\;c\\\\d\\ne");
