@@ -62,8 +62,7 @@ std::string decimal(double value) {
 
 // A number typed into a field (decimal comma or point); NaN when it is none.
 double typedNumber(const platform::Dialog& dialog, int id) {
-  KeyValues one{{"n", dialog.getText(id, kNumberChars)}};
-  return numberValue(one, "n", std::nan(""));
+  return parsedNumber(dialog.getText(id, kNumberChars), std::nan(""));
 }
 
 void showSheet(platform::Dialog& dialog, const LabelTemplate& sheet, bool own) {
