@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
@@ -214,11 +215,12 @@ bool buildJob(platform::Dialog& dialog, const PrintContext& context, PrintJob& j
   return true;
 }
 
-// Paints the job with a progress window; false when cancelled or failed.
-bool renderWithProgress(platform::Dialog& dialog, QPrinter& printer, const PrintJob& job) {
-  bool cancelled = false;
+// Runs paint (renderJob or writePdf) under a progress window, which is gone again when this
+// returns; false when cancelled (then cancelled is set) or failed.
+bool paintWithProgress(platform::Dialog& dialog, bool& cancelled,
+                       const std::function<bool(const PageProgress&)>& paint) {
   platform::ProgressWindow progress(&dialog, "Drucken", [&cancelled] { cancelled = true; });
-  return renderJob(printer, job, [&](int done, int total) {
+  return paint([&](int done, int total) {
     progress.show("Adressen werden gedruckt", done, total);
     return !cancelled;
   });
@@ -241,7 +243,9 @@ void printOnPrinter(platform::Dialog& dialog, const PrintJob& job) {
   choice.setWindowTitle(QStringLiteral("Drucken"));
   if (choice.exec() != QDialog::Accepted) return;
   preparePrinter(printer, job);  // the printer's own margins would move every label
-  renderWithProgress(dialog, printer, job);
+  bool cancelled = false;
+  paintWithProgress(dialog, cancelled,
+                    [&](const PageProgress& progress) { return renderJob(printer, job, progress); });
 }
 
 void saveAsPdf(platform::Dialog& dialog, const PrintJob& job) {
@@ -252,15 +256,10 @@ void saveAsPdf(platform::Dialog& dialog, const PrintJob& job) {
   request.mustExist = false;
   const auto chosen = platform::saveFileDialog(&dialog, request);
   if (!chosen) return;
+  const QString path = QString::fromLocal8Bit(chosen->path.c_str());
   bool cancelled = false;
-  bool written;
-  {
-    platform::ProgressWindow progress(&dialog, "Drucken", [&cancelled] { cancelled = true; });
-    written = writePdf(QString::fromLocal8Bit(chosen->path.c_str()), job, [&](int done, int total) {
-      progress.show("Adressen werden gedruckt", done, total);
-      return !cancelled;
-    });
-  }
+  const bool written = paintWithProgress(
+      dialog, cancelled, [&](const PageProgress& progress) { return writePdf(path, job, progress); });
   if (!written && !cancelled) platform::messageBox(kPdfFailedText, kError);
 }
 
