@@ -19,6 +19,7 @@
 #include "printing/print_render.h"
 #include "printing/print_selection.h"
 #include "printing/print_settings.h"
+#include "unitext/text_store.h"
 
 namespace venra::printing {
 
@@ -315,7 +316,8 @@ void runPrintDialog(app::MainForm& form) {
   context.index = std::max(0, form.currentIndex);
   app::readForm(form);  // what the form shows, saved or not
   context.shown = form.record;
-  context.shownText = textOf(form.storeHandle, btRecNum(form.storeHandle, nullptr), form.record);
+  context.shownText =
+      unitext::recordText(form.storeHandle, btRecNum(form.storeHandle, nullptr), form.record);
   context.fieldNames = form.settings.block;
   context.settingsPath = app::ownSettingsPathFor(form.settings.path, kPrintSettingsExtension);
   app::runModalOn("DRUCKEN", form.dialog.get(), DRUCKEN, context);
