@@ -77,7 +77,7 @@ void showSheet(platform::Dialog& dialog, const LabelTemplate& sheet, bool own) {
 }
 
 LabelTemplate typedOwnSheet(const platform::Dialog& dialog) {
-  LabelTemplate sheet{"Eigenes Etikett"};
+  LabelTemplate sheet{std::string(kOwnSheetName)};
   const double columns = typedNumber(dialog, kOwnColumns);
   const double rows = typedNumber(dialog, kOwnRows);
   sheet.columns = columns >= 1 && columns <= kMaxLabelColumns ? static_cast<int>(columns) : 0;
