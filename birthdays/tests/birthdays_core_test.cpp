@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/form_text.h"
 #include "birthdays/birthday.h"
 #include "birthdays/birthday_calendar.h"
 #include "exchange/vcard_syntax.h"
@@ -110,7 +111,7 @@ TEST(BirthdayCalendar, PythonIcalendarReadsOneYearlyEventPerAddress) {
 }
 
 void put(AddressRecord& record, int field, std::string_view text) {
-  std::memcpy(app::fieldBytes(record, field), text.data(), text.size());
+  app::putFixedText(app::fieldBytes(record, field), app::kAddressFields[field].size, text);
 }
 
 TEST(Birthday, ReadsTheAddressesWithABirthdayFromTheDatabase) {
