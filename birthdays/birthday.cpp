@@ -8,6 +8,7 @@
 #include "dates/date_text.h"
 #include "printing/address_block.h"
 #include "printing/record_text.h"
+#include "unitext/text_store.h"
 
 namespace venra::birthdays {
 
@@ -62,7 +63,7 @@ bool readBirthdays(int16_t handle, std::vector<BirthdayPerson>& out) {
   for (;;) {
     if (!app::isCatalogueRecord(record)) {
       if (auto birthday = parseBirthday(app::fieldText(record, app::kBirthdayField))) {
-        const printing::PrintedAddress text = printing::currentText(handle, record);
+        const printing::PrintedAddress text = unitext::currentRecordText(handle, record);
         std::string name = printing::fullName(text);
         if (name.empty()) name = printing::trimmed(printing::recordField(text, 0));
         out.push_back({btRecNum(handle, nullptr), std::move(name), *birthday, record});

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "exchange/vcard_syntax.h"
+
 namespace venra::birthdays {
 
 namespace {
 
 using namespace std::chrono;
 
-constexpr std::size_t kFoldOctets = 75;
 // A year without a known year of birth starts its series in: a leap year, so that a
 // 29 February keeps its day.
 constexpr int kYearUnknown = 2000;
@@ -44,27 +45,11 @@ std::string escapedText(std::string_view text) {
   return escaped;
 }
 
-std::string foldedLine(std::string_view line) {
-  std::string folded;
-  std::size_t taken = 0;
-  std::size_t room = kFoldOctets;
-  while (line.size() - taken > room) {
-    std::size_t cut = taken + room;
-    while (cut > taken && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    folded.append(line.substr(taken, cut - taken));
-    folded += "\r\n ";
-    taken = cut;
-    room = kFoldOctets - 1;  // the leading blank counts
-  }
-  folded.append(line.substr(taken));
-  folded += "\r\n";
-  return folded;
-}
-
 std::string birthdayCalendar(const std::vector<BirthdayPerson>& people,
                              dates::CalendarDate today, std::string_view stampUtc) {
   std::string text;
-  auto add = [&text](std::string_view line) { text += foldedLine(line); };
+  // iCalendar folds its content lines by the same rule as vCard.
+  auto add = [&text](std::string_view line) { text += exchange::foldLine(line); };
   add("BEGIN:VCALENDAR");
   add("VERSION:2.0");
   add("PRODID:-//Venra//Venra 3.0 Geburtstage//DE");

@@ -17,8 +17,6 @@ inline constexpr std::string_view kCalendarFileName = "geburtstage.ics";
 std::string birthdayCalendar(const std::vector<BirthdayPerson>& people,
                              dates::CalendarDate today, std::string_view stampUtc);
 
-// A content line folded after 75 octets, never inside a UTF-8 character, ending in CRLF.
-std::string foldedLine(std::string_view line);
 // TEXT value escaping: backslash, semicolon, comma and line breaks.
 std::string escapedText(std::string_view text);
 

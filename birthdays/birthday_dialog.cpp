@@ -49,8 +49,7 @@ void showUpcoming(platform::Dialog& dialog, BirthdayContext& context, int days) 
 
 // The typed number of days, or -1 when it is none.
 int typedDays(const platform::Dialog& dialog) {
-  const printing::KeyValues one{{"n", dialog.getText(kDays, 8)}};
-  const double days = printing::numberValue(one, "n", -1);
+  const double days = printing::parsedNumber(dialog.getText(kDays, 8), -1);
   return days >= 0 && days <= kMaxDays && days == static_cast<int>(days) ? static_cast<int>(days)
                                                                           : -1;
 }

@@ -51,10 +51,9 @@ bool writeKeyValues(const KeyValues& values, const std::string& path) {
   return platform::replaceWholeFile(path, formatKeyValues(values));
 }
 
-double numberValue(const KeyValues& values, const std::string& name, double fallback) {
-  auto found = values.find(name);
-  if (found == values.end() || found->second.empty() || found->second.size() > 32) return fallback;
-  std::string text = found->second;
+double parsedNumber(std::string_view typed, double fallback) {
+  if (typed.empty() || typed.size() > 32) return fallback;
+  std::string text(typed);
   for (char& c : text)
     if (c == ',') c = '.';
   double value = 0;
@@ -63,6 +62,11 @@ double numberValue(const KeyValues& values, const std::string& name, double fall
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return fallback;
   return value;
+}
+
+double numberValue(const KeyValues& values, const std::string& name, double fallback) {
+  auto found = values.find(name);
+  return found == values.end() ? fallback : parsedNumber(found->second, fallback);
 }
 
 std::string textValue(const KeyValues& values, const std::string& name) {

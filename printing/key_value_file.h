@@ -18,7 +18,9 @@ KeyValues readKeyValues(const std::string& path);
 // Replaces the file whole (through a temporary file); false when it cannot be written.
 bool writeKeyValues(const KeyValues& values, const std::string& path);
 
-// A value as a number; fallback when missing or not a number (a decimal comma is accepted).
+// Text as a number; fallback when it is empty or not a number (a decimal comma is accepted).
+double parsedNumber(std::string_view text, double fallback);
+// A value as a number (parsedNumber); fallback when missing.
 double numberValue(const KeyValues& values, const std::string& name, double fallback);
 std::string textValue(const KeyValues& values, const std::string& name);
 

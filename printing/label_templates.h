@@ -38,7 +38,8 @@ inline const std::array<LabelTemplate, 4>& labelTemplates() {
   return templates;
 }
 
-// Limits of a sheet of one's own.
+// A sheet of one's own: its name in the dialog, and its limits.
+inline constexpr std::string_view kOwnSheetName = "Eigenes Etikett";
 inline constexpr int kMaxLabelColumns = 10;
 inline constexpr int kMaxLabelRows = 40;
 inline constexpr double kMinLabelSide = 10.0;

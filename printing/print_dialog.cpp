@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "app/main_form.h"
 #include "app/modal_dialog.h"
@@ -18,6 +19,7 @@
 #include "printing/print_render.h"
 #include "printing/print_selection.h"
 #include "printing/print_settings.h"
+#include "unitext/text_store.h"
 
 namespace venra::printing {
 
@@ -62,8 +64,7 @@ std::string decimal(double value) {
 
 // A number typed into a field (decimal comma or point); NaN when it is none.
 double typedNumber(const platform::Dialog& dialog, int id) {
-  KeyValues one{{"n", dialog.getText(id, kNumberChars)}};
-  return numberValue(one, "n", std::nan(""));
+  return parsedNumber(dialog.getText(id, kNumberChars), std::nan(""));
 }
 
 void showSheet(platform::Dialog& dialog, const LabelTemplate& sheet, bool own) {
@@ -76,7 +77,7 @@ void showSheet(platform::Dialog& dialog, const LabelTemplate& sheet, bool own) {
 }
 
 LabelTemplate typedOwnSheet(const platform::Dialog& dialog) {
-  LabelTemplate sheet{"Eigenes Etikett"};
+  LabelTemplate sheet{std::string(kOwnSheetName)};
   const double columns = typedNumber(dialog, kOwnColumns);
   const double rows = typedNumber(dialog, kOwnRows);
   sheet.columns = columns >= 1 && columns <= kMaxLabelColumns ? static_cast<int>(columns) : 0;
@@ -215,11 +216,12 @@ bool buildJob(platform::Dialog& dialog, const PrintContext& context, PrintJob& j
   return true;
 }
 
-// Paints the job with a progress window; false when cancelled or failed.
-bool renderWithProgress(platform::Dialog& dialog, QPrinter& printer, const PrintJob& job) {
-  bool cancelled = false;
+// Runs paint (renderJob or writePdf) under a progress window, which is gone again when this
+// returns; false when cancelled (then cancelled is set) or failed.
+bool paintWithProgress(platform::Dialog& dialog, bool& cancelled,
+                       const std::function<bool(const PageProgress&)>& paint) {
   platform::ProgressWindow progress(&dialog, "Drucken", [&cancelled] { cancelled = true; });
-  return renderJob(printer, job, [&](int done, int total) {
+  return paint([&](int done, int total) {
     progress.show("Adressen werden gedruckt", done, total);
     return !cancelled;
   });
@@ -242,7 +244,9 @@ void printOnPrinter(platform::Dialog& dialog, const PrintJob& job) {
   choice.setWindowTitle(QStringLiteral("Drucken"));
   if (choice.exec() != QDialog::Accepted) return;
   preparePrinter(printer, job);  // the printer's own margins would move every label
-  renderWithProgress(dialog, printer, job);
+  bool cancelled = false;
+  paintWithProgress(dialog, cancelled,
+                    [&](const PageProgress& progress) { return renderJob(printer, job, progress); });
 }
 
 void saveAsPdf(platform::Dialog& dialog, const PrintJob& job) {
@@ -253,15 +257,10 @@ void saveAsPdf(platform::Dialog& dialog, const PrintJob& job) {
   request.mustExist = false;
   const auto chosen = platform::saveFileDialog(&dialog, request);
   if (!chosen) return;
+  const QString path = QString::fromLocal8Bit(chosen->path.c_str());
   bool cancelled = false;
-  bool written;
-  {
-    platform::ProgressWindow progress(&dialog, "Drucken", [&cancelled] { cancelled = true; });
-    written = writePdf(QString::fromLocal8Bit(chosen->path.c_str()), job, [&](int done, int total) {
-      progress.show("Adressen werden gedruckt", done, total);
-      return !cancelled;
-    });
-  }
+  const bool written = paintWithProgress(
+      dialog, cancelled, [&](const PageProgress& progress) { return writePdf(path, job, progress); });
   if (!written && !cancelled) platform::messageBox(kPdfFailedText, kError);
 }
 
@@ -317,7 +316,8 @@ void runPrintDialog(app::MainForm& form) {
   context.index = std::max(0, form.currentIndex);
   app::readForm(form);  // what the form shows, saved or not
   context.shown = form.record;
-  context.shownText = textOf(form.storeHandle, btRecNum(form.storeHandle, nullptr), form.record);
+  context.shownText =
+      unitext::recordText(form.storeHandle, btRecNum(form.storeHandle, nullptr), form.record);
   context.fieldNames = form.settings.block;
   context.settingsPath = app::ownSettingsPathFor(form.settings.path, kPrintSettingsExtension);
   app::runModalOn("DRUCKEN", form.dialog.get(), DRUCKEN, context);

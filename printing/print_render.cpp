@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "app/address_record.h"
 #include "printing/address_block.h"
 #include "printing/envelopes.h"
 #include "printing/record_text.h"
@@ -139,7 +140,7 @@ bool renderEnvelopes(QPrinter& printer, PaperPainter& paper, const PrintJob& job
 // ---- address list ----
 
 double columnWeight(int field) {
-  return field == kPlzField ? 12.0 : field == 3 ? 18.0 : 40.0;
+  return field == kPlzField ? 12.0 : field == app::kBirthdayField ? 18.0 : 40.0;
 }
 
 double listPitch() { return linePitchMm(kListSize); }

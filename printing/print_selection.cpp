@@ -1,6 +1,7 @@
 #include "printing/print_selection.h"
 
 #include "lists/list_entry.h"
+#include "unitext/text_store.h"
 
 namespace venra::printing {
 
@@ -43,7 +44,8 @@ bool selectRecords(int16_t handle, const SelectionRequest& request,
     const bool wanted = request.scope == PrintScope::kGroup
                             ? lists::belongsToGroup(group, record)
                             : passesPrintFilters(request.filters, record);
-    if (wanted && !app::isCatalogueRecord(record)) out.push_back(currentText(handle, record));
+    if (wanted && !app::isCatalogueRecord(record))
+      out.push_back(unitext::currentRecordText(handle, record));
     if (progress && read % kProgressEvery == 0 && !progress(read)) return false;
     if (btNext(handle, &record) != 1) return false;
     if (btStatus() == kPastEnd) return true;

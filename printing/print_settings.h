@@ -14,7 +14,7 @@ namespace venra::printing {
 inline constexpr std::string_view kPrintSettingsExtension = "druck";
 
 struct PrintSettings {
-  LabelTemplate ownSheet{"Eigenes Etikett", 3, 8, 70.0, 37.0, 0.0, 0.5, 70.0, 37.0};
+  LabelTemplate ownSheet{std::string(kOwnSheetName), 3, 8, 70.0, 37.0, 0.0, 0.5, 70.0, 37.0};
   int sheetChoice = 0;     // index into labelTemplates(), or its size for the own sheet
   int envelopeChoice = 0;  // index into kEnvelopeFormats
   std::string sender;      // sender line of envelopes (UTF-8)

@@ -30,6 +30,13 @@ deadline=$((SECONDS + wait_seconds))
 told=""
 
 lock_taken() { grep -qiE "could not get lock|waiting for cache lock|unable to acquire the dpkg" "$log"; }
+# Says once why the set-up waits.
+tell_waiting() {
+  [ -n "$told" ] && return 0
+  echo "Waiting for the package manager: another program is installing packages right now" \
+       "(waiting up to ${wait_seconds} s) ..."
+  told=1
+}
 
 # One apt-get run with apt's own lock timeout, watched so that the user learns once why it
 # waits; a lock still taken when apt gives up (older apt does not wait for the list lock) is
@@ -42,20 +49,12 @@ apt_get() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout="$left" "$@" >"$log" 2>&1 &
     local pid=$!
     while kill -0 "$pid" 2>/dev/null; do
-      if [ -z "$told" ] && lock_taken; then
-        echo "Waiting for the package manager: another program is installing packages right now" \
-             "(waiting up to ${wait_seconds} s) ..."
-        told=1
-      fi
+      lock_taken && tell_waiting
       sleep 0.5
     done
     wait "$pid" && return 0
     lock_taken && [ "$SECONDS" -lt "$deadline" ] || return 1
-    if [ -z "$told" ]; then
-      echo "Waiting for the package manager: another program is installing packages right now" \
-           "(waiting up to ${wait_seconds} s) ..."
-      told=1
-    fi
+    tell_waiting
     sleep 1
   done
 }

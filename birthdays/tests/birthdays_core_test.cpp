@@ -7,8 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/form_text.h"
 #include "birthdays/birthday.h"
 #include "birthdays/birthday_calendar.h"
+#include "exchange/vcard_syntax.h"
 #include "testsupport/temp_dir.h"
 #include "unitext/address_text.h"
 #include "unitext/text_store.h"
@@ -75,7 +77,7 @@ TEST(Birthday, UpcomingDaysWithTheAgeReached) {
 
 TEST(BirthdayCalendar, FoldsLongLinesWithoutSplittingCharacters) {
   const std::string line = "SUMMARY:" + std::string(70, 'x') + "\xc3\xa4\xc3\xa4" + "y";
-  const std::string folded = foldedLine(line);
+  const std::string folded = exchange::foldLine(line);
   EXPECT_EQ(folded.substr(0, 75), line.substr(0, 75));  // 'SUMMARY:' + 67 x
   EXPECT_EQ(folded.find("\r\n "), 75u);
   EXPECT_EQ(escapedText("a,b;c\\d\ne"), "a\\,b\\;c\\\\d\\ne");
@@ -109,7 +111,7 @@ TEST(BirthdayCalendar, PythonIcalendarReadsOneYearlyEventPerAddress) {
 }
 
 void put(AddressRecord& record, int field, std::string_view text) {
-  std::memcpy(app::fieldBytes(record, field), text.data(), text.size());
+  app::putFixedText(app::fieldBytes(record, field), app::kAddressFields[field].size, text);
 }
 
 TEST(Birthday, ReadsTheAddressesWithABirthdayFromTheDatabase) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_text.h"
 #include "printing/address_block.h"
 #include "printing/envelopes.h"
 #include "printing/print_render.h"
@@ -55,8 +56,7 @@ std::vector<Word> wordsOf(const std::string& pdf) {
 }
 
 void put(AddressRecord& record, int field, const std::string& text) {
-  std::memcpy(app::fieldBytes(record, field), text.data(),
-              std::min(text.size(), app::kAddressFields[field].size - 1));
+  app::putFixedText(app::fieldBytes(record, field), app::kAddressFields[field].size, text);
 }
 
 PrintedAddress address(int n, const std::string& street = "") {

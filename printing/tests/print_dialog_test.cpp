@@ -150,7 +150,6 @@ TEST_F(PrintDialogTest, FilteredEnvelopeAndAddressList) {
         for (int field = 0; field < kAddressFieldCount; ++field)
           qobject_cast<QCheckBox*>(objectById(d, kFirstColumn + field))
               ->setChecked(field == 1 || field == 5);
-        std::filesystem::create_directories(VENRA_SCREENSHOT_DIR);
       },
       kPdf);
   const std::string list = commandOutput("pdftotext -layout ausgabe.pdf -");

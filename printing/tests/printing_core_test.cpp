@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/address_record.h"
+#include "app/form_text.h"
 #include "app/settings_block.h"
 #include "printing/address_block.h"
 #include "printing/label_templates.h"
@@ -20,8 +21,7 @@ namespace {
 using app::AddressRecord;
 
 void put(AddressRecord& record, int field, std::string_view text) {
-  std::memset(app::fieldBytes(record, field), 0, app::kAddressFields[field].size);
-  std::memcpy(app::fieldBytes(record, field), text.data(), text.size());
+  app::putFixedText(app::fieldBytes(record, field), app::kAddressFields[field].size, text);
 }
 
 AddressRecord address(std::string_view anrede, std::string_view vorname,
