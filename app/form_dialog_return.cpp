@@ -12,6 +12,11 @@ void runStoreDialog(MainForm& form, const StoreDialog& dialog, const ShownRecord
   restoreShownRecord(form, kept);
 }
 
+// A dialog that works on the store while the form keeps the record it shows.
+void runStoreDialog(MainForm& form, const StoreDialog& dialog) {
+  runStoreDialog(form, dialog, keepShownRecord(form));
+}
+
 // A dialog that adds records, through the program's offer to merge what came in twice.
 void runAddingDialog(MainForm& form, const StoreDialog& dialog) {
   const ShownRecord kept = keepShownRecord(form);
@@ -58,50 +63,32 @@ void openList(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.list, kept);
 }
 
-void openExport(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.exportDialog, keepShownRecord(form));
-}
+void openExport(MainForm& form) { runStoreDialog(form, form.storeDialogs.exportDialog); }
 
 void openImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.importDialog); }
 
 void openVcardExportShown(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.vcardExportShown, keepShownRecord(form));
+  runStoreDialog(form, form.storeDialogs.vcardExportShown);
 }
 
-void openVcardExportAll(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.vcardExportAll, keepShownRecord(form));
-}
+void openVcardExportAll(MainForm& form) { runStoreDialog(form, form.storeDialogs.vcardExportAll); }
 
 void openVcardImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.vcardImport); }
 
 void openSync(MainForm& form) { runAddingDialog(form, form.storeDialogs.sync); }
 
-void openServerExtras(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.serverExtras, keepShownRecord(form));
-}
+void openServerExtras(MainForm& form) { runStoreDialog(form, form.storeDialogs.serverExtras); }
 
-void openWastebasket(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));
-}
+void openWastebasket(MainForm& form) { runStoreDialog(form, form.storeDialogs.wastebasket); }
 
-void openDuplicates(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.duplicates, keepShownRecord(form));
-}
+void openDuplicates(MainForm& form) { runStoreDialog(form, form.storeDialogs.duplicates); }
 
-void openQuickSearch(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.quickSearch, keepShownRecord(form));
-}
+void openQuickSearch(MainForm& form) { runStoreDialog(form, form.storeDialogs.quickSearch); }
 
-void openPrint(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.print, keepShownRecord(form));
-}
+void openPrint(MainForm& form) { runStoreDialog(form, form.storeDialogs.print); }
 
-void openAtStart(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.atStart, keepShownRecord(form));
-}
+void openAtStart(MainForm& form) { runStoreDialog(form, form.storeDialogs.atStart); }
 
-void openBirthdays(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.birthdays, keepShownRecord(form));
-}
+void openBirthdays(MainForm& form) { runStoreDialog(form, form.storeDialogs.birthdays); }
 
 }  // namespace venra::app
