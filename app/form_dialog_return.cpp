@@ -1,9 +1,7 @@
 #include "app/form_dialog_return.h"
 
-#include <cstring>
-
 #include "app/form_navigation.h"
-#include "app/form_text.h"
+#include "app/record_lookup.h"
 #include "app/store.h"
 
 namespace venra::app {
@@ -12,6 +10,11 @@ namespace {
 void runStoreDialog(MainForm& form, const StoreDialog& dialog, const ShownRecord& kept) {
   if (dialog) dialog(form);
   restoreShownRecord(form, kept);
+}
+
+// A dialog that works on the store while the form keeps the record it shows.
+void runStoreDialog(MainForm& form, const StoreDialog& dialog) {
+  runStoreDialog(form, dialog, keepShownRecord(form));
 }
 
 // A dialog that adds records, through the program's offer to merge what came in twice.
@@ -27,21 +30,8 @@ void runAddingDialog(MainForm& form, const StoreDialog& dialog) {
 
 }  // namespace
 
-// Walks the records of the name key in index 0 until the record number is current. Index 0
-// allows equal keys, so the exact read may land on an earlier record of the same name.
 bool makeRecordCurrent(MainForm& form, const AddressRecord& stored, int32_t number) {
-  AddressRecord probe = stored;
-  btSelect(form.storeHandle, kNameKeyIndex);
-  bool found = false;
-  if (storeRead(form.storeHandle, probe)) {
-    while (!(found = btRecNum(form.storeHandle, nullptr) == number)) {
-      const int32_t before = btRecNum(form.storeHandle, nullptr);
-      storeNext(form.storeHandle, probe);
-      if (btStatus() == kStatusPastEnd || btRecNum(form.storeHandle, nullptr) == before ||
-          fixedText(probe.nameKey) != fixedText(stored.nameKey))
-        break;
-    }
-  }
+  const bool found = makeRecordCurrent(form.storeHandle, number, stored);
   if (form.currentIndex >= 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
   return found;
 }
@@ -73,50 +63,32 @@ void openList(MainForm& form) {
   runStoreDialog(form, form.storeDialogs.list, kept);
 }
 
-void openExport(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.exportDialog, keepShownRecord(form));
-}
+void openExport(MainForm& form) { runStoreDialog(form, form.storeDialogs.exportDialog); }
 
 void openImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.importDialog); }
 
 void openVcardExportShown(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.vcardExportShown, keepShownRecord(form));
+  runStoreDialog(form, form.storeDialogs.vcardExportShown);
 }
 
-void openVcardExportAll(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.vcardExportAll, keepShownRecord(form));
-}
+void openVcardExportAll(MainForm& form) { runStoreDialog(form, form.storeDialogs.vcardExportAll); }
 
 void openVcardImport(MainForm& form) { runAddingDialog(form, form.storeDialogs.vcardImport); }
 
 void openSync(MainForm& form) { runAddingDialog(form, form.storeDialogs.sync); }
 
-void openServerExtras(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.serverExtras, keepShownRecord(form));
-}
+void openServerExtras(MainForm& form) { runStoreDialog(form, form.storeDialogs.serverExtras); }
 
-void openWastebasket(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.wastebasket, keepShownRecord(form));
-}
+void openWastebasket(MainForm& form) { runStoreDialog(form, form.storeDialogs.wastebasket); }
 
-void openDuplicates(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.duplicates, keepShownRecord(form));
-}
+void openDuplicates(MainForm& form) { runStoreDialog(form, form.storeDialogs.duplicates); }
 
-void openQuickSearch(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.quickSearch, keepShownRecord(form));
-}
+void openQuickSearch(MainForm& form) { runStoreDialog(form, form.storeDialogs.quickSearch); }
 
-void openPrint(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.print, keepShownRecord(form));
-}
+void openPrint(MainForm& form) { runStoreDialog(form, form.storeDialogs.print); }
 
-void openAtStart(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.atStart, keepShownRecord(form));
-}
+void openAtStart(MainForm& form) { runStoreDialog(form, form.storeDialogs.atStart); }
 
-void openBirthdays(MainForm& form) {
-  runStoreDialog(form, form.storeDialogs.birthdays, keepShownRecord(form));
-}
+void openBirthdays(MainForm& form) { runStoreDialog(form, form.storeDialogs.birthdays); }
 
 }  // namespace venra::app

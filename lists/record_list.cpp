@@ -1,10 +1,10 @@
 #include "lists/record_list.h"
 
+#include "app/form_picture.h"
 #include "app/form_text.h"
 #include "app/modal_dialog.h"
 #include "app/program_state.h"
 #include "app/store.h"
-#include "app/form_picture.h"
 #include "platform/busy_run.h"
 #include "platform/cursor.h"
 #include "platform/help.h"

@@ -46,15 +46,8 @@ void raiseWithOwned(QWidget* window) {
 }
 
 // Multi-line fields show "\n"; the stored text ends its lines with "\r\n".
-QString fromStoredLines(std::string_view bytes) {
-  QString text = fromCp1252(bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text;
-}
-
-std::string toStoredLines(QString text, int maxChars) {
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return toCp1252Lossy(text.left(maxChars));
+QString shownLines(QString text) {
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // An icon drawn over a label that shows text (which stays) or inside a frame: a child at the
@@ -97,6 +90,19 @@ QString textOf(const QObject* object) {
   }
   if (auto* w = qobject_cast<const QWidget*>(object)) return w->windowTitle();
   return {};
+}
+
+// A control's text as it is stored: multi-line fields end their lines with "\r\n".
+QString storedText(const QObject* object) {
+  QString text;
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(object)) {
+    text = plain->toPlainText();
+  } else if (auto* rich = qobject_cast<const QTextEdit*>(object)) {
+    text = rich->toPlainText();
+  } else {
+    return textOf(object);
+  }
+  return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 // The order of a sorted list: letters compare without their case; equal items keep the order
@@ -339,11 +345,7 @@ std::string Dialog::getText(int id, int maxChars) const {
   if (w == nullptr || maxChars <= 0) return {};
   QObject* object = w->first(id);
   if (object == nullptr) return {};
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
-    return toStoredLines(plain->toPlainText(), maxChars);
-  if (auto* rich = qobject_cast<QTextEdit*>(object))
-    return toStoredLines(rich->toPlainText(), maxChars);
-  return toCp1252Lossy(textOf(object).left(maxChars));
+  return toCp1252Lossy(storedText(object).left(maxChars));
 }
 
 std::string Dialog::getTextUtf8(int id) const {
@@ -357,14 +359,7 @@ std::string Dialog::getUnicodeText(int id, int maxChars) const {
   if (w == nullptr || maxChars <= 0) return {};
   QObject* object = w->first(id);
   if (object == nullptr) return {};
-  QString text;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
-    text = plain->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  } else if (auto* rich = qobject_cast<QTextEdit*>(object)) {
-    text = rich->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  } else {
-    text = textOf(object);
-  }
+  QString text = storedText(object);
   // The limit counts characters, not UTF-16 units: a character beyond the BMP is one.
   const QList<uint> chars = text.toUcs4();
   if (chars.size() > maxChars)
@@ -381,18 +376,15 @@ void Dialog::acceptAnyText(int id) {
 }
 
 void Dialog::setText(int id, std::string_view bytes) {
-  bytes = untilZero(bytes);
-  setShownText(id, fromCp1252(bytes), fromStoredLines(bytes));
+  setShownText(id, fromCp1252(untilZero(bytes)));
 }
 
 void Dialog::setUnicodeText(int id, std::string_view utf8) {
   utf8 = untilZero(utf8);
-  QString lines = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  setShownText(id, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), lines);
+  setShownText(id, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-void Dialog::setShownText(int id, const QString& text, const QString& lines) {
+void Dialog::setShownText(int id, const QString& text) {
   DialogWindow* w = state_->window;
   if (w == nullptr) return;
   // A label may share its id with a menu item (label 108 and "&Beenden"): the text is the
@@ -404,7 +396,7 @@ void Dialog::setShownText(int id, const QString& text, const QString& lines) {
     if (forControl && qobject_cast<QAction*>(object) != nullptr) continue;
     if (qobject_cast<QPlainTextEdit*>(object) != nullptr ||
         qobject_cast<QTextEdit*>(object) != nullptr) {
-      setGuardedText(static_cast<QWidget*>(object), lines);
+      setGuardedText(static_cast<QWidget*>(object), shownLines(text));
       continue;
     }
     QSignalBlocker block(object);

@@ -243,8 +243,8 @@ class Dialog {
 
  private:
   Dialog();
-  // setText and listAdd on text already converted (lines: the form for multi-line fields).
-  void setShownText(int id, const QString& text, const QString& lines);
+  // setText and listAdd on text already converted.
+  void setShownText(int id, const QString& text);
   int listAddShown(int id, const QString& text, std::string_view iconName);
   friend class DialogWindow;
   std::shared_ptr<DialogState> state_;

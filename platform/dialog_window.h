@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QPointer>
-
-class QScrollArea;
 #include <QRect>
 #include <functional>
 #include <map>
@@ -18,6 +16,7 @@ class QScrollArea;
 #include "platform/dialog.h"
 
 class QAction;
+class QScrollArea;
 
 namespace venra::platform {
 
