@@ -30,12 +30,6 @@ std::string lineBreaksAs(std::string_view text, std::string_view replacement) {
   return out;
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::string oneLine(std::string_view text) { return lineBreaksAs(text, " "); }
@@ -48,7 +42,7 @@ std::string_view withoutTelScheme(std::string_view text) {
 }
 
 bool isBuiltInGroup(std::string_view group) {
-  group = trimmed(group);
+  group = withoutOuterBlanks(group);
   if (group.substr(0, 2) == "* ") group.remove_prefix(2);
   for (std::string_view builtIn : kBuiltInGroups)
     if (equalsIgnoringCase(group, builtIn)) return true;
@@ -64,7 +58,7 @@ std::string firstOwnGroup(std::string_view groups, std::string_view separator) {
       end = google;
       skip = kGoogleGroupSeparator.size();
     }
-    std::string_view group = trimmed(groups.substr(0, end));
+    std::string_view group = withoutOuterBlanks(groups.substr(0, end));
     if (group.substr(0, 2) == "* ") group.remove_prefix(2);
     if (!group.empty() && !isBuiltInGroup(group)) return std::string(group);
     if (end == std::string_view::npos) break;
