@@ -4,6 +4,7 @@
 
 #include "app/address_record.h"
 #include "exchange/birthday_text.h"
+#include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 
 namespace venra::exchange {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kBuiltInGroups = {
     "myContacts", "starred", "Card", "My Contacts", "Starred in Android", "friends_and_family"};
 constexpr std::string_view kGoogleGroupSeparator = " ::: ";
-constexpr int kMatchcodeField = 0;
 
 std::string lineBreaksAs(std::string_view text, std::string_view replacement) {
   if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos)
@@ -70,7 +70,7 @@ std::string firstOwnGroup(std::string_view groups, std::string_view separator) {
 std::string cleanFieldValue(int target, std::string_view value) {
   if (target == app::kBirthdayField) {
     if (const std::optional<std::string> date = birthdayDateText(value)) return *date;
-  } else if (target == kMatchcodeField) {
+  } else if (target == kFieldMatchcode) {
     if (value.find(kGoogleGroupSeparator) != std::string_view::npos || isBuiltInGroup(value))
       return firstOwnGroup(value, kGoogleGroupSeparator);
   }

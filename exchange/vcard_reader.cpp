@@ -26,8 +26,6 @@ constexpr std::string_view kAddressName = "Adresse";
 // The parts of an address (ADR) without a field of their own, by position.
 constexpr std::pair<std::size_t, std::string_view> kAddressPartNames[] = {
     {0, "Postfach"}, {1, "Adresszusatz"}, {4, "Region"}, {6, "Land"}};
-// The Anrede of a card that names a company, not a person.
-constexpr std::string_view kCompanyAnrede = "Firma";
 
 constexpr const char* kMediaTypeCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
