@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/store.h"
 #include "engine/bt.h"
@@ -63,11 +64,11 @@ SyncedUid syncedUidsOf(const MainForm& form) {
 }
 
 // The card of a record, with its UID and the picture of its file when the record has one.
-std::string cardOf(const AddressRecord& record, const unitext::AddressText& text, int32_t number,
+std::string cardOf(const AddressRecord& record, unitext::AddressText text, int32_t number,
                    const FieldLabels& labels, VcardVersion version, const SyncedUid& synced) {
   Contact contact;
   contact.record = record;
-  contact.text = text;
+  contact.text = std::move(text);
   contact.uid = recordUid(number, record, synced);
   if (number > 0) contact.picture = recordPicturePng(number);
   return writeVcard(contact, labels, {version});
