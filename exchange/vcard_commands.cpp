@@ -39,7 +39,6 @@ using app::storeFirst;
 using app::storeNext;
 
 constexpr int kVersion30Filter = 1;
-constexpr int kLastLabelEntry = 16;  // the form's field labels, all of them
 
 void tell(const std::string& text, unsigned icon) {
   platform::messageBox(text, platform::kMbOk | icon);
@@ -198,7 +197,7 @@ void importVcards(MainForm& form) {
   if (!offerFieldNames(form.settings, handle,
                        vcardWantedNames(*bytes, fieldLabelsOf(form.settings.block)))
            .empty())
-    app::setFieldLabels(form, 0, kLastLabelEntry);
+    app::setFieldLabels(form, 0, app::kLastFieldLabelEntry);
   // What is here already: every record and the UID its card carries.
   AlreadyThere known(RecordParts::all());
   const SyncedUid synced = syncedUidsOf(form);
