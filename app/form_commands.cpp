@@ -17,8 +17,6 @@
 namespace venra::app {
 namespace {
 
-constexpr int kLastFieldLabelEntry = 16;
-
 void openNote(MainForm& form) { runNoteDialog(form.dialog.get(), form.record, form.text.note); }
 
 void copyFields(MainForm& form) { copyToClipboard(form.text, form.settings.clipboardFieldsInUse); }

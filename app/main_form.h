@@ -83,7 +83,8 @@ int ADRESSENDB(platform::Dialog& dialog, const platform::Message& message, MainF
 void exitMainForm(MainForm& form);
 
 // Sets label 99 + i to entry i of the field-name table for i = first ... last (labels that the
-// form does not have are skipped).
+// form does not have are skipped); 0 ... kLastFieldLabelEntry labels them all.
+inline constexpr int kLastFieldLabelEntry = 16;
 void setFieldLabels(MainForm& form, int first, int last);
 
 // The display option word as the menu's check marks say (770, 771, 772, 700, 701, 702).

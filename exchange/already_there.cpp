@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "app/fnv_hash.h"
-#include "engine/bt.h"
 
 namespace venra::exchange {
 namespace {
-
-constexpr int16_t kPastEnd = -1;
 
 // A field's end is marked (no text byte is 0xFF), so that "ab"+"c" and "a"+"bc" differ.
 uint64_t mix(uint64_t hash, std::string_view text) {
@@ -45,22 +42,6 @@ void AlreadyThere::reserve(std::size_t more) {
 
 bool AlreadyThere::hasUid(std::string_view uid) const {
   return !uid.empty() && uids_.count(std::string(uid)) != 0;
-}
-
-bool AlreadyThere::walkStore(int16_t handle,
-                             void (*each)(void*, const app::AddressRecord&, int32_t),
-                             void* context) {
-  const int32_t count = btCount(handle);
-  if (count < 0) return false;
-  if (count == 0) return true;
-  app::AddressRecord record{};
-  if (btStart(handle, &record) != 1) return false;
-  for (int32_t seen = 0; seen <= count; ++seen) {
-    if (!app::isCatalogueRecord(record)) each(context, record, btRecNum(handle, nullptr));
-    if (btNext(handle, &record) != 1) return false;
-    if (btStatus() == kPastEnd) return true;
-  }
-  return false;
 }
 
 }  // namespace venra::exchange

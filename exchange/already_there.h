@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/address_record.h"
+#include "exchange/address_walk.h"
 
 namespace venra::exchange {
 
@@ -50,9 +51,6 @@ class AlreadyThere {
   void reserve(std::size_t more);
 
  private:
-  bool walkStore(int16_t handle, void (*each)(void*, const app::AddressRecord&, int32_t),
-                 void* context);
-
   RecordParts parts_;
   // 64-bit digests of the compared parts: two different records share one with a chance of
   // about one in 2^64 per pair.
@@ -62,17 +60,9 @@ class AlreadyThere {
 
 template <typename UidOf>
 bool AlreadyThere::addStore(int16_t handle, UidOf uidOf) {
-  struct Context {
-    AlreadyThere* self;
-    UidOf* uidOf;
-  } context{this, &uidOf};
-  return walkStore(
-      handle,
-      [](void* c, const app::AddressRecord& record, int32_t number) {
-        auto* ctx = static_cast<Context*>(c);
-        ctx->self->add(record, (*ctx->uidOf)(record, number));
-      },
-      &context);
+  return walkAddressRecords(handle, [&](const app::AddressRecord& record, int32_t number) {
+    add(record, uidOf(record, number));
+  });
 }
 
 }  // namespace venra::exchange

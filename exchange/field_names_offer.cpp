@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/settings_block.h"
-#include "engine/bt.h"
+#include "exchange/address_walk.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 #include "platform/safe_file.h"
@@ -13,7 +13,6 @@
 namespace venra::exchange {
 namespace {
 
-constexpr int16_t kPastEnd = -1;
 // Free fields in the order they are offered: BTX (a service long gone), the bank fields, then
 // the others from the last one.
 constexpr std::array<int, 9> kOfferOrder = {9, 15, 14, 13, 12, 11, 10, 8, 7};
@@ -37,19 +36,12 @@ void want(std::vector<std::string>& wanted, std::string_view name) {
 std::bitset<app::kAddressFieldCount> emptyFreeFields(int16_t handle) {
   std::bitset<app::kAddressFieldCount> empty;
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) empty.set(static_cast<std::size_t>(n));
-  const int32_t count = btCount(handle);
-  if (count < 0) return {};
-  if (count == 0) return empty;
-  app::AddressRecord record{};
-  if (btStart(handle, &record) != 1) return {};
-  for (int32_t seen = 0; seen <= count; ++seen) {
-    if (!app::isCatalogueRecord(record))
-      for (int n = kFirstFreeField; n <= kLastFreeField; ++n)
-        if (!app::fieldText(record, n).empty()) empty.reset(static_cast<std::size_t>(n));
-    if (btNext(handle, &record) != 1) return {};
-    if (btStatus() == kPastEnd) return empty;
-  }
-  return {};
+  const bool walked =
+      walkAddressRecords(handle, [&empty](const app::AddressRecord& record, int32_t) {
+        for (int n = kFirstFreeField; n <= kLastFreeField; ++n)
+          if (!app::fieldText(record, n).empty()) empty.reset(static_cast<std::size_t>(n));
+      });
+  return walked ? empty : std::bitset<app::kAddressFieldCount>();
 }
 
 std::vector<FieldRename> plannedRenames(const std::vector<std::string>& wanted,
@@ -105,7 +97,7 @@ bool renameOfferDeclined(const std::string& settingsPath) {
 
 bool rememberRenameOfferDeclined(const std::string& settingsPath) {
   return platform::replaceWholeFile(app::ownSettingsPathFor(settingsPath, kOfferFileExtension),
-                                   std::string(kDeclinedLine) + "\n");
+                                    std::string(kDeclinedLine) + "\n");
 }
 
 }  // namespace venra::exchange

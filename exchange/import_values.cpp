@@ -4,6 +4,7 @@
 
 #include "app/address_record.h"
 #include "exchange/birthday_text.h"
+#include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 
 namespace venra::exchange {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kBuiltInGroups = {
     "myContacts", "starred", "Card", "My Contacts", "Starred in Android", "friends_and_family"};
 constexpr std::string_view kGoogleGroupSeparator = " ::: ";
-constexpr int kMatchcodeField = 0;
 
 std::string lineBreaksAs(std::string_view text, std::string_view replacement) {
   if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos)
@@ -30,12 +30,6 @@ std::string lineBreaksAs(std::string_view text, std::string_view replacement) {
   return out;
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::string oneLine(std::string_view text) { return lineBreaksAs(text, " "); }
@@ -48,7 +42,7 @@ std::string_view withoutTelScheme(std::string_view text) {
 }
 
 bool isBuiltInGroup(std::string_view group) {
-  group = trimmed(group);
+  group = withoutOuterBlanks(group);
   if (group.substr(0, 2) == "* ") group.remove_prefix(2);
   for (std::string_view builtIn : kBuiltInGroups)
     if (equalsIgnoringCase(group, builtIn)) return true;
@@ -64,7 +58,7 @@ std::string firstOwnGroup(std::string_view groups, std::string_view separator) {
       end = google;
       skip = kGoogleGroupSeparator.size();
     }
-    std::string_view group = trimmed(groups.substr(0, end));
+    std::string_view group = withoutOuterBlanks(groups.substr(0, end));
     if (group.substr(0, 2) == "* ") group.remove_prefix(2);
     if (!group.empty() && !isBuiltInGroup(group)) return std::string(group);
     if (end == std::string_view::npos) break;
@@ -76,7 +70,7 @@ std::string firstOwnGroup(std::string_view groups, std::string_view separator) {
 std::string cleanFieldValue(int target, std::string_view value) {
   if (target == app::kBirthdayField) {
     if (const std::optional<std::string> date = birthdayDateText(value)) return *date;
-  } else if (target == kMatchcodeField) {
+  } else if (target == kFieldMatchcode) {
     if (value.find(kGoogleGroupSeparator) != std::string_view::npos || isBuiltInGroup(value))
       return firstOwnGroup(value, kGoogleGroupSeparator);
   }

@@ -10,6 +10,9 @@
 
 namespace venra::exchange {
 
+// The Anrede of an address that names a company, not a person.
+inline constexpr std::string_view kCompanyAnrede = "Firma";
+
 // Every line break ("\r\n", "\r", "\n") as one blank.
 std::string oneLine(std::string_view text);
 // Every line break as "\r\n", as the note dialog stores them.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/store.h"
 #include "engine/bt.h"
@@ -38,7 +39,6 @@ using app::storeFirst;
 using app::storeNext;
 
 constexpr int kVersion30Filter = 1;
-constexpr int kLastLabelEntry = 16;  // the form's field labels, all of them
 
 void tell(const std::string& text, unsigned icon) {
   platform::messageBox(text, platform::kMbOk | icon);
@@ -63,11 +63,11 @@ SyncedUid syncedUidsOf(const MainForm& form) {
 }
 
 // The card of a record, with its UID and the picture of its file when the record has one.
-std::string cardOf(const AddressRecord& record, const unitext::AddressText& text, int32_t number,
+std::string cardOf(const AddressRecord& record, unitext::AddressText text, int32_t number,
                    const FieldLabels& labels, VcardVersion version, const SyncedUid& synced) {
   Contact contact;
   contact.record = record;
-  contact.text = text;
+  contact.text = std::move(text);
   contact.uid = recordUid(number, record, synced);
   if (number > 0) contact.picture = recordPicturePng(number);
   return writeVcard(contact, labels, {version});
@@ -197,7 +197,7 @@ void importVcards(MainForm& form) {
   if (!offerFieldNames(form.settings, handle,
                        vcardWantedNames(*bytes, fieldLabelsOf(form.settings.block)))
            .empty())
-    app::setFieldLabels(form, 0, kLastLabelEntry);
+    app::setFieldLabels(form, 0, app::kLastFieldLabelEntry);
   // What is here already: every record and the UID its card carries.
   AlreadyThere known(RecordParts::all());
   const SyncedUid synced = syncedUidsOf(form);

@@ -35,12 +35,6 @@ constexpr std::array<KnownLabel, 21> kKnownLabels = {{
     {"E-Mail-Adresse", FieldKind::kEmail},
 }};
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 bool allDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -80,7 +74,7 @@ FieldLabels fieldLabelsOf(const SettingsBlock& names) {
 }
 
 FieldKind kindOfLabel(std::string_view label) {
-  label = trimmed(label);
+  label = withoutOuterBlanks(label);
   for (const KnownLabel& known : kKnownLabels)
     if (equalsIgnoringCase(known.label, label)) return known.kind;
   return FieldKind::kOther;

@@ -26,8 +26,6 @@ constexpr std::string_view kAddressName = "Adresse";
 // The parts of an address (ADR) without a field of their own, by position.
 constexpr std::pair<std::size_t, std::string_view> kAddressPartNames[] = {
     {0, "Postfach"}, {1, "Adresszusatz"}, {4, "Region"}, {6, "Land"}};
-// The Anrede of a card that names a company, not a person.
-constexpr std::string_view kCompanyAnrede = "Firma";
 
 constexpr const char* kMediaTypeCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.+-";
@@ -53,12 +51,6 @@ std::string valueAsUtf8(const ContentLine& line) {
 }
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Builds one contact from the properties of one card.
 class CardBuilder {
@@ -141,7 +133,8 @@ void CardBuilder::placeByKind(FieldKind kind, std::string_view noteName, const s
 void CardBuilder::placeByLabel(std::string_view label, const std::string& utf8) {
   const Cp1252Text wanted = utf8ToCp1252Text(label);
   for (int n = 0; n < kAddressFieldCount; ++n) {
-    if (equalsIgnoringCase(trimmed(labels_[n]), trimmed(wanted.bytes)) && fieldEmpty(n)) {
+    if (equalsIgnoringCase(withoutOuterBlanks(labels_[n]), withoutOuterBlanks(wanted.bytes)) &&
+        fieldEmpty(n)) {
       put(n, utf8);
       return;
     }
@@ -298,7 +291,7 @@ void CardBuilder::take(const ContentLine& line) {
 bool CardBuilder::finish(Contact& contact) {
   line_ = -1;  // names taken from FN come from no line of their own
   const bool named = !fieldEmpty(kFieldNachname) || !fieldEmpty(kFieldVorname);
-  const std::string_view full = trimmed(formattedName_);
+  const std::string_view full = withoutOuterBlanks(formattedName_);
   const bool company =
       !organisation_.empty() && (showAsCompany_ || full.empty() || full == organisation_);
   if (!named && company) {
@@ -312,7 +305,7 @@ bool CardBuilder::finish(Contact& contact) {
       put(kFieldNachname, full);
     } else {
       put(kFieldNachname, full.substr(blank + 1));
-      put(kFieldVorname, trimmed(full.substr(0, blank)));
+      put(kFieldVorname, withoutOuterBlanks(full.substr(0, blank)));
     }
   } else if (!named && full.empty()) {
     return false;

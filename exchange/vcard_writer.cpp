@@ -1,6 +1,7 @@
 #include "exchange/vcard_writer.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "exchange/text_codec.h"
@@ -102,8 +103,10 @@ std::string photoLine(const VcardPicture& picture, VcardVersion version) {
 
 std::string writeVcard(const Contact& contact, const FieldLabels& labels,
                        const VcardWriteOptions& options) {
-  const unitext::AddressText text =
-      contact.text ? *contact.text : unitext::decodeRecordText(contact.record);
+  // The text given, else the record's own: decoded only when there is none.
+  std::optional<unitext::AddressText> decoded;
+  if (!contact.text) decoded = unitext::decodeRecordText(contact.record);
+  const unitext::AddressText& text = contact.text ? *contact.text : *decoded;
   CardLines card(options.version);
   const bool v40 = options.version == VcardVersion::k40;
   card.add("BEGIN", "VCARD");
@@ -113,22 +116,22 @@ std::string writeVcard(const Contact& contact, const FieldLabels& labels,
   card.add("N", escapeText(text.fields[kFieldNachname]) + ";" +
                     escapeText(text.fields[kFieldVorname]) + ";;" +
                     escapeText(text.fields[kFieldAnrede]) + ";");
-  const std::string birthday = text.fields[kFieldGeburtstag];
+  const std::string& birthday = text.fields[kFieldGeburtstag];
   const bool dated = bdayOfDateText(birthday, options.version).has_value();
   if (dated) card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string street = text.fields[kFieldStrasse];
-  const std::string code = text.fields[kFieldPostleitzahl];
-  const std::string town = text.fields[kFieldOrt];
+  const std::string& street = text.fields[kFieldStrasse];
+  const std::string& code = text.fields[kFieldPostleitzahl];
+  const std::string& town = text.fields[kFieldOrt];
   if (!street.empty() || !code.empty() || !town.empty())
     card.add("ADR",
              ";;" + escapeText(street) + ";" + escapeText(town) + ";;" + escapeText(code) + ";");
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) {
-    const std::string value = text.fields[n];
+    const std::string& value = text.fields[n];
     if (!value.empty()) card.add(freeFieldLine(labels[n], value, options.version));
   }
   if (!birthday.empty() && !dated)
     card.add(birthdayLine(labels[kFieldGeburtstag], birthday, options.version));
-  const std::string matchcode = text.fields[kFieldMatchcode];
+  const std::string& matchcode = text.fields[kFieldMatchcode];
   if (!matchcode.empty()) card.add("CATEGORIES", escapeText(matchcode));
   const std::string& note = text.note;
   if (!note.empty()) card.add("NOTE", escapeText(note));

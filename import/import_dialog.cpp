@@ -37,7 +37,6 @@ using namespace import_dialog;
 // A first line with this many names of a known export or of our fields is a header line whose
 // columns are assigned at once.
 constexpr std::size_t kKnownHeaderNames = 2;
-constexpr int kLastFieldLabelEntry = 16;  // the form's field labels, all of them
 
 // The shown name of a file: what follows the last "/", in the code page of the screen texts.
 std::string bareName(const std::string& path) {
@@ -484,7 +483,7 @@ int runImportDialog(platform::Dialog* owner, const ImportTarget& target) {
 void openImportDialog(MainForm& form) {
   runImportDialog(form.dialog.get(),
                   {form.storeHandle, &form.record, &form.settings.block, &form.settings});
-  app::setFieldLabels(form, 0, kLastFieldLabelEntry);  // the import may have renamed fields
+  app::setFieldLabels(form, 0, app::kLastFieldLabelEntry);  // the import may have renamed fields
 }
 
 }  // namespace venra::import

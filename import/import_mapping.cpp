@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exchange/ascii_case.h"
 #include "exchange/birthday_text.h"
 #include "exchange/import_values.h"
 #include "exchange/text_codec.h"
+#include "exchange/vcard_mapping.h"
 
 namespace venra::import {
 
@@ -15,15 +17,14 @@ using app::fieldBytes;
 using app::kAddressFieldCount;
 
 using app::kAddressFields;
+using exchange::kCompanyAnrede;
+using exchange::kFieldAnrede;
+using exchange::kFieldNachname;
+using exchange::kFieldVorname;
 
 namespace {
 
 constexpr std::string_view kNoteLineEnd = "\r\n";
-constexpr int kNachnameField = 1;
-constexpr int kVornameField = 2;
-constexpr int kAnredeField = 16;
-// The Anrede of a line that names a company, not a person.
-constexpr std::string_view kCompanyAnrede = "Firma";
 constexpr std::size_t kNoteChars = sizeof(AddressRecord::Notiz) - 1;
 
 // The note of one line, gathered value by value.
@@ -57,11 +58,15 @@ class NoteLines {
   std::string text_;
 };
 
+// A value as a field holds it: up to its first zero byte, on one line.
+std::string fieldLine(std::string_view value) {
+  return exchange::oneLine(value.substr(0, value.find('\0')));
+}
+
 }  // namespace
 
 std::optional<PhoneType> phoneTypeOf(std::string_view label) {
-  std::string lower;
-  for (char c : label) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  const std::string lower = exchange::lowerAscii(label);
   const auto has = [&lower](std::string_view word) {
     return lower.find(word) != std::string::npos;
   };
@@ -109,8 +114,7 @@ bool putImportValue(AddressRecord& record, int target, std::string_view text) {
   const std::size_t size = kAddressFields[target].size;
   char* field = fieldBytes(record, target);
   std::memset(field, 0, size);
-  const std::string line =
-      exchange::oneLine(text.substr(0, std::min(text.size(), text.find('\0'))));
+  const std::string line = fieldLine(text);
   const std::size_t length = std::min(line.size(), size - 1);
   std::memcpy(field, line.data(), length);
   return line.size() > length;
@@ -126,9 +130,7 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
   const auto put = [&](int target, std::string_view value) {
     if (!utf8 || target < 0 || target >= kAddressFieldCount)
       return putImportValue(record, target, value);
-    const std::string line =
-        exchange::oneLine(value.substr(0, std::min(value.size(), value.find('\0'))));
-    return unitext::setFieldText(*text, record, target, line);
+    return unitext::setFieldText(*text, record, target, fieldLine(value));
   };
   for (int target = 0; target < kAddressFieldCount; ++target) {
     const std::string& preset = mapping.presets[target];
@@ -191,10 +193,10 @@ ImportLine readImportLine(ValueReader& reader, const ImportMapping& mapping, std
     if (end == ValueEnd::kLine || line.values > fieldCount) break;
   }
   if (noteUsed && (utf8 ? note.store(*text, record) : note.store(record))) ++line.cutValues;
-  if (!company.empty() && app::fieldText(record, kNachnameField).empty() &&
-      app::fieldText(record, kVornameField).empty()) {
-    if (put(kNachnameField, company)) ++line.cutValues;
-    if (app::fieldText(record, kAnredeField).empty()) put(kAnredeField, kCompanyAnrede);
+  if (!company.empty() && app::fieldText(record, kFieldNachname).empty() &&
+      app::fieldText(record, kFieldVorname).empty()) {
+    if (put(kFieldNachname, company)) ++line.cutValues;
+    if (app::fieldText(record, kFieldAnrede).empty()) put(kFieldAnrede, kCompanyAnrede);
   }
   if (!birthday[0].empty() && !birthday[1].empty()) {
     const std::optional<std::string> date =

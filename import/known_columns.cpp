@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "exchange/ascii_case.h"
+#include "exchange/field_names_offer.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 #include "import/import_mapping.h"
@@ -265,16 +266,16 @@ struct KindName {
   std::string_view name;
 };
 constexpr std::array<KindName, 8> kKindNames = {{
-    {FieldKind::kEmail, "E-Mail"},
-    {FieldKind::kCell, "Handy"},
-    {FieldKind::kUrl, "Homepage"},
+    {FieldKind::kEmail, exchange::kOfferedEmailName},
+    {FieldKind::kCell, exchange::kOfferedCellName},
+    {FieldKind::kUrl, exchange::kOfferedUrlName},
     {FieldKind::kPhoneHome, "Telefon"},
     {FieldKind::kPhoneWork, "Telefon"},
     {FieldKind::kFax, "Telefax"},
     {FieldKind::kRole, "Beruf"},
     {FieldKind::kOrg, "Firma"},
 }};
-constexpr std::size_t kHomelessKinds = 3;  // the first three: a free field can be named so
+constexpr std::size_t kHomelessKinds = 3;  // the first three: the names the import offers
 constexpr std::string_view kPhonePrefix = "Phone ";
 constexpr std::string_view kPhoneLabelSuffix = " - Label";
 constexpr std::string_view kPhoneTypeSuffix = " - Type";
@@ -313,7 +314,6 @@ AutoMapping autoAssign(const std::vector<std::string>& names, const FieldLabels&
   std::array<FieldKind, kAddressFieldCount> kinds{};
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n)
     kinds[n] = exchange::kindOfLabel(labels[n]);
-  // Columns named as our fields first: the file is one of ours.
   std::vector<std::pair<std::size_t, std::size_t>> known;  // (table entry, column)
   // A file of ours (most columns named as our fields) goes by the labels first; another
   // program's by its header names, our labels only for columns the table does not know.
@@ -398,8 +398,8 @@ AutoMapping autoAssign(const std::vector<std::string>& names, const FieldLabels&
   for (std::size_t column = 0; column < names.size(); ++column) {
     const std::string_view name = withoutOuterBlanks(names[column]);
     for (std::string_view typeWord : {kPhoneLabelSuffix, kPhoneTypeSuffix}) {
-      if (name.size() <= typeWord.size() || name.substr(0, kPhonePrefix.size()) != kPhonePrefix ||
-          name.substr(name.size() - typeWord.size()) != typeWord)
+      if (name.size() <= typeWord.size() || !name.starts_with(kPhonePrefix) ||
+          !name.ends_with(typeWord))
         continue;
       const std::string valueName = std::string(name.substr(0, name.size() - typeWord.size())) +
                                     std::string(kPhoneValueSuffix);
