@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kEnter = 1;
 constexpr int kCancel = app::dialog_ids::kCancel;
-constexpr int kLastNameField = 1;
 constexpr int kFirstNameField = 2;
 constexpr int kPostalCodeField = 5;
 constexpr int kTownField = 6;
