@@ -5,13 +5,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/database_table.h"
 #include "unitext/text_entry.h"
 
 namespace venra::search {
 namespace {
 
 constexpr unsigned kMostThreads = 8;
-constexpr const char* kDataFileSuffix = ".dt";
 constexpr std::size_t kStopCheckEvery = 2048;
 constexpr int32_t kFetchAhead = 4;  // records fetched ahead of the one being folded
 
@@ -109,10 +109,10 @@ QuickSearch::QuickSearch(DataFileSnapshot snapshot, UnicodeTexts unicode, unsign
 
 std::optional<QuickSearch> QuickSearch::ofWorkingDirectory() {
   std::optional<DataFileSnapshot> snapshot =
-      DataFileSnapshot::open(std::string(app::kDatabaseName) + kDataFileSuffix);
+      DataFileSnapshot::open(engine::dataFileName(app::kDatabaseName));
   if (!snapshot) return std::nullopt;
   UnicodeTexts unicode =
-      UnicodeTexts::read(std::string(unitext::kTextStoreName) + kDataFileSuffix, *snapshot);
+      UnicodeTexts::read(engine::dataFileName(unitext::kTextStoreName), *snapshot);
   return QuickSearch(std::move(*snapshot), std::move(unicode));
 }
 

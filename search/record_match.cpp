@@ -8,7 +8,6 @@ namespace venra::search {
 namespace {
 
 constexpr char kFirstMarker = 1;
-constexpr int kLastNameField = 1;
 
 bool isMarker(char c) { return static_cast<unsigned char>(c) <= kSearchFieldCount; }
 

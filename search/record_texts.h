@@ -13,6 +13,7 @@
 
 namespace venra::search {
 
+inline constexpr int kLastNameField = 1;  // the field the best rank looks at
 inline constexpr int kNoteField = app::kAddressFieldCount;  // after the 17 fields
 inline constexpr int kSearchFieldCount = app::kAddressFieldCount + 1;
 

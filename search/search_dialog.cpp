@@ -5,15 +5,15 @@
 
 #include "app/form_dialog_return.h"
 #include "app/modal_dialog.h"
-#include "platform/cp1252_code.h"
+#include "platform/cp1252.h"
 #include "search/record_texts.h"
+#include "unitext/address_text.h"
 
 namespace venra::search {
 namespace {
 
 constexpr int kEnter = 1;
 constexpr int kCancel = app::dialog_ids::kCancel;
-constexpr int kLastNameField = 1;
 constexpr int kFirstNameField = 2;
 constexpr int kPostalCodeField = 5;
 constexpr int kTownField = 6;
@@ -36,10 +36,7 @@ std::string fieldLabel(const app::MainForm& form, int field) {
 
 // A text as the table takes it: UTF-8.
 std::string utf8Of(std::string_view text, bool utf8) {
-  if (utf8) return std::string(text);
-  std::string out;
-  for (char c : text) platform::appendUtf8(out, platform::cp1252ToUnicode(static_cast<uint8_t>(c)));
-  return out;
+  return utf8 ? std::string(text) : platform::cp1252ToUtf8(text);
 }
 
 // "Label: text" of the field where the match was found, on one line, a long text cut.
@@ -47,16 +44,9 @@ std::string foundInText(const app::MainForm& form, const RecordTexts& texts, int
   if (field < 0) return {};
   std::string text = utf8Of(texts.fields[field], texts.utf8);
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
-    if (chars++ == kFoundTextChars) {
-      text.resize(i);
-      text += kEllipsis;
-      break;
-    }
-  }
-  return utf8Of(fieldLabel(form, field), false) + ": " + text;
+  std::string shown = unitext::cutToChars(text, kFoundTextChars);
+  if (shown.size() < text.size()) shown += kEllipsis;
+  return platform::cp1252ToUtf8(fieldLabel(form, field)) + ": " + shown;
 }
 
 void showHits(platform::Dialog& dialog, QuickSearchWindow& window, const SearchOutcome& outcome) {

@@ -60,6 +60,12 @@ std::string_view firstChars(std::string_view utf8, std::size_t maxChars) {
   return utf8.substr(0, at);
 }
 
+// What a stored text keeps of a value: up to a zero byte (nothing behind it can be kept), cut
+// to maxChars.
+std::string_view keptChars(const std::string& utf8, std::size_t maxChars) {
+  return firstChars(utf8.c_str(), maxChars);
+}
+
 }  // namespace
 
 std::string cutToChars(std::string_view utf8, std::size_t maxChars) {
@@ -74,21 +80,18 @@ std::size_t charCount(std::string_view utf8) {
 
 AddressText limitText(const AddressText& text) {
   AddressText limited;
-  for (int n = 0; n < app::kAddressFieldCount; ++n) {
-    // A zero byte ends a stored text: nothing behind it can be kept.
-    const std::string_view field(text.fields[n].c_str());
-    limited.fields[n] = cutToChars(field, fieldChars(n));
-  }
-  limited.note = cutToChars(std::string_view(text.note.c_str()), kNoteChars);
+  for (int n = 0; n < app::kAddressFieldCount; ++n)
+    limited.fields[n] = std::string(keptChars(text.fields[n], fieldChars(n)));
+  limited.note = std::string(keptChars(text.note, kNoteChars));
   return limited;
 }
 
 void renderText(const AddressText& text, app::AddressRecord& record) {
-  const AddressText limited = limitText(text);
   for (int n = 0; n < app::kAddressFieldCount; ++n) {
-    putRendering(app::fieldBytes(record, n), app::kAddressFields[n].size, limited.fields[n]);
+    putRendering(app::fieldBytes(record, n), app::kAddressFields[n].size,
+                 keptChars(text.fields[n], fieldChars(n)));
   }
-  putRendering(record.Notiz, sizeof record.Notiz, limited.note);
+  putRendering(record.Notiz, sizeof record.Notiz, keptChars(text.note, kNoteChars));
   app::buildNameKey(record);
 }
 
@@ -123,7 +126,7 @@ namespace {
 // True when utf8, up to a zero byte and cut to maxChars, is the UTF-8 of these Windows-1252
 // bytes: limitText against decodeRecordText for one field, without building either.
 bool holdsAsCp1252(const std::string& utf8, std::size_t maxChars, std::string_view cp1252) {
-  const std::string_view kept = firstChars(utf8.c_str(), maxChars);
+  const std::string_view kept = keptChars(utf8, maxChars);
   std::size_t pos = 0;
   for (char b : cp1252) {
     const char32_t c = platform::cp1252ToUnicode(static_cast<std::uint8_t>(b));

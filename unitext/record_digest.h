@@ -7,9 +7,15 @@
 #include <span>
 #include <string>
 
+#include "app/address_record.h"
+
 namespace venra::unitext {
 
 // 128 bits as 32 lower-case hex digits.
 std::string recordDigest(std::span<const std::uint8_t> bytes);
+// The digest of an address record's bytes as they are stored.
+inline std::string recordDigest(const app::AddressRecord& record) {
+  return recordDigest({reinterpret_cast<const std::uint8_t*>(&record), sizeof record});
+}
 
 }  // namespace venra::unitext

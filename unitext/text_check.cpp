@@ -20,8 +20,7 @@ std::map<int32_t, std::string> recordDigests(int16_t dataHandle) {
   int32_t seen = 0;
   for (int16_t r = btStart(dataHandle, &record); r == 1 && seen < count;
        r = btNext(dataHandle, &record), ++seen) {
-    digests[btRecNum(dataHandle, nullptr)] =
-        recordDigest({reinterpret_cast<const std::uint8_t*>(&record), sizeof record});
+    digests[btRecNum(dataHandle, nullptr)] = recordDigest(record);
   }
   return digests;
 }
@@ -64,8 +63,7 @@ TextStoreCheck checkTextStore(int16_t dataHandle, bool drop) {
   if (drop) {
     int32_t dropped = 0;
     for (const std::string& key : doomed) {
-      std::vector<std::uint8_t> found(kEntryBytes, 0);
-      std::copy(key.begin(), key.end(), found.begin());
+      std::vector<std::uint8_t> found = entryKeyBuffer(key);
       if (btRead(store, found.data()) == 1 && btDelete(store) == 1) ++dropped;
     }
     if (btSync(store) != 1) dropped = 0;

@@ -71,6 +71,12 @@ std::string entryKey(std::int32_t recordNumber, std::string_view digest) {
   return numberPrefix(recordNumber) + std::string(digest.substr(0, kDigestDigits));
 }
 
+std::vector<std::uint8_t> entryKeyBuffer(std::string_view key) {
+  std::vector<std::uint8_t> buffer(kEntryBytes, 0);
+  std::copy(key.begin(), key.end(), buffer.begin());
+  return buffer;
+}
+
 std::vector<std::uint8_t> encodeEntry(const TextEntry& entry) {
   std::vector<std::uint8_t> bytes(kEntryBytes, 0);
   const std::string key = entryKey(entry.recordNumber, entry.digest);

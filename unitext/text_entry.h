@@ -36,6 +36,9 @@ struct TextEntry {
 // of one record number.
 std::string entryKey(std::int32_t recordNumber, std::string_view digest);
 std::string numberPrefix(std::int32_t recordNumber);
+// An entry's worth of bytes holding only a key (or a prefix of one): what a read or a find of
+// the text store takes.
+std::vector<std::uint8_t> entryKeyBuffer(std::string_view key);
 
 // The entry's bytes (kEntryBytes of them). The text is limited to the record's characters
 // first (limitText), so it always fits.

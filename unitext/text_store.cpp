@@ -32,20 +32,10 @@ bool isTextStore(int16_t handle) {
          schema.keys[0].length == kEntryKeys[0].length;
 }
 
-std::string digestOf(const app::AddressRecord& record) {
-  return recordDigest({reinterpret_cast<const std::uint8_t*>(&record), sizeof record});
-}
-
 using EntryBuffer = std::vector<std::uint8_t>;
 
-EntryBuffer keyBuffer(std::string_view key) {
-  EntryBuffer buffer(kEntryBytes, 0);
-  std::copy(key.begin(), key.end(), buffer.begin());
-  return buffer;
-}
-
 std::optional<TextEntry> readEntry(int16_t store, int32_t number, std::string_view digest) {
-  EntryBuffer buffer = keyBuffer(entryKey(number, digest));
+  EntryBuffer buffer = entryKeyBuffer(entryKey(number, digest));
   if (btRead(store, buffer.data()) != 1) return std::nullopt;
   auto entry = decodeEntry(buffer);
   if (!entry || entry->recordNumber != number || entry->digest != digest) return std::nullopt;
@@ -54,14 +44,14 @@ std::optional<TextEntry> readEntry(int16_t store, int32_t number, std::string_vi
 
 // Writes the entry (replacing one with the same key); uncommitted.
 bool putEntry(int16_t store, const TextEntry& entry) {
-  EntryBuffer found = keyBuffer(entryKey(entry.recordNumber, entry.digest));
+  EntryBuffer found = entryKeyBuffer(entryKey(entry.recordNumber, entry.digest));
   const EntryBuffer bytes = encodeEntry(entry);
   if (btRead(store, found.data()) == 1) return btWrite(store, bytes.data()) == 1;
   return btAdd(store, bytes.data()) == 1;
 }
 
 bool deleteEntry(int16_t store, std::string_view key) {
-  EntryBuffer found = keyBuffer(key);
+  EntryBuffer found = entryKeyBuffer(key);
   if (btRead(store, found.data()) != 1) return true;
   return btDelete(store) == 1;
 }
@@ -72,7 +62,7 @@ std::vector<std::string> keysOf(int16_t store, int32_t number) {
   if (btCount(store) == 0) return keys;  // most address books: every text fits its record
   const engine::KeptCursorStatus kept;
   const std::string prefix = numberPrefix(number);
-  EntryBuffer buffer = keyBuffer(prefix);
+  EntryBuffer buffer = entryKeyBuffer(prefix);
   if (btFind(store, buffer.data()) != 1) return keys;
   do {
     const std::string_view key(reinterpret_cast<const char*>(buffer.data()), kEntryKeyLength);
@@ -145,7 +135,7 @@ int16_t textStoreHandle(int16_t dataHandle) {
 AddressText recordText(int16_t dataHandle, int32_t number, const app::AddressRecord& record) {
   const int16_t store = textStoreHandle(dataHandle);
   if (store > 0 && number > 0) {
-    if (auto entry = readEntry(store, number, digestOf(record))) return entry->text;
+    if (auto entry = readEntry(store, number, recordDigest(record))) return entry->text;
   }
   return decodeRecordText(record);
 }
@@ -166,7 +156,7 @@ int16_t addWithText(int16_t dataHandle, const app::AddressRecord& record, const 
     // Once they are dropped, a record that holds its text needs nothing more (and no digest).
     const int32_t number = btRecNum(dataHandle, nullptr);
     if (!dropOthers(store, number, {}) ||
-        (needsEntry && !putEntry(store, TextEntry{number, digestOf(record), text}))) {
+        (needsEntry && !putEntry(store, TextEntry{number, recordDigest(record), text}))) {
       return undoRecordChange(dataHandle);
     }
   }
@@ -187,7 +177,7 @@ int16_t rewriteWithText(int16_t dataHandle, const app::AddressRecord& record,
   if (written != 1) return written;
   if (store <= 0) return btSync(dataHandle) == 1 ? 1 : -1;
   const int32_t number = btRecNum(dataHandle, nullptr);
-  const std::string digest = digestOf(record);
+  const std::string digest = recordDigest(record);
   // The new entry is on disk before the new record; the old one stays until the record is.
   if (!putTextFor(store, number, record, text, digest) || btSync(store) != 1) {
     return undoRecordChange(dataHandle);

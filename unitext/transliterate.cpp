@@ -110,6 +110,8 @@ bool fitsCp1252(std::string_view utf8) {
   return true;
 }
 
+namespace {
+
 // Composed form first, so that a letter typed with a combining accent is the one letter.
 icu::UnicodeString composed(std::string_view utf8) {
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(
@@ -120,8 +122,6 @@ icu::UnicodeString composed(std::string_view utf8) {
   icu::UnicodeString result = nfc->normalize(text, status);
   return U_FAILURE(status) ? text : result;
 }
-
-namespace {
 
 // The rendering of text that is already Windows-1252 throughout, without ICU: valid UTF-8 of
 // code points below U+0300, which no normalisation changes, each one Windows-1252 holds.
