@@ -1,7 +1,9 @@
 #include "app/form_dialog_return.h"
 
+#include <cstring>
+
 #include "app/form_navigation.h"
-#include "app/record_lookup.h"
+#include "app/form_text.h"
 #include "app/store.h"
 
 namespace venra::app {
@@ -30,8 +32,21 @@ void runAddingDialog(MainForm& form, const StoreDialog& dialog) {
 
 }  // namespace
 
+// Walks the records of the name key in index 0 until the record number is current. Index 0
+// allows equal keys, so the exact read may land on an earlier record of the same name.
 bool makeRecordCurrent(MainForm& form, const AddressRecord& stored, int32_t number) {
-  const bool found = makeRecordCurrent(form.storeHandle, number, stored);
+  AddressRecord probe = stored;
+  btSelect(form.storeHandle, kNameKeyIndex);
+  bool found = false;
+  if (storeRead(form.storeHandle, probe)) {
+    while (!(found = btRecNum(form.storeHandle, nullptr) == number)) {
+      const int32_t before = btRecNum(form.storeHandle, nullptr);
+      storeNext(form.storeHandle, probe);
+      if (btStatus() == kStatusPastEnd || btRecNum(form.storeHandle, nullptr) == before ||
+          fixedText(probe.nameKey) != fixedText(stored.nameKey))
+        break;
+    }
+  }
   if (form.currentIndex >= 0) btSelect(form.storeHandle, static_cast<int16_t>(form.currentIndex));
   return found;
 }

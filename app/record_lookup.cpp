@@ -2,15 +2,13 @@
 
 #include <cstring>
 
-#include "app/form_text.h"
-#include "app/store.h"
-
 namespace venra::app {
 namespace {
 
-// Equal as the index compares its keys: their texts up to the first zero byte.
+constexpr int16_t kPastEnd = -1;
+
 bool sameNameKey(const AddressRecord& a, const AddressRecord& b) {
-  return fixedText(a.nameKey) == fixedText(b.nameKey);
+  return std::memcmp(a.nameKey, b.nameKey, sizeof a.nameKey) == 0;
 }
 
 // Calls visit(number, record) for every stored record with the name key of `stored`, in index
@@ -21,11 +19,8 @@ bool walkName(int16_t handle, const AddressRecord& stored, Visit visit) {
   btSelect(handle, kNameKeyIndex);
   if (btRead(handle, &probe) != 1) return false;
   for (;;) {
-    const int32_t at = btRecNum(handle, nullptr);
-    if (visit(at, probe)) return true;
-    if (btNext(handle, &probe) != 1 || btStatus() == kStatusPastEnd) return false;
-    // A step that does not move (a damaged index) ends the walk too, instead of repeating.
-    if (btRecNum(handle, nullptr) == at) return false;
+    if (visit(btRecNum(handle, nullptr), probe)) return true;
+    if (btNext(handle, &probe) != 1 || btStatus() == kPastEnd) return false;
     if (!sameNameKey(probe, stored)) return false;
   }
 }
