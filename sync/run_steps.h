@@ -91,7 +91,8 @@ struct Run {
   // A server card of a linked contact merged with the record here; true when the merge holds
   // something the server's card does not (it is to go up).
   bool mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncContact& contact);
-  void applyFetched(const std::string& path, const FetchedCard& card, std::vector<int32_t>& upload);
+  void applyFetched(const std::string& path, const FetchedCard& card,
+                    const std::optional<SyncContact>& contact, std::vector<int32_t>& upload);
   // The cards at these paths, in batches; nothing once the run stops.
   std::map<std::string, FetchedCard> fetchAll(const std::vector<std::string>& paths);
   // What the last run agreed on for a linked contact.
