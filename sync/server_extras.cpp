@@ -1,6 +1,5 @@
 #include "sync/server_extras.h"
 
-#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -109,7 +108,7 @@ std::vector<std::string> cardExtras(std::string_view card, const SyncOptions& op
 }
 
 std::vector<std::string> serverExtras(int32_t recordNumber, const SyncOptions& options) {
-  if (!std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt")) return {};
+  if (!syncStateExists()) return {};
   std::string error;
   std::optional<SyncState> state = SyncState::open(false, error);
   if (!state) return {};
