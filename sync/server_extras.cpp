@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 
+#include "exchange/ascii_case.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_syntax.h"
 #include "sync/sync_state.h"
@@ -45,8 +46,7 @@ std::string shownName(const exchange::ContentLine& line) {
   std::string list;
   for (const std::string& t : types) {
     if (!list.empty()) list += ", ";
-    std::string shown;
-    for (char c : t) shown += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    std::string shown = exchange::lowerAscii(t);
     for (const Known& k : kTypes)
       if (k.property == t) shown = k.shown;
     list += shown;
