@@ -45,8 +45,7 @@ bool Run::storePicture(LocalRecord& rec, int32_t number,
 std::map<std::string, FetchedCard> Run::fetchAll(const std::vector<std::string>& paths) {
   std::map<std::string, FetchedCard> all;
   for (std::size_t at = 0; at < paths.size() && !stopped(); at += kFetchBatch) {
-    std::vector<std::string> batch(paths.begin() + at,
-                                   paths.begin() + std::min(paths.size(), at + kFetchBatch));
+    std::vector<std::string> batch = batchOf(paths, at, kFetchBatch);
     auto cards = dav.fetch(collection, batch, error);
     if (!cards) break;
     all.merge(*cards);
@@ -163,8 +162,7 @@ void Run::applyFetched(const std::string& path, const FetchedCard& card,
 
 void Run::download(const std::vector<std::string>& paths, std::vector<int32_t>& upload) {
   for (std::size_t at = 0; at < paths.size() && !stopped(); at += kFetchBatch) {
-    std::vector<std::string> batch(paths.begin() + at,
-                                   paths.begin() + std::min(paths.size(), at + kFetchBatch));
+    std::vector<std::string> batch = batchOf(paths, at, kFetchBatch);
     auto cards = dav.fetch(collection, batch, error);
     if (!cards) return;
     // Each card read once. New contacts are journalled before they are added, so that an

@@ -32,6 +32,12 @@ enum class ServerSide { kSame, kChanged, kGone };
 
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
 
+// The items of all from at, size of them at most: one batch.
+template <typename T>
+std::vector<T> batchOf(const std::vector<T>& all, std::size_t at, std::size_t size) {
+  return std::vector<T>(all.begin() + at, all.begin() + std::min(all.size(), at + size));
+}
+
 // What the run is to do, decided from the listing and the state.
 struct Plan {
   std::vector<std::string> fetch;  // paths of new and changed server contacts
@@ -148,8 +154,7 @@ struct Run {
   template <typename Done>
   void sendAll(const std::vector<HttpRequest>& requests, const std::string& phase, Done onAnswer) {
     for (std::size_t at = 0; at < requests.size() && !stopped(); at += kSendBatch) {
-      std::vector<HttpRequest> batch(requests.begin() + at,
-                                     requests.begin() + std::min(requests.size(), at + kSendBatch));
+      std::vector<HttpRequest> batch = batchOf(requests, at, kSendBatch);
       std::vector<HttpResponse> answers = dav.send(batch, error);
       for (std::size_t i = 0; i < batch.size(); ++i) {
         if (answers[i].status == 0) break;
