@@ -151,9 +151,7 @@ std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
   return e;
 }
 
-bool syncStateExists() {
-  return std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt");
-}
+bool syncStateExists() { return std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt"); }
 
 std::optional<SyncState> SyncState::open(bool create, std::string& error) {
   if (!syncStateExists()) {

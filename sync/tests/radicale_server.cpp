@@ -282,21 +282,19 @@ void RadicaleServer::addPhotoToEveryCard() {
 void RadicaleServer::putCard(const std::string& name, const std::string& vcard) {
   const fs::path file = folder_ / "put.vcf";
   std::ofstream(file, std::ios::binary) << vcard;
-  std::string code =
-      "import urllib.request,base64\n" +
-      authorisedRequest(collectionUrl() + name,
-                        ",data=open('" + file.string() + "','rb').read(),method='PUT'") +
-      "r.add_header('Content-Type','text/vcard')\n"
-      "urllib.request.urlopen(r)\n";
+  std::string code = "import urllib.request,base64\n" +
+                     authorisedRequest(collectionUrl() + name, ",data=open('" + file.string() +
+                                                                   "','rb').read(),method='PUT'") +
+                     "r.add_header('Content-Type','text/vcard')\n"
+                     "urllib.request.urlopen(r)\n";
   if (python(code) != 0) throw std::runtime_error("could not store the card " + name);
 }
 
 std::string RadicaleServer::getCard(const std::string& name) const {
   const fs::path file = folder_ / "got.vcf";
   fs::remove(file);
-  std::string code = "import urllib.request,base64\n" +
-                     authorisedRequest(collectionUrl() + name) + "open('" + file.string() +
-                     "','wb').write(urllib.request.urlopen(r).read())\n";
+  std::string code = "import urllib.request,base64\n" + authorisedRequest(collectionUrl() + name) +
+                     "open('" + file.string() + "','wb').write(urllib.request.urlopen(r).read())\n";
   if (python(code) != 0) return {};
   return wholeFile(file);
 }
