@@ -67,13 +67,13 @@ std::string httpFailureText(const HttpRequest& request, const HttpResponse& resp
     return "Der Server hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmt nicht.";
   if (response.status == 403) return "Der Server verweigert den Zugriff (HTTP 403).";
   std::optional<Url> url = parseUrl(request.url);
+  const std::string what = request.method + " " + (url ? url->path : request.url);
   if (response.status == 412) {
-    return "Die Adresse wurde inzwischen auf dem Server geändert (HTTP 412 bei " +
-           request.method + " " + (url ? url->path : request.url) +
+    return "Die Adresse wurde inzwischen auf dem Server geändert (HTTP 412 bei " + what +
            "); der nächste Abgleich gleicht sie ab.";
   }
   return "Der Server meldet einen Fehler (HTTP " + std::to_string(response.status) + ") bei " +
-         request.method + " " + (url ? url->path : request.url) + ".";
+         what + ".";
 }
 
 std::vector<HttpResponse> DavClient::send(const std::vector<HttpRequest>& batch,

@@ -45,8 +45,7 @@ bool Run::storePicture(LocalRecord& rec, int32_t number,
 std::map<std::string, FetchedCard> Run::fetchAll(const std::vector<std::string>& paths) {
   std::map<std::string, FetchedCard> all;
   for (std::size_t at = 0; at < paths.size() && !stopped(); at += kFetchBatch) {
-    std::vector<std::string> batch(paths.begin() + at,
-                                   paths.begin() + std::min(paths.size(), at + kFetchBatch));
+    std::vector<std::string> batch = batchOf(paths, at, kFetchBatch);
     auto cards = dav.fetch(collection, batch, error);
     if (!cards) break;
     all.merge(*cards);
@@ -135,8 +134,7 @@ bool Run::mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncConta
 }
 
 void Run::applyFetched(const std::string& path, const FetchedCard& card,
-                       std::vector<int32_t>& upload) {
-  std::optional<SyncContact> contact = decodeContact(card.card, options);
+                       const std::optional<SyncContact>& contact, std::vector<int32_t>& upload) {
   if (!contact) {
     ++summary.unreadable;
     return;
@@ -164,16 +162,18 @@ void Run::applyFetched(const std::string& path, const FetchedCard& card,
 
 void Run::download(const std::vector<std::string>& paths, std::vector<int32_t>& upload) {
   for (std::size_t at = 0; at < paths.size() && !stopped(); at += kFetchBatch) {
-    std::vector<std::string> batch(paths.begin() + at,
-                                   paths.begin() + std::min(paths.size(), at + kFetchBatch));
+    std::vector<std::string> batch = batchOf(paths, at, kFetchBatch);
     auto cards = dav.fetch(collection, batch, error);
     if (!cards) return;
-    // New contacts are journalled before they are added, so that an addition that happened
-    // is found again after a stop.
+    // Each card read once. New contacts are journalled before they are added, so that an
+    // addition that happened is found again after a stop.
+    std::map<std::string, std::optional<SyncContact>> contacts;
     for (const std::string& path : batch) {
       auto c = cards->find(path);
-      if (c == cards->end() || liveByPath.count(path)) continue;
-      if (std::optional<SyncContact> contact = decodeContact(c->second.card, options)) {
+      if (c == cards->end()) continue;
+      const std::optional<SyncContact>& contact = contacts[path] =
+          decodeContact(c->second.card, options);
+      if (contact && !liveByPath.count(path)) {
         put({EntryKind::kPendingAdd, 0, valuesHash(contact->record, contact->values), contact->uid,
              path, c->second.etag});
       }
@@ -182,7 +182,7 @@ void Run::download(const std::vector<std::string>& paths, std::vector<int32_t>& 
     for (const std::string& path : batch) {
       auto c = cards->find(path);
       if (c != cards->end())
-        applyFetched(path, c->second, upload);
+        applyFetched(path, c->second, contacts[path], upload);
       else
         missing.push_back(path);
       if (stopped()) break;

@@ -32,6 +32,12 @@ enum class ServerSide { kSame, kChanged, kGone };
 
 inline bool isSuccess(int status) { return status >= 200 && status < 300; }
 
+// The items of all from at, size of them at most: one batch.
+template <typename T>
+std::vector<T> batchOf(const std::vector<T>& all, std::size_t at, std::size_t size) {
+  return std::vector<T>(all.begin() + at, all.begin() + std::min(all.size(), at + size));
+}
+
 // What the run is to do, decided from the listing and the state.
 struct Plan {
   std::vector<std::string> fetch;  // paths of new and changed server contacts
@@ -91,7 +97,8 @@ struct Run {
   // A server card of a linked contact merged with the record here; true when the merge holds
   // something the server's card does not (it is to go up).
   bool mergeFromServer(SyncEntry& e, const FetchedCard& card, const SyncContact& contact);
-  void applyFetched(const std::string& path, const FetchedCard& card, std::vector<int32_t>& upload);
+  void applyFetched(const std::string& path, const FetchedCard& card,
+                    const std::optional<SyncContact>& contact, std::vector<int32_t>& upload);
   // The cards at these paths, in batches; nothing once the run stops.
   std::map<std::string, FetchedCard> fetchAll(const std::vector<std::string>& paths);
   // What the last run agreed on for a linked contact.
@@ -147,8 +154,7 @@ struct Run {
   template <typename Done>
   void sendAll(const std::vector<HttpRequest>& requests, const std::string& phase, Done onAnswer) {
     for (std::size_t at = 0; at < requests.size() && !stopped(); at += kSendBatch) {
-      std::vector<HttpRequest> batch(requests.begin() + at,
-                                     requests.begin() + std::min(requests.size(), at + kSendBatch));
+      std::vector<HttpRequest> batch = batchOf(requests, at, kSendBatch);
       std::vector<HttpResponse> answers = dav.send(batch, error);
       for (std::size_t i = 0; i < batch.size(); ++i) {
         if (answers[i].status == 0) break;

@@ -66,11 +66,13 @@ void Run::upload(const std::vector<int32_t>& changed) {
   commit();
 
   for (int attempt = 1; !numbers.empty() && !stopped(); ++attempt) {
-    // A contact linked by an older state has no card kept: the server's is fetched.
+    // What was agreed, read once per attempt; a contact linked by an older state has no card
+    // kept: the server's is fetched.
+    std::map<int32_t, std::optional<Agreement>> agreements;
     std::vector<std::string> withoutCard;
     for (int32_t n : numbers) {
-      if (classify(live[n]) == ServerSide::kSame && !agreedOn(live[n]))
-        withoutCard.push_back(live[n].href);
+      const std::optional<Agreement>& agreed = agreements[n] = agreedOn(live[n]);
+      if (classify(live[n]) == ServerSide::kSame && !agreed) withoutCard.push_back(live[n].href);
     }
     std::map<std::string, FetchedCard> fetched = fetchAll(withoutCard);
     if (stopped()) return;
@@ -82,7 +84,7 @@ void Run::upload(const std::vector<int32_t>& changed) {
       const LocalRecord& rec = local[n];
       const bool there = classify(e) == ServerSide::kSame;
       Outgoing out{n, {}};
-      std::optional<Agreement> agreement = agreedOn(e);
+      std::optional<Agreement>& agreement = agreements[n];
       if (!agreement && there) {
         // Linked by an older state: the server's card as it is now stands for the agreed one.
         if (auto c = fetched.find(e.href); c != fetched.end()) {

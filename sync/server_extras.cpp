@@ -1,9 +1,9 @@
 #include "sync/server_extras.h"
 
-#include <filesystem>
 #include <optional>
 #include <set>
 
+#include "exchange/ascii_case.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_syntax.h"
 #include "sync/sync_state.h"
@@ -46,8 +46,7 @@ std::string shownName(const exchange::ContentLine& line) {
   std::string list;
   for (const std::string& t : types) {
     if (!list.empty()) list += ", ";
-    std::string shown;
-    for (char c : t) shown += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    std::string shown = exchange::lowerAscii(t);
     for (const Known& k : kTypes)
       if (k.property == t) shown = k.shown;
     list += shown;
@@ -109,7 +108,7 @@ std::vector<std::string> cardExtras(std::string_view card, const SyncOptions& op
 }
 
 std::vector<std::string> serverExtras(int32_t recordNumber, const SyncOptions& options) {
-  if (!std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt")) return {};
+  if (!syncStateExists()) return {};
   std::string error;
   std::optional<SyncState> state = SyncState::open(false, error);
   if (!state) return {};

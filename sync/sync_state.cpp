@@ -56,15 +56,24 @@ bool textsFit(const SyncEntry& e) {
   return fits(e.uid, kUidBytes) && fits(e.href, kHrefBytes) && fits(e.etag, kEtagBytes);
 }
 
+// A 4-byte little-endian number as text, and back.
+std::string le32Text(std::size_t n) {
+  std::string bytes(4, '\0');
+  engine::putLe32(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(n));
+  return bytes;
+}
+uint32_t le32Of(std::string_view bytes) {
+  return engine::getLe32(reinterpret_cast<const uint8_t*>(bytes.data()));
+}
+
 // Length-prefixed texts, one after the other.
 void appendPiece(std::string& out, const std::string& piece) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(piece.size() >> (8 * i)));
+  out += le32Text(piece.size());
   out.append(piece);
 }
 bool takePiece(std::string_view& in, std::string& piece) {
   if (in.size() < 4) return false;
-  uint64_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= uint64_t{static_cast<uint8_t>(in[i])} << (8 * i);
+  const uint64_t n = le32Of(in);
   in.remove_prefix(4);
   if (n > in.size()) return false;
   piece.assign(in.substr(0, n));
@@ -142,9 +151,10 @@ std::optional<SyncEntry> decodeEntry(const std::vector<uint8_t>& in) {
   return e;
 }
 
+bool syncStateExists() { return std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt"); }
+
 std::optional<SyncState> SyncState::open(bool create, std::string& error) {
-  std::string dataFile = std::string(kSyncDatabaseName) + ".dt";
-  if (!std::filesystem::exists(dataFile)) {
+  if (!syncStateExists()) {
     if (!create) {
       error = "no state";
       return std::nullopt;
@@ -312,8 +322,7 @@ std::optional<SyncBase> SyncState::base(const SyncEntry& keyed) {
   SyncBase b;
   std::string count;
   if (!takePiece(in, b.card) || !takePiece(in, count) || count.size() != 4) return std::nullopt;
-  uint64_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= uint64_t{static_cast<uint8_t>(count[i])} << (8 * i);
+  const uint64_t n = le32Of(count);
   if (n > in.size() / 4) return std::nullopt;
   b.values.resize(n);
   for (std::string& v : b.values) {
@@ -325,9 +334,7 @@ std::optional<SyncBase> SyncState::base(const SyncEntry& keyed) {
 bool SyncState::putBase(const SyncEntry& keyed, const SyncBase& b) {
   std::string blob;
   appendPiece(blob, b.card);
-  std::string count(4, '\0');
-  for (int i = 0; i < 4; ++i) count[i] = static_cast<char>(b.values.size() >> (8 * i));
-  appendPiece(blob, count);
+  appendPiece(blob, le32Text(b.values.size()));
   for (const std::string& v : b.values) appendPiece(blob, v);
   return writeStream(entryKey(keyed), kBaseStream, blob);
 }
@@ -337,7 +344,7 @@ bool SyncState::commit() { return btSync(handle_) == 1; }
 std::string SyncState::error() const { return btErrorText(); }
 
 bool noteLocalDelete(int32_t recordNumber) {
-  if (!std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt")) return true;
+  if (!syncStateExists()) return true;
   std::string error;
   std::optional<SyncState> state = SyncState::open(false, error);
   if (!state) return false;
@@ -352,7 +359,7 @@ bool noteLocalDelete(int32_t recordNumber) {
 
 std::map<int32_t, std::string> linkedUids() {
   std::map<int32_t, std::string> uids;
-  if (!std::filesystem::exists(std::string(kSyncDatabaseName) + ".dt")) return uids;
+  if (!syncStateExists()) return uids;
   std::string error;
   std::optional<SyncState> state = SyncState::open(false, error);
   if (!state) return uids;

@@ -96,6 +96,9 @@ class SyncState {
   int16_t handle_ = 0;
 };
 
+// Whether the working folder holds a state database (a run has happened here).
+bool syncStateExists();
+
 // Before the address book deletes record `recordNumber`: its link (if any) becomes a deletion
 // for the server, committed. Nothing happens without a state database. False when the state
 // could not be opened or written: the record must then stay (else a later record under the

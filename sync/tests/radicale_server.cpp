@@ -154,6 +154,41 @@ int32_t findByName(int16_t handle, const std::string& nachname) {
   return number;
 }
 
+// Python lines that make the request r to url (arguments: what follows the url in
+// urllib.request.Request), logged in as the test's user.
+std::string authorisedRequest(const std::string& url, const std::string& arguments = "") {
+  return "r=urllib.request.Request('" + url + "'" + arguments +
+         ")\n"
+         "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
+         kSyncUser + ":" + kSyncPassword + "').decode())\n";
+}
+
+// Where the server keeps the cards of the test's address book.
+fs::path bookFolderIn(const fs::path& serverFolder) {
+  return serverFolder / "storage" / "collection-root" / kSyncUser / "adressen";
+}
+
+std::string wholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Changes the texts of the first record with that last name in the folder's address book.
+template <typename Change>
+void changeRecordText(const fs::path& folder, const std::string& nachname, Change change) {
+  InFolder in(folder);
+  OpenBook book;
+  bool done = false;
+  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
+    if (app::fieldText(r, 1) != nachname) return false;
+    done = rewriteCurrent(book.handle, r, change);
+    return true;
+  });
+  if (!done) throw std::runtime_error("no such record to change: " + nachname);
+}
+
 }  // namespace
 
 void PrintTo(const Address& p, std::ostream* out) {
@@ -181,13 +216,8 @@ RadicaleServer::RadicaleServer(const fs::path& folder) : folder_(folder) {
       "import urllib.request,base64\n"
       "body=b'<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" "
       "xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><set><prop><resourcetype><collection/>"
-      "<C:addressbook/></resourcetype></prop></set></mkcol>'\n"
-      "r=urllib.request.Request('" +
-      collectionUrl() +
-      "',data=body,method='MKCOL')\n"
-      "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
-      kSyncUser + ":" + kSyncPassword +
-      "').decode())\n"
+      "<C:addressbook/></resourcetype></prop></set></mkcol>'\n" +
+      authorisedRequest(collectionUrl(), ",data=body,method='MKCOL'") +
       "urllib.request.urlopen(r)\n";
   if (python(code) != 0) throw std::runtime_error("could not make the address book");
 }
@@ -217,14 +247,10 @@ std::string RadicaleServer::collectionUrl() const { return rootUrl() + kSyncUser
 
 std::vector<std::string> RadicaleServer::storedCards() const {
   std::vector<std::string> cards;
-  fs::path book = folder_ / "storage" / "collection-root" / kSyncUser / "adressen";
+  const fs::path book = bookFolderIn(folder_);
   if (!fs::exists(book)) return cards;
   for (const auto& entry : fs::directory_iterator(book)) {
-    if (entry.path().extension() != ".vcf") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    cards.push_back(text.str());
+    if (entry.path().extension() == ".vcf") cards.push_back(wholeFile(entry.path()));
   }
   return cards;
 }
@@ -239,7 +265,7 @@ void RadicaleServer::addPhotoToEveryCard() {
       "png='iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
       "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='\n"
       "book='" +
-      (folder_ / "storage" / "collection-root" / kSyncUser / "adressen").string() +
+      bookFolderIn(folder_).string() +
       "'\n"
       "for name in os.listdir(book):\n"
       "  if not name.endswith('.vcf'): continue\n"
@@ -256,41 +282,26 @@ void RadicaleServer::addPhotoToEveryCard() {
 void RadicaleServer::putCard(const std::string& name, const std::string& vcard) {
   const fs::path file = folder_ / "put.vcf";
   std::ofstream(file, std::ios::binary) << vcard;
-  std::string code =
-      "import urllib.request,base64\n"
-      "r=urllib.request.Request('" +
-      collectionUrl() + name + "',data=open('" + file.string() +
-      "','rb').read(),method='PUT')\n"
-      "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
-      kSyncUser + ":" + kSyncPassword +
-      "').decode());r.add_header('Content-Type','text/vcard')\n"
-      "urllib.request.urlopen(r)\n";
+  std::string code = "import urllib.request,base64\n" +
+                     authorisedRequest(collectionUrl() + name, ",data=open('" + file.string() +
+                                                                   "','rb').read(),method='PUT'") +
+                     "r.add_header('Content-Type','text/vcard')\n"
+                     "urllib.request.urlopen(r)\n";
   if (python(code) != 0) throw std::runtime_error("could not store the card " + name);
 }
 
 std::string RadicaleServer::getCard(const std::string& name) const {
   const fs::path file = folder_ / "got.vcf";
   fs::remove(file);
-  std::string code =
-      "import urllib.request,base64\n"
-      "r=urllib.request.Request('" +
-      collectionUrl() + name +
-      "')\n"
-      "r.add_header('Authorization','Basic '+base64.b64encode(b'" +
-      kSyncUser + ":" + kSyncPassword +
-      "').decode())\n"
-      "open('" +
-      file.string() + "','wb').write(urllib.request.urlopen(r).read())\n";
+  std::string code = "import urllib.request,base64\n" + authorisedRequest(collectionUrl() + name) +
+                     "open('" + file.string() + "','wb').write(urllib.request.urlopen(r).read())\n";
   if (python(code) != 0) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return wholeFile(file);
 }
 
 std::vector<std::string> RadicaleServer::cardNames() const {
   std::vector<std::string> names;
-  fs::path book = folder_ / "storage" / "collection-root" / kSyncUser / "adressen";
+  const fs::path book = bookFolderIn(folder_);
   if (!fs::exists(book)) return names;
   for (const auto& entry : fs::directory_iterator(book)) {
     if (entry.path().extension() == ".vcf") names.push_back(entry.path().filename().string());
@@ -420,18 +431,10 @@ void Machine::addMany(int n) {
 
 void Machine::change(const std::string& nachname, const std::string& ort,
                      const std::string& notiz) {
-  InFolder in(folder_);
-  OpenBook book;
-  bool done = false;
-  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
-    if (app::fieldText(r, 1) != nachname) return false;
-    done = rewriteCurrent(book.handle, r, [&](unitext::AddressText& text) {
-      text.fields[6] = exchange::cp1252ToUtf8Text(ort);
-      text.note = exchange::cp1252ToUtf8Text(notiz);
-    });
-    return true;
+  changeRecordText(folder_, nachname, [&](unitext::AddressText& text) {
+    text.fields[6] = exchange::cp1252ToUtf8Text(ort);
+    text.note = exchange::cp1252ToUtf8Text(notiz);
   });
-  if (!done) throw std::runtime_error("no such record to change: " + nachname);
 }
 
 int32_t Machine::remove(const std::string& nachname) {
@@ -475,17 +478,9 @@ std::string Machine::field(const std::string& nachname, int n) const {
 }
 
 void Machine::setField(const std::string& nachname, int n, const std::string& text) {
-  InFolder in(folder_);
-  OpenBook book;
-  bool done = false;
-  forEachRecord(book.handle, [&](app::AddressRecord& r, int32_t) {
-    if (app::fieldText(r, 1) != nachname) return false;
-    done = rewriteCurrent(book.handle, r, [&](unitext::AddressText& t) {
-      (n < app::kAddressFieldCount ? t.fields[n] : t.note) = text;
-    });
-    return true;
+  changeRecordText(folder_, nachname, [&](unitext::AddressText& t) {
+    (n < app::kAddressFieldCount ? t.fields[n] : t.note) = text;
   });
-  if (!done) throw std::runtime_error("no such record to change: " + nachname);
 }
 
 void Machine::setPicture(const std::string& nachname, unsigned rgb) {

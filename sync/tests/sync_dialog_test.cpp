@@ -82,6 +82,14 @@ class SyncDialogTest : public FormTest {
   }
   std::string lastRun, lastResult, passwordLeft;
 
+  // The stored record like probe, shown in the form.
+  void showStored(app::AddressRecord probe) {
+    btSelect(form().storeHandle, app::kNameKeyIndex);
+    ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
+    form().record = probe;
+    showRecord(form());
+  }
+
   // The form as the program wires it.
   void openWired() {
     open();
@@ -114,11 +122,7 @@ TEST_F(SyncDialogTest, SyncsFromTheMenuAndKeepsThePasswordOutOfEveryFile) {
 
   // A delete in the form reaches the server as a deletion.
   platform::ScriptedMessageBoxes yes({platform::kIdYes});
-  app::AddressRecord probe = recordOf({"KUNDE", "Schmitz", "Eva", "", ""});
-  btSelect(form().storeHandle, app::kNameKeyIndex);
-  ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
-  form().record = probe;
-  showRecord(form());
+  ASSERT_NO_FATAL_FAILURE(showStored(recordOf({"KUNDE", "Schmitz", "Eva", "", ""})));
   click(form::kDelete);
   texts = syncFromMenu(kSyncPassword);
   ASSERT_EQ(texts.size(), 1u);
@@ -135,11 +139,7 @@ TEST_F(SyncDialogTest, ADeleteThatCannotBeNotedForTheServerIsRefused) {
   std::ofstream(std::string(sync::kSyncDatabaseName) + ".dt", std::ios::binary | std::ios::trunc)
       << std::string(4096, 'x');
   platform::ScriptedMessageBoxes boxes({platform::kIdYes});
-  app::AddressRecord probe = recordOf({"KUNDE", "Schmitz", "Eva", "", ""});
-  btSelect(form().storeHandle, app::kNameKeyIndex);
-  ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
-  form().record = probe;
-  showRecord(form());
+  ASSERT_NO_FATAL_FAILURE(showStored(recordOf({"KUNDE", "Schmitz", "Eva", "", ""})));
   click(form::kDelete);
   ASSERT_EQ(boxes.texts().size(), 2u);
   EXPECT_EQ(boxes.texts()[1], app::kDeleteNotNotedText);
@@ -183,11 +183,7 @@ TEST_F(SyncDialogTest, WhatTheServersCardHoldsBeyondTheFieldsIsShown) {
                  "ADR;TYPE=HOME:;;Weg 1;K\xc3\xb6ln;;50667;Deutschland\r\nEND:VCARD\r\n");
   openWired();
   syncFromMenu(kSyncPassword);
-  app::AddressRecord probe = recordOf({"KONTAKT", "Weit", "Zo\xeb", "", ""});
-  btSelect(form().storeHandle, app::kNameKeyIndex);
-  ASSERT_EQ(storeFind(form().storeHandle, probe), 1);
-  form().record = probe;
-  showRecord(form());
+  ASSERT_NO_FATAL_FAILURE(showStored(recordOf({"KONTAKT", "Weit", "Zo\xeb", "", ""})));
   platform::ScriptedMessageBoxes boxes;
   click(form::kServerExtras);
   ASSERT_EQ(boxes.texts().size(), 1u);
