@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "app/cursor_status.h"
+
 namespace venra::app {
 namespace {
-
-constexpr int16_t kPastEnd = -1;
 
 bool sameNameKey(const AddressRecord& a, const AddressRecord& b) {
   return std::memcmp(a.nameKey, b.nameKey, sizeof a.nameKey) == 0;
@@ -20,7 +20,7 @@ bool walkName(int16_t handle, const AddressRecord& stored, Visit visit) {
   if (btRead(handle, &probe) != 1) return false;
   for (;;) {
     if (visit(btRecNum(handle, nullptr), probe)) return true;
-    if (btNext(handle, &probe) != 1 || btStatus() == kPastEnd) return false;
+    if (btNext(handle, &probe) != 1 || btStatus() == kStatusPastEnd) return false;
     if (!sameNameKey(probe, stored)) return false;
   }
 }

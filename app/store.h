@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/address_record.h"
+#include "app/cursor_status.h"
 #include "unitext/address_text.h"
 
 namespace venra::app {
@@ -24,10 +25,6 @@ inline constexpr const char* kEndReachedText = "Dateiende!";
 inline constexpr const char* kStartReachedText = "Dateianfang!";
 inline constexpr const char* kFirstFailedText = "Dateianfang ?";
 inline constexpr const char* kLastFailedText = "Dateiende ?";
-
-// The engine's cursor status after a step that ran past the end or the start.
-inline constexpr int16_t kStatusPastEnd = -1;
-inline constexpr int16_t kStatusPastStart = -2;
 
 // btOpen: the handle; the text store beside the database (unitext/text_store.h) is tied to it. 0 on
 // failure, with the message unless the data file is missing. A database that is not the address

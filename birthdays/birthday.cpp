@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/record_walk.h"
 #include "dates/date_text.h"
 #include "printing/address_block.h"
 #include "printing/record_text.h"
@@ -16,7 +17,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr int16_t kPastEnd = -1;
 constexpr std::array<std::string_view, 7> kWeekdays = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 
 // Two digits at text[at], or -1.
@@ -55,23 +55,14 @@ year_month_day birthdayIn(const Birthday& birthday, int inYear) {
 bool readBirthdays(int16_t handle, std::vector<BirthdayPerson>& out) {
   out.clear();
   btSelect(handle, app::kNameKeyIndex);
-  const int32_t count = btCount(handle);
-  if (count < 0) return false;
-  if (count == 0) return true;
-  app::AddressRecord record{};
-  if (btStart(handle, &record) != 1) return false;
-  for (;;) {
-    if (!app::isCatalogueRecord(record)) {
-      if (auto birthday = parseBirthday(app::fieldText(record, app::kBirthdayField))) {
-        const printing::PrintedAddress text = unitext::currentRecordText(handle, record);
-        std::string name = printing::fullName(text);
-        if (name.empty()) name = printing::trimmed(printing::recordField(text, 0));
-        out.push_back({btRecNum(handle, nullptr), std::move(name), *birthday, record});
-      }
+  return app::walkAddressRecords(handle, [&](const app::AddressRecord& record, int32_t number) {
+    if (auto birthday = parseBirthday(app::fieldText(record, app::kBirthdayField))) {
+      const printing::PrintedAddress text = unitext::currentRecordText(handle, record);
+      std::string name = printing::fullName(text);
+      if (name.empty()) name = printing::trimmed(printing::recordField(text, 0));
+      out.push_back({number, std::move(name), *birthday, record});
     }
-    if (btNext(handle, &record) != 1) return false;
-    if (btStatus() == kPastEnd) return true;
-  }
+  });
 }
 
 std::vector<UpcomingBirthday> upcomingBirthdays(const std::vector<BirthdayPerson>& people,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/record_walk.h"
 #include "duplicates/find_groups.h"
 #include "engine/bt.h"
 #include "pictures/picture_name.h"
@@ -11,21 +12,12 @@
 namespace venra::duplicates {
 namespace {
 
-constexpr int16_t kPastEnd = -1;
-
 // Calls visit(number, record) for every address record in name order; false on a failure.
 template <typename Visit>
 bool walkAddresses(int16_t handle, Visit visit) {
   btSelect(handle, app::kNameKeyIndex);
-  app::AddressRecord record{};
-  const int32_t count = btCount(handle);
-  if (count == 0) return true;
-  if (count < 0 || btStart(handle, &record) != 1) return false;
-  for (;;) {
-    if (!app::isCatalogueRecord(record)) visit(btRecNum(handle, nullptr), record);
-    if (btNext(handle, &record) != 1) return false;
-    if (btStatus() == kPastEnd) return true;
-  }
+  return app::walkAddressRecords(handle, [&visit](const app::AddressRecord& record,
+                                                  int32_t number) { visit(number, record); });
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <unordered_set>
 
 #include "app/address_record.h"
-#include "exchange/address_walk.h"
+#include "app/record_walk.h"
 
 namespace venra::exchange {
 
@@ -60,7 +60,7 @@ class AlreadyThere {
 
 template <typename UidOf>
 bool AlreadyThere::addStore(int16_t handle, UidOf uidOf) {
-  return walkAddressRecords(handle, [&](const app::AddressRecord& record, int32_t number) {
+  return app::walkAddressRecords(handle, [&](const app::AddressRecord& record, int32_t number) {
     add(record, uidOf(record, number));
   });
 }

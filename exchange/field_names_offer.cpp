@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/record_walk.h"
 #include "app/settings_block.h"
-#include "exchange/address_walk.h"
 #include "exchange/vcard_mapping.h"
 #include "exchange/vcard_syntax.h"
 #include "platform/safe_file.h"
@@ -37,7 +37,7 @@ std::bitset<app::kAddressFieldCount> emptyFreeFields(int16_t handle) {
   std::bitset<app::kAddressFieldCount> empty;
   for (int n = kFirstFreeField; n <= kLastFreeField; ++n) empty.set(static_cast<std::size_t>(n));
   const bool walked =
-      walkAddressRecords(handle, [&empty](const app::AddressRecord& record, int32_t) {
+      app::walkAddressRecords(handle, [&empty](const app::AddressRecord& record, int32_t) {
         for (int n = kFirstFreeField; n <= kLastFreeField; ++n)
           if (!app::fieldText(record, n).empty()) empty.reset(static_cast<std::size_t>(n));
       });

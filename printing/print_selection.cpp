@@ -1,5 +1,6 @@
 #include "printing/print_selection.h"
 
+#include "app/cursor_status.h"
 #include "lists/list_entry.h"
 #include "unitext/text_store.h"
 
@@ -7,7 +8,6 @@ namespace venra::printing {
 
 namespace {
 
-constexpr int16_t kPastEnd = -1;
 constexpr std::size_t kProgressEvery = 500;
 
 lists::ExportLayout filterLayout() {
@@ -48,7 +48,7 @@ bool selectRecords(int16_t handle, const SelectionRequest& request,
       out.push_back(unitext::currentRecordText(handle, record));
     if (progress && read % kProgressEvery == 0 && !progress(read)) return false;
     if (btNext(handle, &record) != 1) return false;
-    if (btStatus() == kPastEnd) return true;
+    if (btStatus() == app::kStatusPastEnd) return true;
   }
 }
 

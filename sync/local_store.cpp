@@ -5,36 +5,22 @@
 
 #include "app/fnv_hash.h"
 #include "app/record_lookup.h"
+#include "app/record_walk.h"
 #include "sync/picture_digest.h"
 #include "unitext/text_store.h"
 #include "wastebasket/wastebasket.h"
 
 namespace venra::sync {
 
-namespace {
-
-constexpr int16_t kPastEnd = -1;
-
-}  // namespace
-
 bool scanLocalRecords(int16_t handle, std::map<int32_t, LocalRecord>& out) {
   out.clear();
   btSelect(handle, app::kNameKeyIndex);
-  int32_t count = btCount(handle);
-  if (count < 0) return false;
-  if (count == 0) return true;
-  app::AddressRecord record{};
-  if (btStart(handle, &record) != 1) return false;
-  for (;;) {
-    int32_t number = btRecNum(handle, nullptr);
-    if (!app::isCatalogueRecord(record))
-      // Only a record that says it has a picture has one (a stray file is no picture of it).
-      out[number] = localRecord(
-          record, valuesOf(unitext::currentRecordText(handle, record)),
-          app::pictureFlagOf(record) != 0 ? recordPictureDigest(number) : std::string());
-    if (btNext(handle, &record) != 1) return false;
-    if (btStatus() == kPastEnd) return true;
-  }
+  return app::walkAddressRecords(handle, [&](const app::AddressRecord& record, int32_t number) {
+    // Only a record that says it has a picture has one (a stray file is no picture of it).
+    out[number] = localRecord(
+        record, valuesOf(unitext::currentRecordText(handle, record)),
+        app::pictureFlagOf(record) != 0 ? recordPictureDigest(number) : std::string());
+  });
 }
 
 uint64_t recordHash(uint64_t textHash, const std::string& picture) {

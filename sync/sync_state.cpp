@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 
+#include "app/cursor_status.h"
 #include "app/fnv_hash.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
@@ -238,7 +239,7 @@ std::vector<SyncEntry> SyncState::loadAll() {
       texts[key.substr(0, mark)].append(
           reinterpret_cast<const char*>(buffer.data() + kChunkPayloadAt), n);
     }
-    if (btNext(handle_, buffer.data()) != 1 || btStatus() == -1) break;
+    if (btNext(handle_, buffer.data()) != 1 || btStatus() == app::kStatusPastEnd) break;
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     auto t = texts.find(keys[i]);

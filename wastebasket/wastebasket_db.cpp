@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/cursor_status.h"
 #include "engine/bt.h"
 #include "engine/bt_durability.h"
 #include "engine/bt_schema.h"
@@ -11,7 +12,6 @@
 namespace venra::wastebasket {
 namespace {
 
-constexpr int16_t kPastEnd = -1;
 constexpr KeySpec kEntryKeys[] = {{0, static_cast<int16_t>(kKeyLength)}, {-1, 0}};
 constexpr int16_t kEntrySize16 = static_cast<int16_t>(kEntrySize);
 constexpr uint32_t kKeysPerSecond = 100'000'000;
@@ -105,7 +105,7 @@ bool WastebasketDb::all(std::vector<TrashEntry>& out) {
     // A record that is no entry (damaged) is passed over rather than shown as an address.
     if (decodeEntry(bytes, entry)) out.push_back(entry);
     if (btNext(handle_, bytes.data()) != 1) return false;
-    if (btStatus() == kPastEnd) return true;
+    if (btStatus() == app::kStatusPastEnd) return true;
   }
 }
 
